@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/fs_error.h"
+
+namespace kaltor {
+
+// A file open for reading, read front to back.
+class SourceFile {
+ public:
+  virtual ~SourceFile() = default;
+  struct ReadResult {
+    std::size_t bytes = 0;  // 0 with kNone: the end of the file
+    FsError error = FsError::kNone;
+  };
+  // Reads up to `capacity` bytes into `buffer`.
+  virtual ReadResult read(char* buffer, std::size_t capacity) = 0;
+  // Releases the file; reports a failure of the release itself.
+  virtual FsError close() = 0;
+};
+
+// The report file, written in whole records.
+class ReportFile {
+ public:
+  virtual ~ReportFile() = default;
+  // Writes all `size` bytes (whole records) at the end of the file. On failure the file is
+  // cut back to the last record boundary reached, so it holds only whole records.
+  virtual FsError writeRecords(const char* data, std::size_t size) = 0;
+  virtual FsError close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens a regular file for reading by the path exactly as given. Never blocks; anything but
+  // a regular file (or a link to one) fails with kNotFound.
+  virtual std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) = 0;
+  // Removes any entry called `name` in the current directory, then creates a new empty file of
+  // that name without following links.
+  virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;
+};
+
+}  // namespace kaltor

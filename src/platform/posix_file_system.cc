@@ -1,0 +1,154 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix_errors.h"
+
+namespace kaltor {
+
+namespace {
+
+constexpr std::size_t kRecord = 128;
+
+int closeKeepingErrno(int fd) {
+  const int saved = errno;
+  const int result = ::close(fd);
+  errno = saved;
+  return result;
+}
+
+class PosixSourceFile : public SourceFile {
+ public:
+  explicit PosixSourceFile(int fd) : fd_(fd) {}
+  ~PosixSourceFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, capacity);
+      if (n >= 0) return {static_cast<std::size_t>(n), FsError::kNone};
+      if (errno != EINTR) return {0, fsErrorFromErrno(errno)};
+    }
+  }
+
+  FsError close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) return fsErrorFromErrno(errno);
+    return FsError::kNone;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixReportFile : public ReportFile {
+ public:
+  explicit PosixReportFile(int fd) : fd_(fd) {}
+  ~PosixReportFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  FsError writeRecords(const char* data, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, data + done, size - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // A write that takes nothing means the medium has no room left.
+      const int error = n < 0 ? errno : ENOSPC;
+      written_ += done;
+      cutBackToRecord();
+      return fsErrorFromErrno(error);
+    }
+    written_ += done;
+    return FsError::kNone;
+  }
+
+  FsError close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) return fsErrorFromErrno(errno);
+    return FsError::kNone;
+  }
+
+ private:
+  // A record written in part is taken back, so the file holds whole records only.
+  void cutBackToRecord() {
+    const off_t whole = static_cast<off_t>(written_ - written_ % kRecord);
+    if (static_cast<std::size_t>(whole) != written_ && ::ftruncate(fd_, whole) == 0) {
+      written_ = static_cast<std::size_t>(whole);
+    }
+  }
+
+  int fd_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace
+
+int openRegularFile(const char* path) {
+  // Devices, FIFOs and sockets are turned away before they are opened at all.
+  struct stat info;
+  if (::stat(path, &info) != 0) return -1;
+  if (!S_ISREG(info.st_mode)) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0) {
+    closeKeepingErrno(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+std::unique_ptr<SourceFile> PosixFileSystem::openForReading(const std::string& path,
+                                                           FsError* error) {
+  // A path holding a NUL byte names no file.
+  if (path.find('\0') != std::string::npos) {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
+  const int fd = openRegularFile(path.c_str());
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<PosixSourceFile>(fd);
+}
+
+std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name,
+                                                          FsError* error) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  // O_EXCL with O_NOFOLLOW: a link planted under the name is never followed.
+  const int fd =
+      ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<PosixReportFile>(fd);
+}
+
+}  // namespace kaltor
