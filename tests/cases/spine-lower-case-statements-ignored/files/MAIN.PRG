@@ -1,0 +1,6 @@
+do menu
+report form x
+set procedure to p
+procedure x
+	DO MENU
+

@@ -1,0 +1,111 @@
+#include "memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kaltor::testing {
+
+namespace {
+
+class MemorySourceFile : public SourceFile {
+ public:
+  MemorySourceFile(MemoryFileSystem& fs, std::string content)
+      : fs_(fs), content_(std::move(content)) {}
+  ~MemorySourceFile() override {
+    if (open_) fs_.released();
+  }
+
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    if (auto failure = fs_.operation(MemoryFileSystem::Op::kRead)) return {0, failure->error};
+    const std::size_t n = std::min({capacity, fs_.readChunk(), content_.size() - pos_});
+    std::memcpy(buffer, content_.data() + pos_, n);
+    pos_ += n;
+    return {n, FsError::kNone};
+  }
+
+  FsError close() override {
+    open_ = false;
+    fs_.released();
+    if (auto failure = fs_.operation(MemoryFileSystem::Op::kCloseSource)) return failure->error;
+    return FsError::kNone;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string content_;
+  std::size_t pos_ = 0;
+  bool open_ = true;
+};
+
+class MemoryReportFile : public ReportFile {
+ public:
+  MemoryReportFile(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
+  ~MemoryReportFile() override {
+    if (open_) fs_.released();
+  }
+
+  FsError writeRecords(const char* data, std::size_t size) override {
+    std::string& content = fs_.content(name_);
+    if (auto failure = fs_.operation(MemoryFileSystem::Op::kWriteReport)) {
+      // What reached the medium before the failure, cut back to whole records.
+      const std::size_t partial = std::min(size, failure->bytesWritten);
+      content.append(data, partial);
+      content.resize(content.size() - content.size() % 128);
+      return failure->error;
+    }
+    content.append(data, size);
+    return FsError::kNone;
+  }
+
+  FsError close() override {
+    open_ = false;
+    fs_.released();
+    if (auto failure = fs_.operation(MemoryFileSystem::Op::kCloseReport)) return failure->error;
+    return FsError::kNone;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string name_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+std::optional<MemoryFileSystem::Injection> MemoryFileSystem::operation(Op op) {
+  const int number = operations_++;
+  log_.push_back(op);
+  if (injection_ && injection_->operation == number) return injection_;
+  return std::nullopt;
+}
+
+std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& path,
+                                                            FsError* error) {
+  opened_.push_back(path);
+  if (auto failure = operation(Op::kOpen)) {
+    *error = failure->error;
+    return nullptr;
+  }
+  const auto found = files_.find(path);
+  if (found == files_.end() || directories_.count(path)) {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
+  ++openHandles_;
+  *error = FsError::kNone;
+  return std::make_unique<MemorySourceFile>(*this, found->second);
+}
+
+std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& name,
+                                                          FsError* error) {
+  if (auto failure = operation(Op::kCreateReport)) {
+    *error = failure->error;
+    return nullptr;
+  }
+  files_[name].clear();
+  ++openHandles_;
+  *error = FsError::kNone;
+  return std::make_unique<MemoryReportFile>(*this, name);
+}
+
+}  // namespace kaltor::testing

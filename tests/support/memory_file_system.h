@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kaltor::testing {
+
+// Files held in memory. Every operation is numbered, so a test can count the operations of
+// a run and then fail any one of them with a chosen error; open handles are counted.
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum class Op { kOpen, kRead, kCloseSource, kCreateReport, kWriteReport, kCloseReport };
+  struct Injection {
+    int operation;  // the number of the operation to fail, from 0
+    FsError error;
+    // For a failed report write: how many bytes still reach the file before the failure.
+    std::size_t bytesWritten = 0;
+  };
+
+  void addFile(const std::string& path, std::string content) { files_[path] = std::move(content); }
+  void addDirectory(const std::string& path) { directories_.insert(path); }
+  bool hasFile(const std::string& path) const { return files_.count(path) != 0; }
+  const std::string& file(const std::string& path) const { return files_.at(path); }
+
+  // Reads hand out at most this many bytes, to test buffer boundaries.
+  void setReadChunk(std::size_t bytes) { readChunk_ = bytes; }
+  void inject(Injection injection) { injection_ = injection; }
+
+  int operations() const { return operations_; }
+  const std::vector<Op>& log() const { return log_; }
+  const std::vector<std::string>& opened() const { return opened_; }
+  int openHandles() const { return openHandles_; }
+
+  std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+
+  // Used by the handles: counts an operation and says whether it is to fail.
+  std::optional<Injection> operation(Op op);
+  std::string& content(const std::string& path) { return files_[path]; }
+  std::size_t readChunk() const { return readChunk_; }
+  void released() { --openHandles_; }
+
+ private:
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::optional<Injection> injection_;
+  std::size_t readChunk_ = 1 << 16;
+  int operations_ = 0;
+  int openHandles_ = 0;
+  std::vector<Op> log_;
+  std::vector<std::string> opened_;
+};
+
+}  // namespace kaltor::testing
