@@ -46,6 +46,7 @@ class MemoryReportFile : public ReportFile {
 
   FsError writeRecords(const char* data, std::size_t size) override {
     std::string& content = fs_.content(name_);
+    fs_.wrote(size);
     if (auto failure = fs_.operation(MemoryFileSystem::Op::kWriteReport)) {
       // What reached the medium before the failure, cut back to whole records.
       const std::size_t partial = std::min(size, failure->bytesWritten);
@@ -80,7 +81,7 @@ std::optional<MemoryFileSystem::Injection> MemoryFileSystem::operation(Op op) {
 }
 
 std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& path,
-                                                            FsError* error) {
+                                                             FsError* error) {
   opened_.push_back(path);
   if (auto failure = operation(Op::kOpen)) {
     *error = failure->error;
@@ -97,9 +98,23 @@ std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& 
 }
 
 std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& name,
-                                                          FsError* error) {
+                                                           FsError* error) {
+  // The old entry is removed first; a removal that finds no entry is no failure, and then
+  // an entry still there makes the exclusive creation fail.
+  if (auto failure = operation(Op::kRemoveReport)) {
+    if (failure->error != FsError::kNotFound) {
+      *error = failure->error;
+      return nullptr;
+    }
+  } else {
+    files_.erase(name);
+  }
   if (auto failure = operation(Op::kCreateReport)) {
     *error = failure->error;
+    return nullptr;
+  }
+  if (files_.count(name) != 0) {
+    *error = FsError::kOther;
     return nullptr;
   }
   files_[name].clear();

@@ -16,7 +16,16 @@ namespace kaltor::testing {
 // a run and then fail any one of them with a chosen error; open handles are counted.
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Op { kOpen, kRead, kCloseSource, kCreateReport, kWriteReport, kCloseReport };
+  // Creating the report is two operations: removing the old entry, then creating the file.
+  enum class Op {
+    kOpen,
+    kRead,
+    kCloseSource,
+    kCreateReport,
+    kWriteReport,
+    kCloseReport,
+    kRemoveReport,
+  };
   struct Injection {
     int operation;  // the number of the operation to fail, from 0
     FsError error;
@@ -35,6 +44,8 @@ class MemoryFileSystem : public FileSystem {
 
   int operations() const { return operations_; }
   const std::vector<Op>& log() const { return log_; }
+  // The size handed to each report write, in order, failed ones included.
+  const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
   const std::vector<std::string>& opened() const { return opened_; }
   int openHandles() const { return openHandles_; }
 
@@ -46,6 +57,7 @@ class MemoryFileSystem : public FileSystem {
   std::string& content(const std::string& path) { return files_[path]; }
   std::size_t readChunk() const { return readChunk_; }
   void released() { --openHandles_; }
+  void wrote(std::size_t size) { writeSizes_.push_back(size); }
 
  private:
   std::map<std::string, std::string> files_;
@@ -55,6 +67,7 @@ class MemoryFileSystem : public FileSystem {
   int operations_ = 0;
   int openHandles_ = 0;
   std::vector<Op> log_;
+  std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;
 };
 
