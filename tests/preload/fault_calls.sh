@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Runs the real kaltor with one real system call failing at a time: every counted use of
+# open, stat, read, write, close and unlink in a whole run, with each errno below, and
+# short writes. Checks the screen, the report file and the exit status of each run.
+#   fault_calls.sh KALTOR FAIL_CALL_LIBRARY
+set -u
+kaltor=$(realpath "$1")
+library=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# An instrumented program objects to a library loaded before its runtime; here it is meant.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+errnos="2 5 6 13 28 30 122"  # ENOENT EIO ENXIO EACCES ENOSPC EROFS EDQUOT
+passed=0
+failed=0
+
+# The application: calls, a missing program, forms, a procedure file with enough long
+# procedure names for a report of several writes.
+app=$work/app
+mkdir -p "$app"
+printf '%s\r\n' '* MAIN.PRG' 'DO MENU' 'DO BACKUP' 'REPORT FORM SALES TO PRINT' \
+  'SET PROCEDURE TO LIB' 'CLOSE PROCEDURE' 'DO LAST' 'RETURN' >"$app/MAIN.PRG"
+printf '%s\r\n' 'SET FORMAT TO ENTRY' 'RETURN' >"$app/MENU.PRG"
+printf 'form' >"$app/SALES.FRM"
+printf 'format' >"$app/ENTRY.FMT"
+printf '' >"$app/LAST.PRG"
+perl -e 'for $i (0..299) { print "PROCEDURE P${i}_", chr(65 + $i % 26) x 230, "\r\nRETURN\r\n" }' \
+  >"$app/LIB.PRG"
+head -c 384 /dev/urandom >"$app/KALTOR.TXT"  # left by an earlier run
+
+# Runs kaltor in a fresh copy of the application, less the file $missing if set; the
+# results stay in folder $1.
+missing=
+run() {
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  cp -a "$app" "$dir"
+  [ -n "$missing" ] && rm -f "$dir/$missing"
+  local status=0
+  (cd "$dir" && env "$@" LD_PRELOAD="$library" "$kaltor" <<<$'\nMAIN' >.screen 2>.stderr) ||
+    status=$?
+  echo "$status" >"$dir/.status"
+}
+
+fail() {
+  echo "FAIL: $case_name: $*"
+  failed=$((failed + 1))
+}
+
+# The message of a fatal failure of an operation on the report or on a source file.
+create_message() {
+  case $1 in 30) echo "Disk Write Protect" ;; 6) echo "Disk not Ready" ;; 5) echo "Disk Media Error" ;;
+  *) echo "Too many files" ;; esac
+}
+write_message() {
+  case $1 in 28 | 122) echo "Disk full" ;; 30) echo "Disk Write Protect" ;; 6) echo "Disk not Ready" ;;
+  *) echo "Disk Media Error" ;; esac
+}
+read_message() {
+  case $1 in 6) echo "Disk not Ready" ;; *) echo "Disk Media Error" ;; esac
+}
+
+# Common to every run: exit status 0, nothing on standard error.
+check_common() {
+  local dir=$1
+  [ "$(cat "$dir/.status")" = 0 ] || { fail "exit status $(cat "$dir/.status")"; return 1; }
+  [ -s "$dir/.stderr" ] && { fail "standard error: $(head -c 200 "$dir/.stderr")"; return 1; }
+  return 0
+}
+
+# The screen of a fatal failure: the clean screen up to a point, then the message.
+check_fatal_screen() {
+  local dir=$1 message=$2
+  local tail=$'\n'"$message"$'\n\n'
+  local size
+  size=$(wc -c <"$dir/.screen")
+  [ "$(tail -c ${#tail} "$dir/.screen")" = "$(printf '%s' "$tail")" ] ||
+    { fail "screen does not end with the message '$message'"; return 1; }
+  cmp -s <(head -c $((size - ${#tail})) "$dir/.screen") \
+    <(head -c $((size - ${#tail})) "$work/clean/.screen") ||
+    { fail "screen before the message differs from the clean run"; return 1; }
+}
+
+# A completed report: text, one 0x1A, zero filler to a record boundary; its text a prefix of
+# the clean report's.
+check_completed_report() {
+  local dir=$1
+  perl -e '
+    local $/; open F, "<", $ARGV[0] or exit 1; $r = <F>; open G, "<", $ARGV[1]; $c = <G>;
+    exit 2 if length($r) % 128;
+    ($t, $f) = $r =~ /^([^\x1a]*)\x1a(\0*)$/ or exit 3;
+    exit 4 if length($f) >= 128;
+    ($ct) = $c =~ /^([^\x1a]*)/;
+    exit 5 if substr($ct, 0, length $t) ne $t;
+    exit 6 if $t !~ /^KALTOR utility scan\r\n\r\nMAIN\.PRG\r\n/;
+  ' "$dir/KALTOR.TXT" "$work/clean/KALTOR.TXT" || fail "report not a completed prefix ($?)"
+}
+
+run "$work/clean" KALTOR_FAIL_LOG="$work/clean.log"
+case_name=clean
+check_common "$work/clean" || exit 1
+grep -q 'BACKUP.PRG (file not found)' "$work/clean/KALTOR.TXT" || { fail "clean report"; exit 1; }
+[ "$(grep -c '^write ' "$work/clean.log")" -ge 2 ] || { fail "fewer than two report writes"; exit 1; }
+
+declare -A oracle  # runs with one file missing, by name
+
+while read -r call n name size; do
+  for errno in $errnos; do
+    case_name="$call #$n ($name) errno $errno"
+    dir=$work/run
+    run "$dir" KALTOR_FAIL_CALL="$call" KALTOR_FAIL_NTH="$n" KALTOR_FAIL_ERRNO="$errno"
+    check_common "$dir" || continue
+    before=$failed
+    case "$call:$name" in
+      open:KALTOR.TXT)
+        check_fatal_screen "$dir" "$(create_message "$errno")"
+        [ -e "$dir/KALTOR.TXT" ] && fail "a report exists that was never created"
+        ;;
+      unlink:KALTOR.TXT)
+        # No entry (ENOENT) is no failure; the exclusive creation then meets the old file.
+        check_fatal_screen "$dir" "$(create_message "$errno")"
+        cmp -s "$dir/KALTOR.TXT" "$app/KALTOR.TXT" || fail "the old report was changed"
+        ;;
+      open:* | stat:*)
+        # Any failed open is a missing file: the same run as without that file.
+        if [ -z "${oracle[$name]:-}" ]; then
+          oracle[$name]=$work/without-$name
+          missing=$name run "${oracle[$name]}"
+        fi
+        cmp -s "$dir/.screen" "${oracle[$name]}/.screen" || fail "screen differs from a missing $name"
+        cmp -s "$dir/KALTOR.TXT" "${oracle[$name]}/KALTOR.TXT" || fail "report differs from a missing $name"
+        ;;
+      read:*)
+        check_fatal_screen "$dir" "$(read_message "$errno")"
+        check_completed_report "$dir"
+        ;;
+      close:KALTOR.TXT)
+        check_fatal_screen "$dir" "$(write_message "$errno")"
+        cmp -s "$dir/KALTOR.TXT" "$work/clean/KALTOR.TXT" || fail "a failed close lost data"
+        ;;
+      close:*)
+        check_fatal_screen "$dir" "$(read_message "$errno")"
+        check_completed_report "$dir"
+        ;;
+      write:KALTOR.TXT)
+        check_fatal_screen "$dir" "$(write_message "$errno")"
+        expected=$(grep '^write ' "$work/clean.log" | head -n $((n - 1)) | awk '{s += $4} END {print s + 0}')
+        cmp -s "$dir/KALTOR.TXT" <(head -c "$expected" "$work/clean/KALTOR.TXT") ||
+          fail "report is not the $expected bytes written before the failure"
+        [ "$errno" = 28 ] && {
+          # A short write: one record and a part reach the file, the part is taken back.
+          case_name="$call #$n short, then ENOSPC"
+          run "$dir" KALTOR_SHORT_WRITE="$n:200" KALTOR_FAIL_ERRNO=28
+          check_common "$dir" && check_fatal_screen "$dir" "Disk full"
+          cmp -s "$dir/KALTOR.TXT" <(head -c $((expected + 128)) "$work/clean/KALTOR.TXT") ||
+            fail "short write not cut back to $((expected + 128)) bytes"
+          passed=$((passed + 1))
+        }
+        ;;
+      *)
+        fail "unexpected call"
+        ;;
+    esac
+    [ "$failed" = "$before" ] && passed=$((passed + 1))
+  done
+done <"$work/clean.log"
+
+# A short write whose cutting back fails too: the run still ends as a fatal failure.
+case_name="short write, ftruncate fails"
+run "$work/run" KALTOR_SHORT_WRITE=1:200 KALTOR_FAIL_ERRNO=28 KALTOR_FAIL_CALL=ftruncate KALTOR_FAIL_NTH=1
+before=$failed
+check_common "$work/run" && check_fatal_screen "$work/run" "Disk full"
+size=$(wc -c <"$work/run/KALTOR.TXT")
+echo "fault_calls: with ftruncate failing the report keeps $size bytes"
+[ "$failed" = "$before" ] && passed=$((passed + 1))
+
+echo "fault_calls: $(wc -l <"$work/clean.log") calls counted"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
