@@ -92,7 +92,7 @@ std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& 
     *error = FsError::kNotFound;
     return nullptr;
   }
-  ++openHandles_;
+  acquired();
   *error = FsError::kNone;
   return std::make_unique<MemorySourceFile>(*this, found->second);
 }
@@ -118,7 +118,7 @@ std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& na
     return nullptr;
   }
   files_[name].clear();
-  ++openHandles_;
+  acquired();
   *error = FsError::kNone;
   return std::make_unique<MemoryReportFile>(*this, name);
 }

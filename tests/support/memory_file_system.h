@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +49,8 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
   const std::vector<std::string>& opened() const { return opened_; }
   int openHandles() const { return openHandles_; }
+  // The most handles that were open at once.
+  int peakHandles() const { return peakHandles_; }
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
@@ -57,6 +60,7 @@ class MemoryFileSystem : public FileSystem {
   std::string& content(const std::string& path) { return files_[path]; }
   std::size_t readChunk() const { return readChunk_; }
   void released() { --openHandles_; }
+  void acquired() { peakHandles_ = std::max(peakHandles_, ++openHandles_); }
   void wrote(std::size_t size) { writeSizes_.push_back(size); }
 
  private:
@@ -66,6 +70,7 @@ class MemoryFileSystem : public FileSystem {
   std::size_t readChunk_ = 1 << 16;
   int operations_ = 0;
   int openHandles_ = 0;
+  int peakHandles_ = 0;
   std::vector<Op> log_;
   std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;

@@ -1,0 +1,97 @@
+// One line through the statement table and its handler, at a scan level, ProcedureMode and
+// set of existing files that the input chooses.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fake_console.h"
+#include "memory_file_system.h"
+#include "output/report_writer.h"
+#include "scanner/scan_state.h"
+#include "scanner/statement_table.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Files that a fuzzed line may name.
+const char* const kNames[] = {"MENU.PRG", "SALES.FRM", "ENTRY.FMT", "LIB.PRG", ".PRG",
+                              ".FRM",     ".FMT",      "E.PRG",     "X.FRM"};
+
+// Every screen line the console got holds at most `width` columns.
+void checkScreenLines(const std::string& text, int width) {
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 7, "<CLEAR>") == 0) {
+      i += 6;
+    } else if (text[i] == '\n') {
+      column = 0;
+    } else if (text[i] != '\a') {
+      check(++column <= static_cast<std::size_t>(width));
+    }
+  }
+}
+
+// A completed report: text, one end byte, zero filler to a record boundary.
+void checkCompleted(const std::string& report) {
+  check(report.size() % 128 == 0 && !report.empty());
+  const std::size_t end = report.find_last_not_of('\0');
+  check(end != std::string::npos && report[end] == 0x1A);
+  check(report.size() - end - 1 < 128);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const int level = 1 + data[0] % 14;
+  const bool procedureMode = data[1] & 1;
+  const int width = data[1] & 2 ? 40 : 80;
+  const unsigned present = data[2];
+  std::string line(reinterpret_cast<const char*>(data) + 3, size - 3);
+  if (line.size() > 255) line.resize(255);
+
+  kaltor::testing::MemoryFileSystem fs;
+  for (int i = 0; i < 14; ++i) fs.addFile("L" + std::to_string(i) + ".PRG", "");
+  for (std::size_t i = 0; i < sizeof kNames / sizeof *kNames; ++i) {
+    if (present & (1u << (i % 8))) fs.addFile(kNames[i], "x");
+  }
+  kaltor::testing::FakeConsole console(width);
+  {
+    kaltor::ScanState state(fs);
+    kaltor::ReportWriter writer(console, fs);
+    check(!writer.openReport());
+    writer.writeHeading("MAIN.PRG");
+    for (int i = 0; i < level; ++i)
+      check(state.sources.openAbove("L" + std::to_string(i) + ".PRG"));
+    state.procedureMode = procedureMode;
+
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::string_view current =
+        first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
+    kaltor::ScanContext context{state, writer};
+    if (const auto handler = kaltor::findStatementHandler(current, procedureMode)) {
+      handler(context, current);
+    }
+    const int after = state.sources.level();
+    check(after == level || after == level + 1);
+    check(after >= 1 && after <= kaltor::SourceStack::kSourceSlots);
+    check(fs.openHandles() == after + 1);  // the sources and the report
+    check(writer.screenSink().column() >= 1 &&
+          writer.screenSink().column() <= writer.screenSink().lineWidth());
+    check(!state.fatal && !writer.failure());
+
+    state.sources.closeAll();
+    writer.closeReport();
+    writer.endRun();
+  }
+  check(fs.openHandles() == 0);
+  check(fs.peakHandles() <= 15);
+  checkCompleted(fs.file("KALTOR.TXT"));
+  checkScreenLines(console.text, width);
+  return 0;
+}
