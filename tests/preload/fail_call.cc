@@ -6,6 +6,8 @@
 //   KALTOR_FAIL_ERRNO  the errno it fails with
 //   KALTOR_SHORT_WRITE "N:BYTES": the n-th write takes only that many bytes and reports them;
 //                      the next write on the descriptor fails with KALTOR_FAIL_ERRNO
+//   KALTOR_BEFORE_READ "N:COMMAND": the shell command runs before the n-th counted read, so
+//                      that a test can change a file while it is being read
 //   KALTOR_FAIL_LOG    a file that gets one line per counted call ("open 3 MENU.PRG -1",
 //                      "write 1 KALTOR.TXT 32768": call, use, file, size), so a
 //                      clean run tells how many there are and a test which one failed
@@ -30,6 +32,8 @@ struct Settings {
   long shortNth = 0;
   long shortBytes = 0;
   const char* log = nullptr;
+  long hookNth = 0;
+  const char* hookCommand = nullptr;
 };
 
 const Settings& settings() {
@@ -44,6 +48,11 @@ const Settings& settings() {
       if (*rest == ':') r.shortBytes = std::atol(rest + 1);
     }
     r.log = std::getenv("KALTOR_FAIL_LOG");
+    if (const char* v = std::getenv("KALTOR_BEFORE_READ")) {
+      char* rest = nullptr;
+      r.hookNth = std::strtol(v, &rest, 10);
+      if (*rest == ':') r.hookCommand = rest + 1;
+    }
     return r;
   }();
   return s;
@@ -153,7 +162,14 @@ int openat(int dirfd, const char* path, int flags, ...) {
 
 ssize_t read(int fd, void* buffer, size_t size) {
   static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
-  if (fd > 2 && failsNow("read", fdName(fd))) return failWith();
+  if (fd <= 2) return real(fd, buffer, size);
+  long use = 0;
+  if (failsNow("read", fdName(fd), &use)) return failWith();
+  const Settings& s = settings();
+  if (use == s.hookNth && s.hookCommand != nullptr) {
+    unsetenv("KALTOR_BEFORE_READ");  // not again in the command's own processes
+    if (std::system(s.hookCommand) != 0) return failWith();  // a broken hook shows
+  }
   return real(fd, buffer, size);
 }
 
