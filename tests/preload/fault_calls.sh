@@ -4,6 +4,11 @@
 # short writes. Checks the screen, the report file and the exit status of each run.
 #   fault_calls.sh KALTOR FAIL_CALL_LIBRARY
 set -u
+if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
+  echo "fault_calls: a preloaded library can't reach a program run by valgrind"
+  echo "0 passed, 0 failed, 1 skipped"
+  exit 0
+fi
 kaltor=$(realpath "$1")
 library=$(realpath "$2")
 work=$(mktemp -d)

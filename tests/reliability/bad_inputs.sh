@@ -13,6 +13,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 passed=0
 failed=0
 limit=20  # seconds; a run that takes longer hangs
+[ -n "${KALTOR_UNDER_VALGRIND:-}" ] && limit=300
+skipped=0
 
 fail() { echo "FAIL: $case_name: $*"; failed=$((failed + 1)); }
 
@@ -178,6 +180,11 @@ big() {
 }
 for change in vanishes truncated grows; do
   new_case "start file $change during the scan"
+  if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
+    echo "SKIP: $case_name: a preloaded library can't reach a program run by valgrind"
+    skipped=$((skipped + 1))
+    continue
+  fi
   big
   case $change in
     vanishes) hook="rm '$dir/MAIN.PRG'" ;;
@@ -234,5 +241,5 @@ check_status "$status"
 no_report
 end_case
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" = 0 ]
