@@ -8,10 +8,13 @@
 //                      the next write on the descriptor fails with KALTOR_FAIL_ERRNO
 //   KALTOR_BEFORE_READ "N:COMMAND": the shell command runs before the n-th counted read, so
 //                      that a test can change a file while it is being read
+//   KALTOR_FAIL_LOG    also gets "left-open FILE" for every descriptor above 2 still open
+//                      when the program ends
 //   KALTOR_FAIL_LOG    a file that gets one line per counted call ("open 3 MENU.PRG -1",
 //                      "write 1 KALTOR.TXT 32768": call, use, file, size), so a
 //                      clean run tells how many there are and a test which one failed
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,6 +124,36 @@ int openVia(const char* realName, int dirfd, const char* path, int flags, mode_t
   }
   static auto real = next<int (*)(int, const char*, int, ...)>("openat");
   return real(dirfd, path, flags, mode);
+}
+
+// Calls `visit` with each open descriptor above 2.
+template <typename Visit>
+void eachOpenDescriptor(Visit visit) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return;
+  const int own = dirfd(fds);
+  while (const dirent* entry = readdir(fds)) {
+    const int fd = std::atoi(entry->d_name);
+    if (entry->d_name[0] != '.' && fd > 2 && fd != own) visit(fd);
+  }
+  closedir(fds);
+}
+
+constexpr int kInheritedLimit = 4096;
+bool inherited[kInheritedLimit];  // descriptors already open when the program started
+
+__attribute__((constructor)) void noteInheritedDescriptors() {
+  eachOpenDescriptor([](int fd) {
+    if (fd < kInheritedLimit) inherited[fd] = true;
+  });
+}
+
+// At the end of the program every file it opened must be closed again.
+__attribute__((destructor)) void reportOpenDescriptors() {
+  if (settings().log == nullptr) return;
+  eachOpenDescriptor([](int fd) {
+    if (fd >= kInheritedLimit || !inherited[fd]) logCall("left-open", fd, fdName(fd));
+  });
 }
 
 }  // namespace

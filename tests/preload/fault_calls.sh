@@ -44,7 +44,7 @@ run() {
   cp -a "$app" "$dir"
   [ -n "$missing" ] && rm -f "$dir/$missing"
   local status=0
-  (cd "$dir" && env "$@" LD_PRELOAD="$library" "$kaltor" <<<$'\nMAIN' >.screen 2>.stderr) ||
+  (cd "$dir" && env KALTOR_FAIL_LOG="$dir/.calls" "$@" LD_PRELOAD="$library" "$kaltor" <<<$'\nMAIN' >.screen 2>.stderr) ||
     status=$?
   echo "$status" >"$dir/.status"
 }
@@ -72,6 +72,7 @@ check_common() {
   local dir=$1
   [ "$(cat "$dir/.status")" = 0 ] || { fail "exit status $(cat "$dir/.status")"; return 1; }
   [ -s "$dir/.stderr" ] && { fail "standard error: $(head -c 200 "$dir/.stderr")"; return 1; }
+  grep -q '^left-open' "$dir/.calls" && { fail "$(grep '^left-open' "$dir/.calls")"; return 1; }
   return 0
 }
 
@@ -103,7 +104,8 @@ check_completed_report() {
   ' "$dir/KALTOR.TXT" "$work/clean/KALTOR.TXT" || fail "report not a completed prefix ($?)"
 }
 
-run "$work/clean" KALTOR_FAIL_LOG="$work/clean.log"
+run "$work/clean"
+cp "$work/clean/.calls" "$work/clean.log"
 case_name=clean
 check_common "$work/clean" || exit 1
 grep -q 'BACKUP.PRG (file not found)' "$work/clean/KALTOR.TXT" || { fail "clean report"; exit 1; }
