@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fs->addFile(name, content);
   }
+  // A program that calls itself k times is listed k^13 times; a bound on the opens keeps each
+  // run short.
+  fs->limitOpens(300);
   fs->setReadChunk(1 + static_cast<std::size_t>(failAt % 7) * 97);
   const bool injected = kind >= 1 && kind <= 6;
   if (injected) fs->inject({failAt, kErrors[kind - 1], static_cast<std::size_t>(failAt) * 5});

@@ -88,7 +88,7 @@ std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& 
     return nullptr;
   }
   const auto found = files_.find(path);
-  if (found == files_.end() || directories_.count(path)) {
+  if (found == files_.end() || directories_.count(path) || opened_.size() > openLimit_) {
     *error = FsError::kNotFound;
     return nullptr;
   }

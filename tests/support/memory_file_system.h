@@ -42,6 +42,9 @@ class MemoryFileSystem : public FileSystem {
   // Reads hand out at most this many bytes, to test buffer boundaries.
   void setReadChunk(std::size_t bytes) { readChunk_ = bytes; }
   void inject(Injection injection) { injection_ = injection; }
+  // Opens past the first `opens` fail as if no memory were left for another file: keeps a
+  // run of programs that call themselves many times over within bounds.
+  void limitOpens(std::size_t opens) { openLimit_ = opens; }
 
   int operations() const { return operations_; }
   const std::vector<Op>& log() const { return log_; }
@@ -68,6 +71,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> directories_;
   std::optional<Injection> injection_;
   std::size_t readChunk_ = 1 << 16;
+  std::size_t openLimit_ = static_cast<std::size_t>(-1);
   int operations_ = 0;
   int openHandles_ = 0;
   int peakHandles_ = 0;
