@@ -1,0 +1,19 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kaltor {
+
+// What the command line asks for. A run takes its input from the dialogue alone; the only
+// arguments acted on are the two that print something and exit.
+enum class Request { Run, ShowHelp, ShowVersion };
+
+// The first --help or --version decides; every other argument is ignored.
+Request requestFrom(std::span<const char* const> arguments);
+
+// The text printed for --help and for --version, each ending with a line end.
+std::string_view helpText();
+std::string_view versionText();
+
+}  // namespace kaltor
