@@ -9,9 +9,9 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${KALTOR_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "map the call tree of a dBase III application")
 set(CPACK_PACKAGE_DESCRIPTION
-    "KALTOR reads the program files of a dBase III application, follows every program call, \
-procedure file, report form and format file depth first, and writes the indented call tree \
-to the screen and to the report file KALTOR.TXT.")
+    "KALTOR reads the program files of a dBase III application, follows every
+program call, procedure file, report form and format file depth first, and
+writes the indented call tree to the screen and to the report file KALTOR.TXT.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
