@@ -74,7 +74,7 @@ dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 case $depends in *libc6*) ;; *) fail "computed dependencies lack libc6: '$depends'" ;; esac
-for path in ./usr/bin/kaltor ./usr/share/man/man1/kaltor.1; do
+for path in ./usr/bin/kaltor ./usr/share/man/man1/kaltor.1.gz; do
   dpkg-deb -c "$deb" | awk '{print $NF}' | grep -qx "$path" || fail "package lacks $path"
 done
 
@@ -91,7 +91,7 @@ check_example /usr/bin/kaltor from-package
 dpkg -r kaltor
 installed_by_us=no
 [ ! -e /usr/bin/kaltor ] || fail "/usr/bin/kaltor left after dpkg -r"
-[ ! -e /usr/share/man/man1/kaltor.1 ] || fail "manual page left after dpkg -r"
+[ ! -e /usr/share/man/man1/kaltor.1.gz ] || fail "manual page left after dpkg -r"
 if dpkg -s kaltor >/dev/null 2>&1 && dpkg -s kaltor | grep -q '^Status: install'; then
   fail "kaltor still registered after dpkg -r"
 fi

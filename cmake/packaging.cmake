@@ -1,4 +1,5 @@
-# Debian package of what `cmake --install` puts in place: bin/kaltor and its manual page.
+# Debian package of what `cmake --install` puts in place: bin/kaltor and its manual page
+# (compressed in the package, as Debian keeps them).
 # Its dependencies are computed from the binary by dpkg-shlibdeps (package dpkg-dev).
 set(KALTOR_PACKAGE_CONTACT "KALTOR maintainers <kaltor@localhost>"
     CACHE STRING "Maintainer named in the Debian package")
@@ -14,6 +15,7 @@ program call, procedure file, report form and format file depth first, and
 writes the indented call tree to the screen and to the report file KALTOR.TXT.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/compress_manual.cmake")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")

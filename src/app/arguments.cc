@@ -27,8 +27,8 @@ constexpr std::string_view kVersion = "kaltor " KALTOR_VERSION "\n";
 
 }  // namespace
 
-Request requestFrom(std::span<const char* const> arguments) {
-  for (const char* argument : arguments) {
+Request requestFrom(std::span<const char* const> commandLine) {
+  for (const char* argument : commandLine.subspan(commandLine.empty() ? 0 : 1)) {
     const std::string_view text = argument;
     if (text == "--help") return Request::ShowHelp;
     if (text == "--version") return Request::ShowVersion;

@@ -9,8 +9,9 @@ namespace kaltor {
 // arguments acted on are the two that print something and exit.
 enum class Request { Run, ShowHelp, ShowVersion };
 
-// The first --help or --version decides; every other argument is ignored.
-Request requestFrom(std::span<const char* const> arguments);
+// The command line as main receives it, the program's name first. The first --help or
+// --version among the arguments decides; every other argument is ignored.
+Request requestFrom(std::span<const char* const> commandLine);
 
 // The text printed for --help and for --version, each ending with a line end.
 std::string_view helpText();

@@ -1,5 +1,5 @@
+#include <cstddef>
 #include <cstdio>
-#include <span>
 
 #include "app/arguments.h"
 #include "platform/platform.h"
@@ -17,9 +17,7 @@ void print(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
-                                               argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
-  switch (kaltor::requestFrom(arguments)) {
+  switch (kaltor::requestFrom({argv, static_cast<std::size_t>(argc)})) {
     case kaltor::Request::ShowHelp:
       print(kaltor::helpText());
       return 0;
