@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff failed: $warnings"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 if command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man failed: $warnings"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man failed: $warnings"
   [ -z "$warnings" ] || fail "man warns: $warnings"
 fi
 
