@@ -1,5 +1,6 @@
 # Run by CPack on the staged files before the package is made: Debian keeps manual pages
 # compressed with gzip -9n (no name or time stamp inside, so the package is reproducible).
+# A source package has none to compress.
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man1/*.1")
 foreach(page IN LISTS pages)
   execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
@@ -7,6 +8,3 @@ foreach(page IN LISTS pages)
     message(FATAL_ERROR "gzip ${page} failed: ${status}")
   endif()
 endforeach()
-if(NOT pages)
-  message(FATAL_ERROR "no manual page under ${CPACK_TEMPORARY_DIRECTORY}")
-endif()

@@ -13,7 +13,6 @@ set(CPACK_PACKAGE_DESCRIPTION
     "KALTOR reads the program files of a dBase III application, follows every
 program call, procedure file, report form and format file depth first, and
 writes the indented call tree to the screen and to the report file KALTOR.TXT.")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/compress_manual.cmake")
 
@@ -21,5 +20,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# `make package_source`: the sources only, never the build folders.
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/" "\\\\.swp$")
 
 include(CPack)
