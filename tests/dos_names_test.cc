@@ -112,6 +112,8 @@ TEST_F(DosNamesTest, OpensByTheNameAsWrittenThenByItsDosName) {
       {"STOCK.FRM", std::nullopt},
       {"SUB", std::nullopt},
       {"SUB\\", std::nullopt},
+      {"SUB\\.", std::nullopt},
+      {"SUB\\..", std::nullopt},
       {"MENU.PRG\\", std::nullopt},
       {"NOPE.PRG", std::nullopt},
       {"SUB\\NOPE.PRG", std::nullopt},
@@ -138,6 +140,7 @@ TEST_F(DosNamesTest, ReadsEachFolderOnceAndOnlyForPathsNotFoundAsWritten) {
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(contentOf(fs, "MENU.PRG"), "menu");
     EXPECT_EQ(contentOf(fs, "LIB.PRG"), "Lib");
+    EXPECT_EQ(contentOf(fs, ".\\Lib.prg"), "Lib");
     EXPECT_EQ(contentOf(fs, "SUB\\UTIL.PRG"), "Util");
     EXPECT_EQ(contentOf(fs, "SUB\\NOPE.PRG"), std::nullopt);
     EXPECT_EQ(contentOf(fs, "Menu.Prg\\X.PRG"), std::nullopt);  // no folder: read once too

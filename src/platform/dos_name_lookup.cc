@@ -38,9 +38,15 @@ std::optional<std::string> DosNameLookup::resolve(std::string_view path) {
     start = end + 1;
     if (part.empty()) continue;
 
+    const bool last = start >= path.size();
+    // "." and ".." are in every folder and name a folder, never a file. A "." inside the
+    // path changes nothing, so it is left out and the folder keeps a single spelling.
+    if (part == "." || part == "..") {
+      if (last) return std::nullopt;
+      if (part == ".") continue;
+    }
     std::string_view name = part;
-    // "." and ".." are in every folder and mean the same with any case.
-    if (part != "." && part != "..") {
+    if (part != "..") {
       const std::string* entry = find(folder(found), part);
       if (entry == nullptr) return std::nullopt;
       name = *entry;
