@@ -20,7 +20,7 @@ class DosNameLookup {
   // The path on disk that `path` names, split at every `/` and `\`, each part matched in
   // its folder exactly or else ignoring the case of ASCII letters (the first in byte order
   // among several). A leading separator starts at the root. None when a part matches nothing
-  // or the path ends in a separator.
+  // or the path ends in a folder (a separator, "." or "..").
   std::optional<std::string> resolve(std::string_view path);
 
  private:
