@@ -9,3 +9,4 @@ DONE = .T.
 DO  WHILE X
 do menu
 DO
+DO C:MENU
