@@ -42,10 +42,7 @@ const std::string k255(255, 'x');
 
 const std::vector<LineCase> kLineCases = {
     {"empty file", "", {}},
-    {"ctrl-z first",
-     "\x1a"
-     "DO MENU\r\n",
-     {}},
+    {"ctrl-z first", "\x1a" "DO MENU\r\n", {}},
     {"crlf lines", "A\r\nB\r\n", {"A", "B"}},
     {"last line without cr", "A\r\nB", {"A", "B"}},
     {"cr cr lf gives an empty line", "A\r\r\nB", {"A", "", "B"}},
@@ -58,25 +55,14 @@ const std::vector<LineCase> kLineCases = {
     {"trailing lf at the end", "X\r\nA\n", {"X", "A\n"}},
     {"nul bytes vanish", std::string("D\0O\0 M\r\n", 8), {"DO M"}},
     {"trailing nuls give one empty line", std::string("A\r\n\0\0", 5), {"A", ""}},
-    {"ctrl-z inside a line ends the file",
-     "AB\x1a"
-     "CD\r\nDO X\r\n",
-     {"AB"}},
-    {"ctrl-z after cr ends the file",
-     "A\r\x1a"
-     "B\r\n",
-     {"A"}},
-    {"ctrl-z after crlf ends the file",
-     "A\r\n\x1a"
-     "B",
-     {"A"}},
+    {"ctrl-z inside a line ends the file", "AB\x1a" "CD\r\nDO X\r\n", {"AB"}},
+    {"ctrl-z after cr ends the file", "A\r\x1a" "B\r\n", {"A"}},
+    {"ctrl-z after crlf ends the file", "A\r\n\x1a" "B", {"A"}},
     {"cr nul lf", std::string("A\r\0\nB", 5), {"A", "\nB"}},
-    {"300 characters give two lines",
-     std::string(300, 'y') + "\r\n",
+    {"300 characters give two lines", std::string(300, 'y') + "\r\n",
      {std::string(255, 'y'), std::string(45, 'y')}},
     {"255 characters then crlf give an empty line", k255 + "\r\nB", {k255, "", "B"}},
-    {"lf as 255th character",
-     std::string(254, 'x') + "\n\rB",
+    {"lf as 255th character", std::string(254, 'x') + "\n\rB",
      {std::string(254, 'x') + "\n", "", "B"}},
     {"nuls after the 255th character stay unread", k255 + std::string("\0\0", 2), {k255, ""}},
     {"tabs and high bytes are ordinary", "\t\"a,\xff\r\n", {"\t\"a,\xff"}},
@@ -84,8 +70,8 @@ const std::vector<LineCase> kLineCases = {
 
 TEST(LineReader, LinesFollowTheSourceRules) {
   // Small reads and a small buffer move every rule across a refill boundary.
-  for (const auto& [chunk, buffer] :
-       {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16}, {1, 1}, {3, 2}, {7, 5}}) {
+  for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16},
+                                      {1, 1}, {3, 2}, {7, 5}}) {
     for (const LineCase& c : kLineCases) {
       EXPECT_EQ(linesOf(c.bytes, chunk, buffer), c.lines)
           << c.name << " (chunk " << chunk << ", buffer " << buffer << ")";
