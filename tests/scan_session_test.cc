@@ -305,5 +305,22 @@ TEST(ScanSession, SourceThatCannotBeReadOrClosed) {
   }
 }
 
+TEST(ScanSession, ProbeThatCannotBeClosed) {
+  // The failed close ends the run at once: the form's line is not ended in the report.
+  const std::string startFile = "REPORT FORM SALES\r\nDO NEXT\r\n";
+  SessionRun clean({"", "MAIN"});
+  clean.fs->addFile("MAIN.PRG", startFile);
+  clean.fs->addFile("SALES.FRM", "");
+  clean.run();
+  SessionRun r({"", "MAIN"});
+  r.fs->addFile("MAIN.PRG", startFile);
+  r.fs->addFile("SALES.FRM", "");
+  r.fs->inject({clean.operationNumber(Op::kCloseSource, 0), FsError::kNotReady});
+  r.run();
+  EXPECT_EQ(r.dialogue(),
+            kDrivePrompt + "\n" + kStartPrompt + "MAIN\n     SALES.FRM\nDisk not Ready\n\n");
+  EXPECT_EQ(r.fs->file(kReport), completedReport(kHeading + "     SALES.FRM"));
+}
+
 }  // namespace
 }  // namespace kaltor
