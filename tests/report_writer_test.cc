@@ -37,7 +37,7 @@ struct Writer {
 
 const std::string kHeading = "KALTOR utility scan\r\n\r\nMAIN.PRG\r\n";
 
-TEST(ReportWriter, WorkedExample) {
+TEST(ReportWriter, TreeOfASmallApplication) {
   Writer w;
   w.open();
   ReportWriter& r = w.writer;
