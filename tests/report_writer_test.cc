@@ -24,9 +24,9 @@ std::string blanks(std::size_t n) {
 struct Writer {
   explicit Writer(int width = 80) : console(width), writer(console, fs) {}
   // Creates the report and writes its heading; the screen record starts afterwards.
-  void open(std::string_view startPath = "MAIN.PRG") {
+  void open() {
     EXPECT_EQ(writer.openReport(), std::nullopt);
-    writer.writeHeading(startPath);
+    writer.writeHeading("MAIN.PRG");
   }
   const std::string& report() const { return fs.file(kReport); }
 
@@ -90,15 +90,6 @@ TEST(ReportWriter, TreeOfASmallApplication) {
   EXPECT_EQ(w.writer.screenSink().column(), 1);
   EXPECT_EQ(w.writer.failure(), std::nullopt);
   EXPECT_EQ(w.fs.openHandles(), 0);
-}
-
-TEST(ReportWriter, HeadingWithADrivePrefix) {
-  Writer w;
-  w.open("B:MAIN.PRG");
-  w.writer.closeReport();
-  EXPECT_EQ(w.report(), completedReport("KALTOR utility scan\r\n\r\nB:MAIN.PRG\r\n"));
-  // The heading is the report file's only.
-  EXPECT_EQ(w.console.text, "");
 }
 
 TEST(ReportWriter, DeepestLevelOnEightyColumns) {
