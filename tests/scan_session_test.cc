@@ -74,7 +74,7 @@ struct SessionRun {
   }
 
   void run() {
-    ScanSession(platform).run();
+    end = ScanSession(platform).run();
     // Every way out: all output shown, every file closed, the last output a line end.
     EXPECT_EQ(screen->flushedAt, screen->text.size());
     EXPECT_EQ(fs->openHandles(), 0);
@@ -100,6 +100,7 @@ struct SessionRun {
   }
 
   Platform platform;
+  RunEnd end = RunEnd::kCompleted;
   MemoryFileSystem* fs;
   FakeConsole* screen;
   WatchedKeyboard* keyboard;
@@ -112,6 +113,7 @@ TEST(ScanSession, EmptyStartFile) {
   r.run();
   EXPECT_EQ(r.screen->text, "<CLEAR>" + kHelp + kDrivePrompt + "\n" + kStartPrompt + "MAIN\n\n");
   EXPECT_EQ(r.fs->file(kReport), completedReport("KALTOR utility scan\r\n\r\nMAIN.PRG\r\n"));
+  EXPECT_EQ(r.end, RunEnd::kCompleted);
   EXPECT_EQ(r.keyboard->prompts, (std::vector<std::string>{kDrivePrompt, kStartPrompt}));
   // The start file is open before the report is created.
   EXPECT_EQ(r.fs->log(), (std::vector<Op>{Op::kOpen, Op::kCreateReport, Op::kRead, Op::kCloseSource,
@@ -150,6 +152,7 @@ TEST(ScanSession, EndsWithoutTouchingAFile) {
     EXPECT_EQ(r.dialogue(), c.dialogue);
     EXPECT_EQ(r.fs->operations(), 0);
     EXPECT_EQ(r.fs->file(kReport), kOldReport);
+    EXPECT_EQ(r.end, RunEnd::kCompleted);
   }
 }
 
@@ -179,6 +182,7 @@ TEST(ScanSession, StartFileNotFound) {
     EXPECT_TRUE(dialogue.ends_with("\n" + c.message + "\n")) << dialogue;
     EXPECT_EQ(r.fs->log(), std::vector<Op>{Op::kOpen});
     EXPECT_EQ(r.fs->file(kReport), kOldReport);
+    EXPECT_EQ(r.end, RunEnd::kCompleted);
   }
 }
 
@@ -204,10 +208,13 @@ SessionRun runFailing(Op op, int n, FsError error, std::size_t bytesWritten = 0,
   SessionRun clean({"", "MAIN"});
   clean.fs->addFile("MAIN.PRG", startFile);
   clean.run();
+  EXPECT_EQ(clean.end, RunEnd::kCompleted);
   SessionRun r({"", "MAIN"});
   r.fs->addFile("MAIN.PRG", startFile);
   r.fs->inject({clean.operationNumber(op, n), error, bytesWritten});
   r.run();
+  // A fatal failure leaves the report unfinished, and the caller is told so.
+  EXPECT_EQ(r.end, RunEnd::kFatalFailure);
   return r;
 }
 
@@ -320,6 +327,7 @@ TEST(ScanSession, ProbeThatCannotBeClosed) {
   EXPECT_EQ(r.dialogue(),
             kDrivePrompt + "\n" + kStartPrompt + "MAIN\n     SALES.FRM\nDisk not Ready\n\n");
   EXPECT_EQ(r.fs->file(kReport), completedReport(kHeading + "     SALES.FRM"));
+  EXPECT_EQ(r.end, RunEnd::kFatalFailure);
 }
 
 }  // namespace

@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
       break;
   }
   kaltor::Platform platform = kaltor::makeSystemPlatform();
-  kaltor::ScanSession(platform).run();
-  return 0;
+  const kaltor::RunEnd end = kaltor::ScanSession(platform).run();
+  return end == kaltor::RunEnd::kFatalFailure ? 1 : 0;
 }
