@@ -32,7 +32,7 @@ std::string headingLine(const std::string& report, int number) {
 // Waits for the prompt and for raw mode, then types.
 void answer(PtyRun& run, std::string_view prompt, std::string_view keys) {
   ASSERT_TRUE(run.waitFor(prompt)) << run.terminalOutput();
-  ASSERT_TRUE(run.waitForRawMode());
+  ASSERT_TRUE(run.waitForRawMode(true));
   run.type(keys);
 }
 
@@ -139,8 +139,12 @@ TEST(TerminalSession, EndingSignalAtAPromptRestoresTheTerminal) {
   run.signal(SIGINT);
   run.type("\r");
   answer(run, kStartPrompt, "MAIN\r");
+  // Ctrl-C once the answer is in, with the terminal's own signal keys back on.
+  ASSERT_TRUE(run.waitForRawMode(false));
+  run.type("\x03");
   ASSERT_NO_FATAL_FAILURE(expectCleanEnd(run));
   EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), "MAIN.PRG");
+  EXPECT_NE(run.file("KALTOR.TXT").find("     MENU.PRG\r\n\x1a"), std::string::npos);
 }
 
 TEST(TerminalSession, LineWidthFollowsTheTerminal) {

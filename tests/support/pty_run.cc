@@ -133,9 +133,9 @@ bool PtyRun::waitFor(std::string_view text, std::chrono::milliseconds limit) {
   }
 }
 
-bool PtyRun::waitForRawMode() {
+bool PtyRun::waitForRawMode(bool raw) {
   for (int i = 0; i < 500; ++i) {
-    if ((settings().c_lflag & ICANON) == 0) return true;
+    if (((settings().c_lflag & ICANON) == 0) == raw) return true;
     pump(10);
   }
   return false;

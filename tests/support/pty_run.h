@@ -31,8 +31,8 @@ class PtyRun {
   // Waits until the terminal output holds `text` after what earlier waits consumed; false on
   // timeout.
   bool waitFor(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
-  // Waits until the program has put the terminal into raw mode.
-  bool waitForRawMode();
+  // Waits until the program has put the terminal into raw mode, or back out of it.
+  bool waitForRawMode(bool raw);
   // Types bytes at the terminal; each '|' stands for a pause longer than the Esc key's wait.
   void type(std::string_view keys);
   // Writes to the keyboard pipe (keyboardOnPipe) and closes it.
