@@ -29,6 +29,13 @@ std::string headingLine(const std::string& report, int number) {
   return report.substr(start, report.find("\r\n", start) - start);
 }
 
+// A drive prefix of 255 characters that still names the current folder.
+std::string longestCurrentFolderPrefix() {
+  std::string prefix;
+  while (prefix.size() < 254) prefix += "./";
+  return prefix + "/";
+}
+
 // Waits for the prompt and for raw mode, then types.
 void answer(PtyRun& run, std::string_view prompt, std::string_view keys) {
   ASSERT_TRUE(run.waitFor(prompt)) << run.terminalOutput();
@@ -93,10 +100,7 @@ TEST(TerminalSession, EditedAnswerIsWhatIsStored) {
 }
 
 TEST(TerminalSession, CharacterOverTheLimitBeepsAndTheAnswerKeepsItsLength) {
-  // A drive prefix of 255 characters that still names the current folder.
-  std::string prefix;
-  while (prefix.size() < 254) prefix += "./";
-  prefix += "/";
+  const std::string prefix = longestCurrentFolderPrefix();
   PtyRun run(kApplication, {});
   answer(run, kDrivePrompt, prefix + "Z");
   ASSERT_TRUE(run.waitFor("\a", std::chrono::seconds(5)));
@@ -230,18 +234,25 @@ TEST(TerminalSession, AnswersFromAPipeWithTheScreenOnTheTerminal) {
 }
 
 TEST(TerminalSession, KeysTypedWithTheScreenOnAPipe) {
+  const std::string prefix = longestCurrentFolderPrefix();
   PtyRun run(kApplication, {.screenOnPipe = true});
-  answer(run, kDrivePrompt, "\r");
+  answer(run, kDrivePrompt, prefix + "Z\r");
   answer(run, kStartPrompt, "MIN\x1b[D\x1b[DA\r");
   ASSERT_NO_FATAL_FAILURE(expectCleanEnd(run));
-  // The pipe gets the exact transcript of a plain screen, with the answer as typed.
+  // The pipe gets the exact transcript of a plain screen, with the answers as typed; the
+  // terminal shows the prompts and the editing, and sounds the beep.
   const std::string& screen = run.pipeOutput();
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
-  EXPECT_NE(screen.find("\n\n" + std::string(kDrivePrompt) + "\n" + std::string(kStartPrompt) +
+  EXPECT_NE(screen.find("\n\n" + std::string(kDrivePrompt) + prefix.substr(0, 51) + "\n" +
+                        prefix.substr(51, 80) + "\n" + prefix.substr(131, 80) + "\n" +
+                        prefix.substr(211) + "\a\n" + std::string(kStartPrompt) +
                         "MAIN\n     MENU.PRG\n\n"),
             std::string::npos)
       << screen;
-  EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), "MAIN.PRG");
+  EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), prefix + "MAIN.PRG");
+  EXPECT_EQ(answerRows(screenRows(run, 80), kStartPrompt, 2),
+            (std::vector<std::string>{std::string(kStartPrompt) + "MAIN"}));
+  EXPECT_NE(run.terminalOutput().find('\a'), std::string::npos);
 }
 
 }  // namespace

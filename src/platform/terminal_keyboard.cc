@@ -101,15 +101,6 @@ void TerminalKeyboard::display(std::string_view bytes) {
   }
 }
 
-void TerminalKeyboard::beep(AnswerEcho& echo) {
-  echo.beep();
-  if (screen_.isTerminal()) {
-    screen_.flush();
-  } else {
-    display("\a");
-  }
-}
-
 Answer TerminalKeyboard::readCooked(AnswerEcho& echo) {
   // Raw mode was refused: the terminal's own line editing and echo serve.
   BeepOnly beeps(echo);
@@ -138,6 +129,7 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
   if (separateDisplay) redraw(0);
 
   Answer answer;
+  int refused = 0;  // beeps owed to a screen that gets the answer only once it is typed
   for (;;) {
     const int byte = readByte(decoder.pending() ? kSequenceWaitMs : -1);
     if (byte == kEnd) break;
@@ -146,7 +138,13 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
     if (!key) continue;
     const EditResult result = editor.press(*key);
     if (result == EditResult::Refused) {
-      beep(echo);
+      if (separateDisplay) {
+        display("\a");
+        ++refused;
+      } else {
+        echo.beep();
+        screen_.flush();
+      }
     } else if (result == EditResult::Continue) {
       redraw(editor.cursor());
     } else {
@@ -159,6 +157,7 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
   if (separateDisplay) {
     display("\r\n");
     for (const char c : editor.text()) echo.echo(c);
+    for (; refused > 0; --refused) echo.beep();
   }
   answer.text = editor.text();
   return answer;

@@ -27,7 +27,6 @@ class TerminalKeyboard : public Keyboard {
   int readByte(int waitMs);
   int displayWidth() const;
   void display(std::string_view bytes);
-  void beep(AnswerEcho& echo);
   Answer readCooked(AnswerEcho& echo);
 
   int fd_;
