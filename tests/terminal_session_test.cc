@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,16 +73,20 @@ TEST(TerminalSession, EditedAnswerIsWhatIsStored) {
   struct Case {
     const char* what;
     const char* keys;  // at the second prompt; '|' is a pause
+    const char* line;  // the answer that the keys leave
   };
   const Case cases[] = {
-      {"xterm CSI keys", "MXIN\x1b[H\x1b[C\x1b[3~A\x1b[F.TXT\x1b[D\x1b[D\x1b[D\x1b[D\x0b\r"},
+      {"xterm CSI keys", "MXIN\x1b[H\x1b[C\x1b[3~A\x1b[F.TXT\x1b[D\x1b[D\x1b[D\x1b[D\x0b\r",
+       "MAIN"},
       {"Linux console and tmux Home, End",
        "XMAN\x1b[1~\x1b[3~\x1b[C\x1b[CI\x1b[4~\x7f\x7f"
-       "IN\r"},
-      {"SS3 keys", "AIN\x1bOHM\x1bOF.\x1bODQ\x1bOC\x7f\x08\r"},
-      {"control twins, LF", "AIXN\x01M\x05\x02\x02\x04\x06\x06.Z\x02\x0b\x02\x02\x06\x06\n"},
+       "IN\r",
+       "MAIN"},
+      {"SS3 keys", "AIN\x1bOHM\x1bOF.\x1bODQ\x1bOC\x7f\x08\r", "MAIN"},
+      {"control twins, LF", "AIXN\x01M\x05\x02\x02\x04\x06\x06.Z\x02\x0b\x02\x02\x06\x06\n",
+       "MAIN."},
       {"lone Esc, Ctrl-U, ignored sequences",
-       "JUNK\x1b|OLD\x15MA\x1b[A\x1b[15~\x1b[[B\x1bOPIN\x1bx\r"},
+       "JUNK\x1b|OLD\x15MA\x1b[A\x1b[15~\x1b[[B\x1bOPIN\x1bx\r", "MAIN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,10 +96,16 @@ TEST(TerminalSession, EditedAnswerIsWhatIsStored) {
     ASSERT_NO_FATAL_FAILURE(expectCleanEnd(run));
     EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), "MAIN.PRG");
     EXPECT_EQ(answerRows(screenRows(run, 80), kStartPrompt, 3),
-              (std::vector<std::string>{std::string(kStartPrompt) + "MAIN" +
-                                            (c.keys[std::strlen(c.keys) - 2] == '\x06' ? "." : ""),
-                                        "     MENU.PRG"}));
+              (std::vector<std::string>{std::string(kStartPrompt) + c.line, "     MENU.PRG"}));
   }
+}
+
+TEST(TerminalSession, AnswersTypedAheadAreKept) {
+  PtyRun run(kApplication, {});
+  // Both answers at once, as pasted: the second one is read at its prompt.
+  answer(run, kDrivePrompt, "\rMAN\x1b[DI\r");
+  ASSERT_NO_FATAL_FAILURE(expectCleanEnd(run));
+  EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), "MAIN.PRG");
 }
 
 TEST(TerminalSession, CharacterOverTheLimitBeepsAndTheAnswerKeepsItsLength) {
