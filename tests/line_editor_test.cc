@@ -102,7 +102,9 @@ TEST(LineEditor, CharacterOverTheLimitIsRefusedAndChangesNothing) {
   // Editing keys still work at the limit, and room made by deleting can be filled again.
   EXPECT_EQ(editor.press(Del), EditResult::Continue);
   EXPECT_EQ(editor.press(Key::typed('y')), EditResult::Continue);
-  EXPECT_EQ(editor.text(), "y" + std::string(kMaxAnswer - 1, 'x'));
+  std::string expected(kMaxAnswer, 'x');
+  expected[0] = 'y';
+  EXPECT_EQ(editor.text(), expected);
 }
 
 // The screen after each key must show the prompt and the answer laid out in rows of the
