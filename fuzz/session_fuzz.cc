@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.console = std::move(console);
   platform.keyboard = std::make_unique<kaltor::testing::ScriptedKeyboard>(
       std::initializer_list<std::string>{drive, start});
-  kaltor::ScanSession(platform).run();
+  const kaltor::RunEnd end = kaltor::ScanSession(platform).run();
+  // Only an injected failure can end a run as a fatal one.
+  check(injected || end == kaltor::RunEnd::kCompleted);
 
   check(files.openHandles() == 0);
   check(files.peakHandles() <= 15);  // 14 sources and the report

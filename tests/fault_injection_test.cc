@@ -88,6 +88,7 @@ struct SessionRun {
   std::vector<std::string> opened;
   std::vector<std::size_t> writeSizes;
   int openHandles = 0;
+  RunEnd end = RunEnd::kCompleted;
 };
 
 SessionRun runSession(std::optional<MemoryFileSystem::Injection> injection,
@@ -106,7 +107,7 @@ SessionRun runSession(std::optional<MemoryFileSystem::Injection> injection,
   platform.console = std::move(console);
   platform.keyboard =
       std::make_unique<testing::ScriptedKeyboard>(std::initializer_list<std::string>{"", "MAIN"});
-  ScanSession(platform).run();
+  const RunEnd end = ScanSession(platform).run();
 
   SessionRun run;
   run.screen = screen.text;
@@ -115,6 +116,7 @@ SessionRun runSession(std::optional<MemoryFileSystem::Injection> injection,
   run.opened = files.opened();
   run.writeSizes = files.writeSizes();
   run.openHandles = files.openHandles();
+  run.end = end;
   return run;
 }
 
@@ -202,6 +204,7 @@ class FaultInjection : public ::testing::Test {
   // The screen of a run ended by a fatal failure: what the clean run showed up to that
   // point, then a line end, the message, a line end and the run's last line end.
   static void expectFatalScreen(const SessionRun& run, const std::string& message) {
+    EXPECT_EQ(run.end, RunEnd::kFatalFailure);
     const std::string tail = "\n" + message + "\n\n";
     ASSERT_TRUE(run.screen.ends_with(tail))
         << "screen ends: " << run.screen.substr(run.screen.size() - 60);
@@ -226,6 +229,7 @@ SessionRun* FaultInjection::clean_ = nullptr;
 TEST_F(FaultInjection, CleanRunIsTheReference) {
   const SessionRun& clean = *clean_;
   EXPECT_EQ(clean.openHandles, 0);
+  EXPECT_EQ(clean.end, RunEnd::kCompleted);
   ASSERT_TRUE(clean.report);
   const std::string text = completedText(*clean.report);
   EXPECT_TRUE(text.starts_with("KALTOR utility scan\r\n\r\nMAIN.PRG\r\n     MENU.PRG\r\n"));
@@ -270,6 +274,7 @@ TEST_F(FaultInjection, EveryOperationFailsEveryWay) {
           if (found == withoutFile.end()) {
             found = withoutFile.emplace(path, runSession(std::nullopt, path)).first;
           }
+          EXPECT_EQ(run.end, RunEnd::kCompleted);
           EXPECT_EQ(run.screen, found->second.screen);
           EXPECT_EQ(run.report, found->second.report);
           if (openIndex == 0) {

@@ -74,9 +74,9 @@ TEST(ScanLoop, NestedFilesAreReadWhereTheyAreNamed) {
 }
 
 TEST(ScanLoop, FailureToReadOrCloseStopsTheScan) {
-  // The operations: create the report, open MAIN.PRG, read it, open ONE.PRG, read it (4),
-  // read it again to find its end (5), close it (6).
-  for (const int number : {4, 5, 6}) {
+  // The operations: remove and create the report, open MAIN.PRG, read it, open ONE.PRG, read
+  // it (5), read it again to find its end (6), close it (7).
+  for (const int number : {5, 6, 7}) {
     Scan scan;
     scan.fs.addFile("MAIN.PRG", "DO ONE\r\nDO TWO\r\n");
     scan.fs.addFile("ONE.PRG", "X\r\n");

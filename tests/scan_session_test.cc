@@ -116,8 +116,9 @@ TEST(ScanSession, EmptyStartFile) {
   EXPECT_EQ(r.end, RunEnd::kCompleted);
   EXPECT_EQ(r.keyboard->prompts, (std::vector<std::string>{kDrivePrompt, kStartPrompt}));
   // The start file is open before the report is created.
-  EXPECT_EQ(r.fs->log(), (std::vector<Op>{Op::kOpen, Op::kCreateReport, Op::kRead, Op::kCloseSource,
-                                          Op::kWriteReport, Op::kCloseReport}));
+  EXPECT_EQ(r.fs->log(),
+            (std::vector<Op>{Op::kOpen, Op::kRemoveReport, Op::kCreateReport, Op::kRead,
+                             Op::kCloseSource, Op::kWriteReport, Op::kCloseReport}));
 }
 
 TEST(ScanSession, DrivePrefixGoesBeforeTheStartFileOnly) {
@@ -236,7 +237,8 @@ TEST(ScanSession, ReportThatCannotBeCreated) {
     EXPECT_EQ(r.dialogue(), kDrivePrompt + "\n" + kStartPrompt + "MAIN\n\n" + c.message + "\n\n");
     EXPECT_FALSE(r.fs->hasFile(kReport));
     // Nothing is read; the start file is closed at the end.
-    EXPECT_EQ(r.fs->log(), (std::vector<Op>{Op::kOpen, Op::kCreateReport, Op::kCloseSource}));
+    EXPECT_EQ(r.fs->log(),
+              (std::vector<Op>{Op::kOpen, Op::kRemoveReport, Op::kCreateReport, Op::kCloseSource}));
   }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real kaltor with one real system call failing at a time: every counted use of
 # open, stat, read, write, close and unlink in a whole run, with each errno below, and
-# short writes. Checks the screen, the report file and the exit status of each run.
+# short writes. Checks the screen, the report file, the exit status (1 after a fatal
+# failure, else 0) and that no file is left open.
 #   fault_calls.sh KALTOR FAIL_CALL_LIBRARY
 set -u
 if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
@@ -67,10 +68,12 @@ read_message() {
   case $1 in 6) echo "Disk not Ready" ;; *) echo "Disk Media Error" ;; esac
 }
 
-# Common to every run: exit status 0, nothing on standard error.
+# Common to every run: the exit status ($2: 0 for a completed run, 1 after a fatal failure),
+# nothing on standard error, no file left open.
 check_common() {
-  local dir=$1
-  [ "$(cat "$dir/.status")" = 0 ] || { fail "exit status $(cat "$dir/.status")"; return 1; }
+  local dir=$1 status=$2
+  [ "$(cat "$dir/.status")" = "$status" ] ||
+    { fail "exit status $(cat "$dir/.status"), not $status"; return 1; }
   [ -s "$dir/.stderr" ] && { fail "standard error: $(head -c 200 "$dir/.stderr")"; return 1; }
   grep -q '^left-open' "$dir/.calls" && { fail "$(grep '^left-open' "$dir/.calls")"; return 1; }
   return 0
@@ -107,7 +110,7 @@ check_completed_report() {
 run "$work/clean"
 cp "$work/clean/.calls" "$work/clean.log"
 case_name=clean
-check_common "$work/clean" || exit 1
+check_common "$work/clean" 0 || exit 1
 grep -q 'BACKUP.PRG (file not found)' "$work/clean/KALTOR.TXT" || { fail "clean report"; exit 1; }
 [ "$(grep -c '^write ' "$work/clean.log")" -ge 2 ] || { fail "fewer than two report writes"; exit 1; }
 
@@ -118,7 +121,13 @@ while read -r call n name size; do
     case_name="$call #$n ($name) errno $errno"
     dir=$work/run
     run "$dir" KALTOR_FAIL_CALL="$call" KALTOR_FAIL_NTH="$n" KALTOR_FAIL_ERRNO="$errno"
-    check_common "$dir" || continue
+    # A failed open of a source is no failure of the run; all the others are fatal.
+    case "$call:$name" in
+      open:KALTOR.TXT) status=1 ;;
+      open:* | stat:*) status=0 ;;
+      *) status=1 ;;
+    esac
+    check_common "$dir" "$status" || continue
     before=$failed
     case "$call:$name" in
       open:KALTOR.TXT)
@@ -131,13 +140,21 @@ while read -r call n name size; do
         cmp -s "$dir/KALTOR.TXT" "$app/KALTOR.TXT" || fail "the old report was changed"
         ;;
       open:* | stat:*)
-        # Any failed open is a missing file: the same run as without that file.
-        if [ -z "${oracle[$name]:-}" ]; then
-          oracle[$name]=$work/without-$name
-          missing=$name run "${oracle[$name]}"
+        # Any failed open is a missing file: the same run as without that file. A name that
+        # is no file of the application (the folder read to look for a name in DOS form, a
+        # file that is missing anyway) stays missing; and a name that seems missing is looked
+        # for in its folder, which finds it.
+        if [ ! -f "$app/$name" ] || [ "$call:$errno" = stat:2 ]; then
+          cmp -s "$dir/.screen" "$work/clean/.screen" || fail "screen differs from the clean run"
+          cmp -s "$dir/KALTOR.TXT" "$work/clean/KALTOR.TXT" || fail "report differs from the clean run"
+        else
+          if [ -z "${oracle[$name]:-}" ]; then
+            oracle[$name]=$work/without-$name
+            missing=$name run "${oracle[$name]}"
+          fi
+          cmp -s "$dir/.screen" "${oracle[$name]}/.screen" || fail "screen differs from a missing $name"
+          cmp -s "$dir/KALTOR.TXT" "${oracle[$name]}/KALTOR.TXT" || fail "report differs from a missing $name"
         fi
-        cmp -s "$dir/.screen" "${oracle[$name]}/.screen" || fail "screen differs from a missing $name"
-        cmp -s "$dir/KALTOR.TXT" "${oracle[$name]}/KALTOR.TXT" || fail "report differs from a missing $name"
         ;;
       read:*)
         check_fatal_screen "$dir" "$(read_message "$errno")"
@@ -160,7 +177,7 @@ while read -r call n name size; do
           # A short write: one record and a part reach the file, the part is taken back.
           case_name="$call #$n short, then ENOSPC"
           run "$dir" KALTOR_SHORT_WRITE="$n:200" KALTOR_FAIL_ERRNO=28
-          check_common "$dir" && check_fatal_screen "$dir" "Disk full"
+          check_common "$dir" 1 && check_fatal_screen "$dir" "Disk full"
           cmp -s "$dir/KALTOR.TXT" <(head -c $((expected + 128)) "$work/clean/KALTOR.TXT") ||
             fail "short write not cut back to $((expected + 128)) bytes"
           passed=$((passed + 1))
@@ -178,7 +195,7 @@ done <"$work/clean.log"
 case_name="short write, ftruncate fails"
 run "$work/run" KALTOR_SHORT_WRITE=1:200 KALTOR_FAIL_ERRNO=28 KALTOR_FAIL_CALL=ftruncate KALTOR_FAIL_NTH=1
 before=$failed
-check_common "$work/run" && check_fatal_screen "$work/run" "Disk full"
+check_common "$work/run" 1 && check_fatal_screen "$work/run" "Disk full"
 size=$(wc -c <"$work/run/KALTOR.TXT")
 echo "fault_calls: with ftruncate failing the report keeps $size bytes"
 [ "$failed" = "$before" ] && passed=$((passed + 1))

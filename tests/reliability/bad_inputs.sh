@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bad input on the real program: odd bytes in names and answers, start files and report
 # names that are not regular files, sources that change while they are read, and a screen
-# that is closed or full. No run may hang, crash, fail its exit status or touch a file it
-# should not.
+# that is closed or full. No run may hang, crash, end with the wrong exit status (1 only
+# after a fatal failure) or touch a file it should not.
 #   bad_inputs.sh KALTOR FAIL_CALL_LIBRARY
 set -u
 kaltor=$(realpath "$1")
@@ -27,8 +27,10 @@ new_case() {
 }
 end_case() { [ "$failed" = "$before" ] && passed=$((passed + 1)); }
 
-# run ANSWERS [redirections and env given as a command prefix]: kaltor in $dir with the
-# answers as standard input; the screen in $dir.screen.
+# run ANSWERS [VAR=VALUE...]: kaltor in $dir with the answers as standard input and the
+# variables in its environment; the screen in $dir.screen. A run ends with exit status
+# $expect (0 unless a case sets it).
+expect=0
 run() {
   local answers=$1
   shift
@@ -40,7 +42,7 @@ run() {
 
 check_status() {
   case $1 in
-    0) ;;
+    "$expect") ;;
     124) fail "hung (killed after $limit s)" ;;
     *) fail "exit status $1" ;;
   esac
@@ -149,7 +151,7 @@ new_case "KALTOR.TXT is a directory"
 printf 'DO X\r\n' >"$dir/MAIN.PRG"
 mkdir "$dir/KALTOR.TXT"
 printf 'keep' >"$dir/KALTOR.TXT/inside"
-run '\nMAIN\n'
+expect=1 run '\nMAIN\n'
 screen_has $'\nToo many files\n\n'
 [ "$(cat "$dir/KALTOR.TXT/inside")" = keep ] || fail "the directory's content changed"
 end_case

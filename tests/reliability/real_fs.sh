@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program on real file systems that refuse it: a full one, a read-only one, and a
-# folder it may not write in. Mounting needs a mount namespace (unshare); where the machine
+# folder it may not write in. Each run ends as a fatal failure: its message, exit status 1. Mounting needs a mount namespace (unshare); where the machine
 # does not allow one, those cases are skipped and said so.
 #   real_fs.sh KALTOR
 set -u
@@ -27,14 +27,6 @@ make_app() {
 
 make_app "$work/clean"
 (cd "$work/clean" && "$kaltor" <<<$'\nMAIN' >.screen 2>&1)
-
-# Runs kaltor in folder $1; screen in $1.screen (beside it, as the folder may be read-only).
-run_in() {
-  local status=0
-  (cd "$1" && "$kaltor" <<<$'\nMAIN' >"$1.screen" 2>"$1.stderr") || status=$?
-  [ "$status" = 0 ] || fail "exit status $status"
-  [ -s "$1.stderr" ] && fail "standard error: $(head -c 200 "$1.stderr")"
-}
 
 ends_with_message() {
   [ "$(tail -c $((${#2} + 3)) "$1.screen")" = "$(printf '\n%s\n\n' "$2")" ] ||
@@ -64,7 +56,7 @@ if [ "$can_mount" = yes ]; then
     echo \$status >'$work/full.out/status'
     cp KALTOR.TXT '$work/full.out/' 2>/dev/null || true
   "
-  [ "$(cat "$work/full.out/status" 2>/dev/null)" = 0 ] || fail "exit status"
+  [ "$(cat "$work/full.out/status" 2>/dev/null)" = 1 ] || fail "exit status"
   [ -s "$work/full.out.stderr" ] && fail "standard error"
   ends_with_message "$work/full.out" "Disk full"
   size=$(wc -c <"$work/full.out/KALTOR.TXT")
@@ -97,7 +89,7 @@ for old in yes no; do
       echo \$status >'$out/status'
       cp KALTOR.TXT '$out/KALTOR.TXT' 2>/dev/null || true
     "
-    [ "$(cat "$out/status" 2>/dev/null)" = 0 ] || fail "exit status"
+    [ "$(cat "$out/status" 2>/dev/null)" = 1 ] || fail "exit status"
     [ -s "$out.stderr" ] && fail "standard error"
     ends_with_message "$out" "Disk Write Protect"
     if [ "$old" = yes ]; then
@@ -128,7 +120,7 @@ else
   else
     status=0
     (cd "$dir" && "${as_user[@]}" "$kaltor" <<<$'\nMAIN' >"$dir.screen" 2>"$dir.stderr") || status=$?
-    [ "$status" = 0 ] || fail "exit status $status"
+    [ "$status" = 1 ] || fail "exit status $status"
     ends_with_message "$dir" "Too many files"
     [ "$(cat "$dir/KALTOR.TXT")" = "old report" ] || fail "old report changed"
     done_case "$before"
