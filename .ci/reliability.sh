@@ -46,6 +46,7 @@ ctest --preset debug --show-only=json-v1 | perl -MJSON::PP -e '
 
 vg_passed=0
 vg_failed=0
+vg_skipped=0
 while IFS=$'\x1f' read -r -a test; do
   if [ "${test[0]}" = gtest ]; then
     cmd=(valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect
@@ -53,8 +54,12 @@ while IFS=$'\x1f' read -r -a test; do
   else
     cmd=("${test[@]:1}")
   fi
-  if (cd build-debug/tests && KALTOR_UNDER_VALGRIND=1 "${cmd[@]}") >"$work/out" 2>&1; then
+  status=0
+  (cd build-debug/tests && KALTOR_UNDER_VALGRIND=1 "${cmd[@]}") >"$work/out" 2>&1 || status=$?
+  if [ "$status" = 0 ]; then
     vg_passed=$((vg_passed + 1))
+  elif [ "$status" = 77 ]; then  # the test's own way of saying it can't run here
+    vg_skipped=$((vg_skipped + 1))
   else
     vg_failed=$((vg_failed + 1))
     echo "valgrind: FAILED: ${cmd[*]}"
@@ -62,7 +67,7 @@ while IFS=$'\x1f' read -r -a test; do
   fi
 done <"$work/tests"
 echo "valgrind: $((SECONDS - start)) s"
-echo "valgrind: $vg_passed passed, $vg_failed failed"
+echo "valgrind: $vg_passed passed, $vg_failed failed, $vg_skipped skipped"
 
 echo "=== fuzz"
 start=$SECONDS
