@@ -81,7 +81,7 @@ for target in line_reader statement session; do
   corpus=$work/corpus-$target
   mkdir -p "$corpus"
   cp fuzz/corpus/$target/* "$corpus/"
-  if build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -print_final_stats=1 \
+  if build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$work/" "$corpus" >"$work/fuzz.log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/fuzz.log" | grep -o '[0-9]*$')
     echo "fuzz: $target: $runs executions in $seconds s, no finding"
