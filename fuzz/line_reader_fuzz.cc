@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,9 +17,12 @@ constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 constexpr char kCtrlZ = 0x1A;
 
-void check(bool condition) {
-  if (!condition) std::abort();
+[[noreturn]] void failed(const char* condition, int line) {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+  std::abort();
 }
+
+#define CHECK(condition) ((condition) ? void() : failed(#condition, __LINE__))
 
 // The lines of `bytes`, one byte at a time, with the end test before every line.
 std::vector<std::string> modelLines(const std::string& bytes) {
@@ -59,21 +63,21 @@ std::vector<std::string> readerLines(const std::string& bytes, std::size_t chunk
   kaltor::FsError error = kaltor::FsError::kNone;
   kaltor::LineReader reader(bufferSize);
   reader.attach(fs.openForReading("F.PRG", &error));
-  check(reader.isOpen());
+  CHECK(reader.isOpen());
   std::vector<std::string> lines;
   std::string line;
   for (;;) {
     bool ended = false;
-    check(reader.isEnded(&ended) == kaltor::FsError::kNone);
+    CHECK(reader.isEnded(&ended) == kaltor::FsError::kNone);
     if (ended) break;
-    check(reader.readLine(&line) == kaltor::FsError::kNone);
-    check(line.size() <= kaltor::kMaxLineLength);
-    check(line.find('\0') == std::string::npos && line.find(kCtrlZ) == std::string::npos);
+    CHECK(reader.readLine(&line) == kaltor::FsError::kNone);
+    CHECK(line.size() <= kaltor::kMaxLineLength);
+    CHECK(line.find('\0') == std::string::npos && line.find(kCtrlZ) == std::string::npos);
     lines.push_back(line);
-    check(lines.size() <= bytes.size() + 1);  // every line but a last empty one takes a byte
+    CHECK(lines.size() <= bytes.size() + 1);  // every line but a last empty one takes a byte
   }
-  check(reader.close() == kaltor::FsError::kNone);
-  check(fs.openHandles() == 0);
+  CHECK(reader.close() == kaltor::FsError::kNone);
+  CHECK(fs.openHandles() == 0);
   return lines;
 }
 
@@ -85,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bufferSize = 1 + data[1] % 300;
   const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::vector<std::string> expected = modelLines(bytes);
-  check(readerLines(bytes, chunk, bufferSize) == expected);
-  check(readerLines(bytes, 1 << 16, 1 << 16) == expected);
+  CHECK(readerLines(bytes, chunk, bufferSize) == expected);
+  CHECK(readerLines(bytes, 1 << 16, 1 << 16) == expected);
   return 0;
 }

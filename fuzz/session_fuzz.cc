@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -22,9 +23,12 @@ namespace {
 using kaltor::FsError;
 using kaltor::testing::MemoryFileSystem;
 
-void check(bool condition) {
-  if (!condition) std::abort();
+[[noreturn]] void failed(const char* condition, int line) {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+  std::abort();
 }
+
+#define CHECK(condition) ((condition) ? void() : failed(#condition, __LINE__))
 
 const char* const kFiles[] = {"MAIN.PRG",  "MENU.PRG",  "A.PRG",     "B.PRG",     "LIB.PRG",
                               "PROCS.PRG", "SALES.FRM", "ENTRY.FMT", "KALTOR.TXT"};
@@ -41,7 +45,7 @@ void checkScreenLines(const std::string& text, int width) {
     } else if (text[i] == '\n') {
       column = 0;
     } else if (text[i] != '\a') {
-      check(++column <= static_cast<std::size_t>(width));
+      CHECK(++column <= static_cast<std::size_t>(width));
     }
   }
 }
@@ -93,34 +97,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::initializer_list<std::string>{drive, start});
   const kaltor::RunEnd end = kaltor::ScanSession(platform).run();
   // Only an injected failure can end a run as a fatal one.
-  check(injected || end == kaltor::RunEnd::kCompleted);
+  CHECK(injected || end == kaltor::RunEnd::kCompleted);
 
-  check(files.openHandles() == 0);
-  check(files.peakHandles() <= 15);  // 14 sources and the report
-  check(!screen.text.empty() && screen.text.back() == '\n');
+  CHECK(files.openHandles() == 0);
+  CHECK(files.peakHandles() <= 15);  // 14 sources and the report
+  CHECK(!screen.text.empty() && screen.text.back() == '\n');
   checkScreenLines(screen.text, width);
 
   const auto& log = files.log();
-  bool created = false;
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == MemoryFileSystem::Op::kCreateReport && !(injected && failAt == int(i))) {
-      created = files.hasFile("KALTOR.TXT");
-    }
-  }
-  if (!created) {
+  if (files.reportsCreated() == 0) {
     // Never created: the old report, if any, is as it was, unless its removal went through.
-    if (files.hasFile("KALTOR.TXT")) check(hadReport && files.file("KALTOR.TXT") == oldReport);
+    if (files.hasFile("KALTOR.TXT")) CHECK(hadReport && files.file("KALTOR.TXT") == oldReport);
     return 0;
   }
   const std::string& report = files.file("KALTOR.TXT");
-  check(report.size() % 128 == 0);
+  CHECK(report.size() % 128 == 0);
   if (!injected || failAt >= int(log.size())) {
     // A normal end: the text, one end byte, and zero filler to the end of its record.
-    check(!report.empty());
+    CHECK(!report.empty());
     const std::size_t end = report.find('\x1a');
-    check(end != std::string::npos && report.size() - end - 1 < 128);
-    for (std::size_t i = end + 1; i < report.size(); ++i) check(report[i] == 0);
-    check(report.compare(0, 21, "KALTOR utility scan\r\n") == 0);
+    CHECK(end != std::string::npos && report.size() - end - 1 < 128);
+    for (std::size_t i = end + 1; i < report.size(); ++i) CHECK(report[i] == 0);
+    CHECK(report.compare(0, 21, "KALTOR utility scan\r\n") == 0);
   }
   return 0;
 }

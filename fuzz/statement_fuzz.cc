@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,9 +15,12 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
+[[noreturn]] void failed(const char* condition, int line) {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+  std::abort();
 }
+
+#define CHECK(condition) ((condition) ? void() : failed(#condition, __LINE__))
 
 // Files that a fuzzed line may name.
 const char* const kNames[] = {"MENU.PRG", "SALES.FRM", "ENTRY.FMT", "LIB.PRG", ".PRG",
@@ -31,17 +35,17 @@ void checkScreenLines(const std::string& text, int width) {
     } else if (text[i] == '\n') {
       column = 0;
     } else if (text[i] != '\a') {
-      check(++column <= static_cast<std::size_t>(width));
+      CHECK(++column <= static_cast<std::size_t>(width));
     }
   }
 }
 
 // A completed report: text, one end byte, zero filler to a record boundary.
 void checkCompleted(const std::string& report) {
-  check(report.size() % 128 == 0 && !report.empty());
+  CHECK(report.size() % 128 == 0 && !report.empty());
   const std::size_t end = report.find_last_not_of('\0');
-  check(end != std::string::npos && report[end] == 0x1A);
-  check(report.size() - end - 1 < 128);
+  CHECK(end != std::string::npos && report[end] == 0x1A);
+  CHECK(report.size() - end - 1 < 128);
 }
 
 }  // namespace
@@ -64,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     kaltor::ScanState state(fs);
     kaltor::ReportWriter writer(console, fs);
-    check(!writer.openReport());
+    CHECK(!writer.openReport());
     writer.writeHeading("MAIN.PRG");
     for (int i = 0; i < level; ++i)
-      check(state.sources.openAbove("L" + std::to_string(i) + ".PRG"));
+      CHECK(state.sources.openAbove("L" + std::to_string(i) + ".PRG"));
     state.procedureMode = procedureMode;
 
     const std::size_t first = line.find_first_not_of(' ');
@@ -78,19 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       handler(context, current);
     }
     const int after = state.sources.level();
-    check(after == level || after == level + 1);
-    check(after >= 1 && after <= kaltor::SourceStack::kSourceSlots);
-    check(fs.openHandles() == after + 1);  // the sources and the report
-    check(writer.screenSink().column() >= 1 &&
+    CHECK(after == level || after == level + 1);
+    CHECK(after >= 1 && after <= kaltor::SourceStack::kSourceSlots);
+    CHECK(fs.openHandles() == after + 1);  // the sources and the report
+    CHECK(writer.screenSink().column() >= 1 &&
           writer.screenSink().column() <= writer.screenSink().lineWidth());
-    check(!state.fatal && !writer.failure());
+    CHECK(!state.fatal && !writer.failure());
 
     state.sources.closeAll();
     writer.closeReport();
     writer.endRun();
   }
-  check(fs.openHandles() == 0);
-  check(fs.peakHandles() <= 15);
+  CHECK(fs.openHandles() == 0);
+  CHECK(fs.peakHandles() <= 15);
   checkCompleted(fs.file("KALTOR.TXT"));
   checkScreenLines(console.text, width);
   return 0;

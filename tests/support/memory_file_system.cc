@@ -119,6 +119,7 @@ std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& na
   }
   files_[name].clear();
   acquired();
+  ++reportsCreated_;
   *error = FsError::kNone;
   return std::make_unique<MemoryReportFile>(*this, name);
 }

@@ -52,6 +52,8 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
   const std::vector<std::string>& opened() const { return opened_; }
   int openHandles() const { return openHandles_; }
+  // How many times createReport handed out a file.
+  int reportsCreated() const { return reportsCreated_; }
   // The most handles that were open at once.
   int peakHandles() const { return peakHandles_; }
 
@@ -75,6 +77,7 @@ class MemoryFileSystem : public FileSystem {
   int operations_ = 0;
   int openHandles_ = 0;
   int peakHandles_ = 0;
+  int reportsCreated_ = 0;
   std::vector<Op> log_;
   std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;
