@@ -219,15 +219,21 @@ end_case
 
 new_case "standard output and standard error closed"
 # The files then get the lowest descriptors, 1 and 2: the screen must not reach the report.
-bigscreen
-status=0
-(cd "$dir" && printf '\nMAIN\n' | timeout "$limit" "$kaltor" >&- 2>&-) || status=$?
-check_status "$status"
-report_has "P1000_"
-report_complete
-grep -qa "Enter logical drive" "$dir/KALTOR.TXT" && fail "the screen went into the report"
-grep -qa "Enter logical drive" "$dir/LIB.PRG" "$dir/MAIN.PRG" && fail "the screen went into a source"
-end_case
+# (valgrind itself can't start without a standard error.)
+if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
+  echo "SKIP: $case_name: valgrind needs its standard error"
+  skipped=$((skipped + 1))
+else
+  bigscreen
+  status=0
+  (cd "$dir" && printf '\nMAIN\n' | timeout "$limit" "$kaltor" >&- 2>&-) || status=$?
+  check_status "$status"
+  report_has "P1000_"
+  report_complete
+  grep -qa "Enter logical drive" "$dir/KALTOR.TXT" && fail "the screen went into the report"
+  grep -qa "Enter logical drive" "$dir/LIB.PRG" "$dir/MAIN.PRG" && fail "the screen went into a source"
+  end_case
+fi
 
 new_case "standard output is /dev/full"
 bigscreen
