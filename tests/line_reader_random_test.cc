@@ -62,8 +62,9 @@ std::vector<std::string> linesRead(const std::string& bytes, std::size_t chunk,
 }
 
 // Random files built mostly of the bytes that matter to the rules and their neighbours
-// (0x19, 0x1B, 0x7F, 0x80, 0xFF), in lines short and long, read through buffers of several
-// sizes: whatever the position of a byte within a word or a buffer, the lines are the same.
+// (0x19, 0x1B, 0x7F, 0x80, 0xFF), in lines short, long and near the length limit, read through
+// buffers of several sizes: whatever the position of a byte within a word or a buffer, the lines
+// are the same.
 TEST(LineReader, AgreesWithTheRulesOnRandomFiles) {
   static constexpr char kBytes[] = {'\r', '\n', '\0',   '\x1a', '\t',   '\x19', '\x1b', ' ',
                                     'D',  'O',  '\x7f', '\x80', '\xff', '\x01', '\x0c', '\x0e'};
@@ -73,7 +74,11 @@ TEST(LineReader, AgreesWithTheRulesOnRandomFiles) {
     const std::size_t length = random() % (file % 10 == 0 ? 800 : 80);
     const unsigned plainShare = random() % 100;  // some files nearly all special bytes
     while (bytes.size() < length) {
-      if (random() % 100 < plainShare) {
+      if (file % 7 == 0) {
+        // Runs that end near the 255-character limit, then a byte that matters.
+        bytes.append(245 + random() % 16, 'x');
+        bytes.push_back(kBytes[random() % 4]);
+      } else if (random() % 100 < plainShare) {
         bytes.push_back(static_cast<char>('A' + random() % 26));
       } else {
         bytes.push_back(kBytes[random() % sizeof kBytes]);

@@ -84,7 +84,25 @@ FsError LineReader::isEnded(bool* ended) {
 }
 
 FsError LineReader::readLine(std::string* line) {
-  line->clear();
+  if (const FsError error = fill(); error != FsError::kNone) return error;
+  // Most lines are ordinary characters and a CR whose next byte is in the buffer too: one
+  // search finds the whole line. Anything else goes on below from where the search stopped.
+  const char* data = buffer_.data();
+  const char* run = data + pos_;
+  const char* limit = data + std::min(end_, pos_ + kMaxLineLength);
+  const char* stop = findSpecial(run, limit);
+  line->assign(run, stop);
+  pos_ = static_cast<std::size_t>(stop - data);
+  if (stop != limit && pos_ + 1 < end_ && *stop == kCr && (stop == run || stop[-1] != kLf)) {
+    ++pos_;
+    if (buffer_[pos_] == kLf) {
+      ++pos_;
+    } else if (buffer_[pos_] == kCtrlZ) {
+      metCtrlZ_ = true;
+    }
+    return FsError::kNone;
+  }
+
   while (line->size() < kMaxLineLength) {
     if (const FsError error = fill(); error != FsError::kNone) return error;
     if (!hasByte()) return FsError::kNone;  // the physical end ends the line
