@@ -57,7 +57,10 @@ const char* findSpecial(const char* p, const char* end) {
 LineReader::LineReader(std::size_t bufferSize) : bufferSize_(bufferSize ? bufferSize : 1) {}
 
 void LineReader::attach(std::unique_ptr<SourceFile> file) {
-  if (buffer_.empty()) buffer_.resize(bufferSize_);
+  if (buffer_.empty()) {
+    buffer_.resize(bufferSize_);
+    assembled_.reserve(kMaxLineLength);
+  }
   file_ = std::move(file);
   pos_ = end_ = 0;
   exhausted_ = metCtrlZ_ = false;
@@ -73,7 +76,7 @@ FsError LineReader::fill() {
   return FsError::kNone;
 }
 
-FsError LineReader::isEnded(bool* ended) {
+FsError LineReader::isEndedAfterRefill(bool* ended) {
   if (metCtrlZ_) {
     *ended = true;
     return FsError::kNone;
@@ -83,17 +86,17 @@ FsError LineReader::isEnded(bool* ended) {
   return FsError::kNone;
 }
 
-FsError LineReader::readLine(std::string* line) {
+FsError LineReader::readLine(std::string_view* line) {
   if (const FsError error = fill(); error != FsError::kNone) return error;
   // Most lines are ordinary characters and a CR whose next byte is in the buffer too: one
-  // search finds the whole line. Anything else goes on below from where the search stopped.
+  // search finds the whole line, which is handed out where it stands.
   const char* data = buffer_.data();
   const char* run = data + pos_;
   const char* limit = data + std::min(end_, pos_ + kMaxLineLength);
   const char* stop = findSpecial(run, limit);
-  line->assign(run, stop);
   pos_ = static_cast<std::size_t>(stop - data);
   if (stop != limit && pos_ + 1 < end_ && *stop == kCr && (stop == run || stop[-1] != kLf)) {
+    *line = std::string_view(run, static_cast<std::size_t>(stop - run));
     ++pos_;
     if (buffer_[pos_] == kLf) {
       ++pos_;
@@ -102,7 +105,21 @@ FsError LineReader::readLine(std::string* line) {
     }
     return FsError::kNone;
   }
+  // Anything else is put together from where the search stopped.
+  assembled_.assign(run, stop);
+  const FsError error = assembleRest(&assembled_);
+  *line = assembled_;
+  return error;
+}
 
+FsError LineReader::readLine(std::string* line) {
+  std::string_view view;
+  const FsError error = readLine(&view);
+  line->assign(view);
+  return error;
+}
+
+FsError LineReader::assembleRest(std::string* line) {
   while (line->size() < kMaxLineLength) {
     if (const FsError error = fill(); error != FsError::kNone) return error;
     if (!hasByte()) return FsError::kNone;  // the physical end ends the line
