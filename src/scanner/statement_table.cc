@@ -24,20 +24,9 @@ constexpr std::array<Statement, 6> kStatements = {{
     {"PROC", false, handleProcedureHeading},
 }};
 
-// The first letters of the keywords: most lines begin with none of them and are passed over
-// after one look.
-constexpr std::array<bool, 256> kKeywordStart = [] {
-  std::array<bool, 256> table{};
-  for (const Statement& statement : kStatements) {
-    table[static_cast<unsigned char>(statement.keyword.front())] = true;
-  }
-  return table;
-}();
-
 }  // namespace
 
 StatementHandler findStatementHandler(std::string_view line, bool procedureMode) {
-  if (line.empty() || !kKeywordStart[static_cast<unsigned char>(line.front())]) return nullptr;
   for (const Statement& statement : kStatements) {
     if (!line.starts_with(statement.keyword)) continue;
     if (statement.onlyOutsideProcedureMode && procedureMode) continue;
