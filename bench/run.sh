@@ -37,6 +37,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DKALTOR_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target kaltor kaltor_appgen -j 4 >/dev/null
+build=$(cd "$build" && pwd)
 kaltor=$build/kaltor
 [ -x /usr/bin/time ] || { echo "run.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
