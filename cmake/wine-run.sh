@@ -13,4 +13,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1 || true
   "${wine%/*}/wineserver" -w 2>/dev/null || true
 fi
+# A wine server that lingers a little after its last program, started apart so that it holds
+# none of the caller's output open (ctest would wait for it). One already running stays.
+"${wine%/*}/wineserver" -p30 </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"

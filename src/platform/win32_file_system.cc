@@ -91,6 +91,16 @@ class Win32ReportFile : public ReportFile {
   std::uint64_t written_ = 0;
 };
 
+// Reserved names (CON, NUL, COM1, in any folder) and paths such as \\.\pipe\x name a
+// device: their full form is in the device namespace.
+bool namesDevice(const std::wstring& path) {
+  wchar_t full[MAX_PATH + 1];
+  const DWORD size = GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
+  if (size == 0 || size > MAX_PATH) return false;  // left to the open to refuse
+  const std::wstring_view form(full, size);
+  return form.starts_with(L"\\\\.\\");
+}
+
 }  // namespace
 
 bool toWideName(const std::string& name, std::wstring* wide) {
@@ -112,6 +122,10 @@ std::unique_ptr<SourceFile> Win32FileSystem::openForReading(const std::string& p
     return nullptr;
   }
   // Folders and devices are turned away before they are opened, so no open can wait on one.
+  if (namesDevice(wide)) {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     *error = lastError();
