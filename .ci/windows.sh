@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# CI: the Windows build. Cross-compiles kaltor.exe with MinGW-w64, runs the unit tests and the
+# end-to-end cases under wine, then checks that kaltor.exe writes the same KALTOR.TXT for the
+# example application, byte for byte, as the Linux build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+need=()
+for pkg in cmake make perl g++ g++-mingw-w64-x86-64-posix googletest wine64; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/wine
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+# The first program creates the wine prefix; doing it now keeps its messages out of the tests.
+cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+
+jobs=$(nproc)
+echo "=== windows"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+
+echo "=== windows: the example application against the Linux build"
+linux=build-debug/kaltor
+if [ ! -x "$linux" ]; then
+  cmake --preset release
+  cmake --build --preset release -j "$jobs" --target kaltor
+  linux=build/kaltor
+fi
+for system in linux windows; do
+  mkdir "$scratch/$system"
+  cp -a examples/inventory/. "$scratch/$system/"
+  rm -f "$scratch/$system/KALTOR.TXT"
+done
+(cd "$scratch/linux" && printf '\nMAIN\n' | "$OLDPWD/$linux" >screen.txt)
+(cd "$scratch/windows" && printf '\nMAIN\n' | "$OLDPWD/cmake/wine-run.sh" "$OLDPWD/build-windows/kaltor.exe" >screen.txt)
+cmp "$scratch/linux/KALTOR.TXT" "$scratch/windows/KALTOR.TXT"
+cmp <(perl -pe 's/\n/\r\n/' "$scratch/linux/screen.txt") "$scratch/windows/screen.txt"
+echo "windows: KALTOR.TXT identical ($(wc -c <"$scratch/windows/KALTOR.TXT") bytes); took $((SECONDS - started)) s"
