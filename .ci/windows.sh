@@ -17,10 +17,15 @@ fi
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/wine
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+wineserver=/usr/lib/wine/wineserver
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # The first program creates the wine prefix; doing it now keeps its messages out of the tests.
-cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+# Then a wine server and its services are kept up for the whole step, started with no output
+# of ours, so that no test program starts them holding its pipes open.
+cmake/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1 || true
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p </dev/null >/dev/null 2>&1
+WINEDEBUG=-all /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 jobs=$(nproc)
 echo "=== windows"

@@ -10,10 +10,14 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 # The first run creates the prefix, which prints its progress; do that apart from the program.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  "$wine" wineboot --init >/dev/null 2>&1 || true
-  "${wine%/*}/wineserver" -w 2>/dev/null || true
+  "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
 fi
-# A wine server that lingers a little after its last program, started apart so that it holds
-# none of the caller's output open (ctest would wait for it). One already running stays.
-"${wine%/*}/wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+# The wine server and the services that the first program of a session starts outlive the
+# program; started here with no output of ours, they hold none of the caller's pipes open
+# (ctest would wait for them). The server lingers a little after its last program.
+wineserver=${wine%/*}/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+if "$wineserver" -p30 </dev/null >/dev/null 2>&1; then
+  "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec "$wine" "$@"
