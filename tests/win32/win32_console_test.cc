@@ -60,9 +60,9 @@ class Win32ConsoleTest : public ::testing::Test {
   void control(char letter) { key(static_cast<wchar_t>(letter - 'A' + 1), 0, LEFT_CTRL_PRESSED); }
   void enter() { key(L'\r', VK_RETURN); }
 
-  // Clears the screen, shows the prompt, queues the keys and reads one answer.
-  Answer ask(const std::string& prompt, Win32Console& screen) {
-    screen.clearScreen();
+  // Clears the screen (unless told not to), shows the prompt, queues the keys and reads one answer.
+  Answer ask(const std::string& prompt, Win32Console& screen, bool clear = true) {
+    if (clear) screen.clearScreen();
     screen.show(prompt);
     screen.flush();
     // Queued with Ctrl-C processing on, a Ctrl-C key would become a signal at once.
@@ -79,20 +79,36 @@ class Win32ConsoleTest : public ::testing::Test {
     return answer;
   }
 
-  std::wstring row(int y, int width = 80) {
+  std::wstring row(int y, int width = 80) { return row(output_, y, width); }
+  static std::wstring row(HANDLE buffer, int y, int width) {
     std::wstring cells(static_cast<std::size_t>(width), L'\0');
     DWORD got = 0;
-    ReadConsoleOutputCharacterW(output_, cells.data(), static_cast<DWORD>(width),
+    ReadConsoleOutputCharacterW(buffer, cells.data(), static_cast<DWORD>(width),
                                 COORD{0, static_cast<SHORT>(y)}, &got);
     cells.resize(got);
     while (!cells.empty() && cells.back() == L' ') cells.pop_back();
     return cells;
   }
 
-  COORD cursor() {
+  COORD cursor(HANDLE buffer = nullptr) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(output_, &info);
+    GetConsoleScreenBufferInfo(buffer != nullptr ? buffer : output_, &info);
     return info.dwCursorPosition;
+  }
+
+  // A screen buffer of its own, of the given size (not shown; read back like the other).
+  static HANDLE makeBuffer(SHORT columns, SHORT rows) {
+    const HANDLE buffer =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    EXPECT_NE(buffer, INVALID_HANDLE_VALUE);
+    if (!SetConsoleScreenBufferSize(buffer, COORD{columns, rows})) {
+      // A buffer may not be smaller than its window: the window shrinks first.
+      const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+      SetConsoleWindowInfo(buffer, TRUE, &window);
+      EXPECT_TRUE(SetConsoleScreenBufferSize(buffer, COORD{columns, rows}));
+    }
+    return buffer;
   }
 
   HANDLE output_ = nullptr;
@@ -272,6 +288,44 @@ TEST_F(Win32ConsoleTest, BreakSignalStopsTheAnswerAndIsIgnoredOtherwise) {
   presser.join();
   FlushConsoleInputBuffer(input_);
   EXPECT_TRUE(answer.broken);
+}
+
+TEST_F(Win32ConsoleTest, LineWidthComesFromTheScreenBuffer) {
+  const struct {
+    SHORT columns;
+    int width;
+  } cases[] = {{40, 40}, {79, 40}, {80, 80}};  // wine makes no buffer wider than its terminal
+  for (const auto& c : cases) {
+    const HANDLE buffer = makeBuffer(c.columns, 25);
+    EXPECT_EQ(Win32Console(buffer, true).lineWidth(), c.width) << c.columns;
+    CloseHandle(buffer);
+  }
+}
+
+TEST_F(Win32ConsoleTest, AnswerBreaksAtFortyColumnsAndScrollsAtTheBottom) {
+  const HANDLE buffer = makeBuffer(40, 4);
+  {
+    Win32Console screen(buffer, true);
+    screen.clearScreen();
+    screen.show("top");
+    screen.newLine();
+    screen.newLine();
+    screen.newLine();
+    type(L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-");  // 38 characters after 35
+    key(0, VK_HOME);
+    key(0, VK_DELETE);
+    enter();
+    const Answer answer = ask("Enter filename where scan is to start", screen, false);
+    EXPECT_EQ(answer.text, "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-");
+  }
+  // The answer ran one row past the last: the buffer moved up one row, "top" with it.
+  EXPECT_EQ(row(buffer, 0, 40), L"");
+  EXPECT_EQ(row(buffer, 1, 40), L"");
+  EXPECT_EQ(row(buffer, 2, 40), L"Enter filename where scan is to start123");
+  EXPECT_EQ(row(buffer, 3, 40), L"456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-");
+  EXPECT_EQ(cursor(buffer).X, 34);
+  EXPECT_EQ(cursor(buffer).Y, 3);
+  CloseHandle(buffer);
 }
 
 TEST_F(Win32ConsoleTest, GlyphsAndTheLineEndAfterTheLastColumn) {
