@@ -49,4 +49,12 @@ done
 (cd "$scratch/windows" && printf '\nMAIN\n' | "$OLDPWD/cmake/wine-run.sh" "$OLDPWD/build-windows/kaltor.exe" >screen.txt)
 cmp "$scratch/linux/KALTOR.TXT" "$scratch/windows/KALTOR.TXT"
 cmp <(perl -pe 's/\n/\r\n/' "$scratch/linux/screen.txt") "$scratch/windows/screen.txt"
+# The same run typed at a console window (wine gives one to a program on a terminal): the
+# keys go through the console's key events, Backspace among them.
+mkdir "$scratch/console"
+cp -a examples/inventory/. "$scratch/console/"
+rm -f "$scratch/console/KALTOR.TXT"
+(cd "$scratch/console" && { sleep 2; printf '\r'; sleep 1; printf 'MAXX\177\177IN\r'; sleep 3; } |
+  script -qec "'$OLDPWD/cmake/wine-run.sh' '$OLDPWD/build-windows/kaltor.exe'" /dev/null >screen.txt)
+cmp "$scratch/linux/KALTOR.TXT" "$scratch/console/KALTOR.TXT"
 echo "windows: KALTOR.TXT identical ($(wc -c <"$scratch/windows/KALTOR.TXT") bytes); took $((SECONDS - started)) s"
