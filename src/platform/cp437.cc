@@ -46,4 +46,15 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 
 std::string_view cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
 
+void appendShown(std::string& out, std::string_view bytes, bool utf8) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(c);
+    } else {
+      out.append(utf8 ? cp437Glyph(byte) : std::string_view("?"));
+    }
+  }
+}
+
 }  // namespace kaltor

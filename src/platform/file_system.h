@@ -35,8 +35,10 @@ class ReportFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens a regular file for reading by the path exactly as given. Never blocks; anything but
-  // a regular file (or a link to one) fails with kNotFound.
+  // Opens a regular file for reading by its path, tried exactly as given first; where the
+  // file system's names are not DOS names, a path that names nothing as given may then be
+  // looked for by its DOS name. Never blocks; anything but a regular file (or a link to one)
+  // fails with kNotFound.
   virtual std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) = 0;
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.

@@ -33,11 +33,13 @@ int PlainKeyboard::next() {
 
 Answer PlainKeyboard::readAnswer(std::string_view, AnswerEcho& echo) {
   Answer answer;
+  if (lineFeedPending_ && peek() == '\n') next();
+  lineFeedPending_ = false;
   for (;;) {
     const int byte = next();
     if (byte < 0 || byte == '\n') return answer;
     if (byte == '\r') {
-      if (peek() == '\n') next();
+      lineFeedPending_ = true;
       return answer;
     }
     if (byte == kBreak) {

@@ -24,6 +24,9 @@ class PlainKeyboard : public Keyboard {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool exhausted_ = false;
+  // The last answer ended with CR: an LF that comes next belongs to it. It is dropped when the
+  // next answer is read, so that a CR-ended answer is taken without waiting for another byte.
+  bool lineFeedPending_ = false;
 };
 
 }  // namespace kaltor

@@ -40,14 +40,7 @@ void PosixConsole::show(std::string_view bytes) {
   if (!isTerminal_) {
     out_.append(bytes);
   } else {
-    for (const char c : bytes) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte >= 0x20 && byte < 0x7F) {
-        out_.push_back(c);
-      } else {
-        out_.append(utf8_ ? cp437Glyph(byte) : std::string_view("?"));
-      }
-    }
+    appendShown(out_, bytes, utf8_);
   }
   flushIfFull();
 }

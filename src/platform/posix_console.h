@@ -23,6 +23,7 @@ class PosixConsole : public Console {
   void flush() override;
 
   bool isTerminal() const { return isTerminal_; }
+  bool utf8() const { return utf8_; }
   // Bytes sent as they are: a line editor's cursor movements and redraws.
   void writeRaw(std::string_view bytes) { out_.append(bytes); }
   // The terminal's current width in columns, 0 when unknown.

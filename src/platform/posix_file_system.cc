@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix_directory_reader.h"
 #include "platform/posix_errors.h"
 
 namespace kaltor {
@@ -96,10 +97,14 @@ class PosixReportFile : public ReportFile {
 
 }  // namespace
 
-int openRegularFile(const char* path) {
+int openRegularFile(const char* path, bool* missing) {
+  if (missing != nullptr) *missing = false;
   // Devices, FIFOs and sockets are turned away before they are opened at all.
   struct stat info;
-  if (::stat(path, &info) != 0) return -1;
+  if (::stat(path, &info) != 0) {
+    if (missing != nullptr) *missing = errno == ENOENT;
+    return -1;
+  }
   if (!S_ISREG(info.st_mode)) {
     errno = ENOENT;
     return -1;
@@ -118,24 +123,37 @@ int openRegularFile(const char* path) {
   return fd;
 }
 
+PosixFileSystem::PosixFileSystem() : PosixFileSystem(std::make_unique<PosixDirectoryReader>()) {}
+
+PosixFileSystem::PosixFileSystem(std::unique_ptr<DirectoryReader> folders)
+    : folders_(std::move(folders)), dosNames_(*folders_) {}
+
 std::unique_ptr<SourceFile> PosixFileSystem::openForReading(const std::string& path,
-                                                           FsError* error) {
+                                                            FsError* error) {
   // A path holding a NUL byte names no file.
   if (path.find('\0') != std::string::npos) {
     *error = FsError::kNotFound;
     return nullptr;
   }
-  const int fd = openRegularFile(path.c_str());
+  bool missing = false;
+  int fd = openRegularFile(path.c_str(), &missing);
+  int failure = errno;
+  // Only a path that names nothing as written is looked for by its DOS name.
+  if (fd < 0 && missing) {
+    if (const auto onDisk = dosNames_.resolve(path)) {
+      fd = openRegularFile(onDisk->c_str());
+      failure = errno;
+    }
+  }
   if (fd < 0) {
-    *error = fsErrorFromErrno(errno);
+    *error = fsErrorFromErrno(failure);
     return nullptr;
   }
   *error = FsError::kNone;
   return std::make_unique<PosixSourceFile>(fd);
 }
 
-std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name,
-                                                          FsError* error) {
+std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {
   if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
     *error = fsErrorFromErrno(errno);
     return nullptr;

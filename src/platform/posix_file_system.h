@@ -1,18 +1,33 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/directory_reader.h"
+#include "platform/dos_name_lookup.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
 
-// Files through the POSIX system calls.
+// Files through the POSIX system calls. A file to read that is not found by its path as
+// given is looked for by its DOS name (see DosNameLookup); folders read for that are kept
+// for the life of this object, which is one run.
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem();
+  explicit PosixFileSystem(std::unique_ptr<DirectoryReader> folders);
+
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+
+ private:
+  std::unique_ptr<DirectoryReader> folders_;
+  DosNameLookup dosNames_;
 };
 
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.
 // Returns the descriptor, or -1 with errno set (ENOENT for anything but a regular file).
-int openRegularFile(const char* path);
+// `missing`, when given, is set to whether the open failed because a part of the path does
+// not exist.
+int openRegularFile(const char* path, bool* missing = nullptr);
 
 }  // namespace kaltor

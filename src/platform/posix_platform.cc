@@ -22,7 +22,7 @@ Platform makeSystemPlatform() {
   const bool screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   const bool keyboardIsTerminal = ::isatty(STDIN_FILENO) == 1;
   bool utf8 = false;
-  if (screenIsTerminal && std::setlocale(LC_CTYPE, "") != nullptr) {
+  if ((screenIsTerminal || keyboardIsTerminal) && std::setlocale(LC_CTYPE, "") != nullptr) {
     utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437_utf16.h"
+#include "platform/line_editor.h"
 #include "platform/win32_break_keys.h"
 
 namespace kaltor {
@@ -93,122 +94,62 @@ class AnswerView {
   int rows_ = 0x7FFF;
 };
 
-enum class Step { kGoOn, kEnd, kBreak };
-
-struct EditState {
-  std::string text;
-  std::size_t cursor = 0;
-};
-
-// Applies one key to the answer; `from` is the first position whose glyph changed.
-Step applyKey(const KEY_EVENT_RECORD& key, EditState& state, AnswerEcho& echo, std::size_t* from) {
-  std::string& text = state.text;
-  std::size_t& cursor = state.cursor;
-  const char16_t unit = static_cast<char16_t>(key.uChar.UnicodeChar);
-  *from = text.size();
-  switch (key.wVirtualKeyCode) {
-    case VK_RETURN:
-      return Step::kEnd;
-    case VK_CANCEL:
-      return Step::kBreak;
-    case VK_BACK:
-      if (cursor > 0) text.erase(--cursor, 1);
-      *from = cursor;
-      return Step::kGoOn;
-    case VK_DELETE:
-      if (cursor < text.size()) text.erase(cursor, 1);
-      *from = cursor;
-      return Step::kGoOn;
+// A key event as a key of the line editor. Keys that type a character arrive with it as
+// UTF-16; control keys with their control byte, so the editor's table of keys holds for both.
+Key keyOf(const KEY_EVENT_RECORD& event) {
+  switch (event.wVirtualKeyCode) {
     case VK_LEFT:
-      if (cursor > 0) --cursor;
-      return Step::kGoOn;
+      return Key::named(KeyName::Left);
     case VK_RIGHT:
-      if (cursor < text.size()) ++cursor;
-      return Step::kGoOn;
+      return Key::named(KeyName::Right);
     case VK_HOME:
-      cursor = 0;
-      return Step::kGoOn;
+      return Key::named(KeyName::Home);
     case VK_END:
-      cursor = text.size();
-      return Step::kGoOn;
+      return Key::named(KeyName::End);
+    case VK_DELETE:
+      return Key::named(KeyName::Delete);
     case VK_ESCAPE:
-      text.clear();
-      cursor = 0;
-      *from = 0;
-      return Step::kGoOn;
+      return Key::named(KeyName::Escape);
+    case VK_RETURN:
+      return Key::typed('\r');
+    case VK_BACK:
+      return Key::typed('\b');
+    case VK_CANCEL:  // Ctrl-Break, should it come as a key
+      return Key::typed(0x03);
     default:
       break;
   }
-  switch (unit) {
-    case 0:
-      return Step::kGoOn;  // a key that types nothing: Shift, F1, ...
-    case 0x03:
-      return Step::kBreak;
-    case '\r':
-    case '\n':
-      return Step::kEnd;
-    case 0x01:  // Ctrl-A
-      cursor = 0;
-      return Step::kGoOn;
-    case 0x02:  // Ctrl-B
-      if (cursor > 0) --cursor;
-      return Step::kGoOn;
-    case 0x04:  // Ctrl-D
-      if (cursor < text.size()) text.erase(cursor, 1);
-      *from = cursor;
-      return Step::kGoOn;
-    case 0x05:  // Ctrl-E
-      cursor = text.size();
-      return Step::kGoOn;
-    case 0x06:  // Ctrl-F
-      if (cursor < text.size()) ++cursor;
-      return Step::kGoOn;
-    case 0x08:
-    case 0x7F:
-      if (cursor > 0) text.erase(--cursor, 1);
-      *from = cursor;
-      return Step::kGoOn;
-    case 0x0B:  // Ctrl-K
-      text.erase(cursor);
-      *from = cursor;
-      return Step::kGoOn;
-    case 0x15:  // Ctrl-U
-    case 0x1B:
-      text.clear();
-      cursor = 0;
-      *from = 0;
-      return Step::kGoOn;
-    default:
-      break;
-  }
-  if (unit < 0x20) return Step::kGoOn;
+  const auto unit = static_cast<char16_t>(event.uChar.UnicodeChar);
+  if (unit == 0) return Key::named(KeyName::Ignored);  // Shift, F1, ...
+  if (unit == 0x1B) return Key::named(KeyName::Escape);
+  if (unit < 0x20) return Key::typed(static_cast<unsigned char>(unit));
   const int byte = cp437ByteOf(unit);
-  if (byte < 0) return Step::kGoOn;
-  if (text.size() >= kMaxAnswer) {
-    echo.beep();
-    return Step::kGoOn;
-  }
-  text.insert(cursor, 1, static_cast<char>(byte));
-  *from = cursor++;
-  return Step::kGoOn;
+  if (byte < 0) return Key::named(KeyName::Ignored);
+  return Key::typed(static_cast<unsigned char>(byte));
+}
+
+std::size_t firstDifference(const std::string& a, const std::string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < common && a[i] == b[i]) ++i;
+  return i;
 }
 
 }  // namespace
 
 Answer Win32ConsoleKeyboard::readAnswer(std::string_view, AnswerEcho& echo) {
-  Answer answer;
-  EditState state;
+  LineEditor editor;
   AnswerView view(screen_, screen_.lineWidth());
   RawInput raw(input_);
   BreakKeysArmed armed;
   const HANDLE waitFor[2] = {input_, breakKeyEvent()};
   const DWORD handles = waitFor[1] != nullptr ? 2 : 1;
-  Step step = Step::kGoOn;
-  while (step == Step::kGoOn) {
+  EditResult result = EditResult::Continue;
+  while (result != EditResult::Finished && result != EditResult::Broken) {
     screen_.flush();
     const DWORD woke = WaitForMultipleObjects(handles, waitFor, FALSE, INFINITE);
     if (woke == WAIT_OBJECT_0 + 1) {
-      step = Step::kBreak;
+      result = EditResult::Broken;
       break;
     }
     INPUT_RECORD record;
@@ -216,19 +157,23 @@ Answer Win32ConsoleKeyboard::readAnswer(std::string_view, AnswerEcho& echo) {
     // Input that can't be read any more ends the answer with what was typed.
     if (woke != WAIT_OBJECT_0 || !ReadConsoleInputW(input_, &record, 1, &got)) break;
     if (got == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat) {
-      const std::size_t shownBefore = state.text.size();
-      std::size_t from = 0;
-      step = applyKey(key, state, echo, &from);
-      if (step != Step::kGoOn) break;
-      view.redraw(state.text, from, shownBefore, state.cursor);
+    const Key key = keyOf(record.Event.KeyEvent);
+    for (WORD repeat = 0; repeat < std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1);
+         ++repeat) {
+      const std::string before = editor.text();
+      result = editor.press(key);
+      if (result == EditResult::Refused) echo.beep();
+      if (result == EditResult::Finished || result == EditResult::Broken) break;
+      view.redraw(editor.text(), firstDifference(before, editor.text()), before.size(),
+                  editor.cursor());
     }
   }
   // The line end that follows the answer starts after its last character.
-  view.redraw(state.text, state.text.size(), state.text.size(), state.text.size());
-  answer.broken = step == Step::kBreak;
-  if (!answer.broken) answer.text = std::move(state.text);
+  const std::size_t end = editor.text().size();
+  view.redraw(editor.text(), end, end, end);
+  Answer answer;
+  answer.broken = result == EditResult::Broken;
+  if (!answer.broken) answer.text = editor.text();
   return answer;
 }
 

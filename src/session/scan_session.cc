@@ -36,16 +36,19 @@ void showFailure(ScreenSink& screen, const Failure& failure) {
 }
 
 // Opens the start file, creates the report and scans. Returns once the report is closed or
-// the run has failed.
-void scan(ScanState& state, ReportWriter& writer) {
+// the run has failed; says whether a fatal failure ended it.
+bool scan(ScanState& state, ReportWriter& writer) {
   ScreenSink& screen = writer.screenSink();
   if (!state.sources.openAbove(state.startPath)) {
     screen.writeText(state.startPath);
     screen.writeText(" not found.....");
     screen.endLine();
-    return;
+    return false;
   }
-  if (const auto failure = writer.openReport()) return showFailure(screen, *failure);
+  if (const auto failure = writer.openReport()) {
+    showFailure(screen, *failure);
+    return true;
+  }
   writer.writeHeading(state.startPath);
 
   ScanContext context{state, writer};
@@ -54,14 +57,19 @@ void scan(ScanState& state, ReportWriter& writer) {
 
   if (const auto& failure = writer.failure()) {
     showFailure(screen, *failure);
-  } else if (state.fatal) {
-    showFailure(screen, *state.fatal);
+    return true;
   }
+  if (state.fatal) {
+    showFailure(screen, *state.fatal);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-void ScanSession::run() {
+RunEnd ScanSession::run() {
+  RunEnd end = RunEnd::kCompleted;
   ScanState state(*platform_.fileSystem);
   ReportWriter writer(*platform_.console, *platform_.fileSystem);
   ScreenSink& screen = writer.screenSink();
@@ -78,13 +86,14 @@ void ScanSession::run() {
     const auto start = ask(kStartPrompt, screen, *platform_.keyboard);
     if (start && !start->empty()) {
       state.startPath = state.drivePrefix + startFileNameFrom(*start);
-      scan(state, writer);
+      if (scan(state, writer)) end = RunEnd::kFatalFailure;
     }
   }
 
   state.sources.closeAll();
   writer.endRun();
   console.flush();
+  return end;
 }
 
 }  // namespace kaltor

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -17,10 +18,14 @@ class FakeConsole : public Console {
   void show(std::string_view bytes) override { text.append(bytes); }
   void newLine() override { text.push_back('\n'); }
   void beep() override { text.push_back('\a'); }
-  void flush() override { ++flushes; }
+  void flush() override {
+    ++flushes;
+    flushedAt = text.size();
+  }
 
   std::string text;
   int flushes = 0;
+  std::size_t flushedAt = 0;  // how much of `text` had been shown at the last flush
 
  private:
   int width_;
@@ -30,6 +35,8 @@ class FakeConsole : public Console {
 class ScriptedKeyboard : public Keyboard {
  public:
   ScriptedKeyboard(std::initializer_list<std::string> answers) : answers_(answers) {}
+  explicit ScriptedKeyboard(const std::vector<std::string>& answers)
+      : answers_(answers.begin(), answers.end()) {}
   Answer readAnswer(std::string_view, AnswerEcho& echo) override {
     Answer answer;
     if (answers_.empty()) return answer;

@@ -1,0 +1,5 @@
+* start file
+SET TALK OFF
+DO REPORTS
+DO MENU
+RETURN

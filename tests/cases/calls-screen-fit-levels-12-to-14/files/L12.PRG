@@ -1,0 +1,2 @@
+DO NOSUCH
+DO L13

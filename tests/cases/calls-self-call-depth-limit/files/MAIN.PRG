@@ -1,0 +1,3 @@
+* start
+DO LOOP
+DO LAST

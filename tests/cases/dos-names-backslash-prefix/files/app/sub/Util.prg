@@ -1,0 +1,1 @@
+SET FORMAT TO ..\Screen

@@ -1,0 +1,274 @@
+#include "output/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_console.h"
+#include "memory_file_system.h"
+#include "report_bytes.h"
+
+namespace kaltor {
+namespace {
+
+using testing::completedReport;
+using testing::FakeConsole;
+using testing::MemoryFileSystem;
+
+const std::string kReport(kReportFileName);
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+struct Writer {
+  explicit Writer(int width = 80) : console(width), writer(console, fs) {}
+  // Creates the report and writes its heading; the screen record starts afterwards.
+  void open() {
+    EXPECT_EQ(writer.openReport(), std::nullopt);
+    writer.writeHeading("MAIN.PRG");
+  }
+  const std::string& report() const { return fs.file(kReport); }
+
+  MemoryFileSystem fs;
+  FakeConsole console;
+  ReportWriter writer;
+};
+
+const std::string kHeading = "KALTOR utility scan\r\n\r\nMAIN.PRG\r\n";
+
+TEST(ReportWriter, TreeOfASmallApplication) {
+  Writer w;
+  w.open();
+  ReportWriter& r = w.writer;
+  r.writeItem(1, "MENU.PRG");
+  r.endItemLine();
+  r.writeItem(2, "ENTRY.FMT");
+  r.endItemLine();
+  r.writeItem(1, "BACKUP.PRG");
+  r.appendText(" (file not found)");
+  r.endItemLine();
+  r.writeItem(1, "SALES.FRM");
+  r.endItemLine();
+  r.writeItem(1, "LIB.PRG");
+  r.appendText(" (PROC) ");
+  r.endItemLine();
+  r.writeItem(2, "ADDREC");
+  r.appendText(" (PROC)");
+  r.writeItem(2, "LIST.FRM");
+  r.appendText(" (file not found)");
+  r.endItemLine();
+  r.writeItem(2, "DELREC");
+  r.appendText(" (PROC)");
+  r.closeReport();
+  r.endRun();
+
+  std::string text =
+      "KALTOR utility scan\r\n"
+      "\r\n"
+      "MAIN.PRG\r\n"
+      "     MENU.PRG\r\n"
+      "          ENTRY.FMT\r\n"
+      "     BACKUP.PRG (file not found)\r\n"
+      "     SALES.FRM\r\n"
+      "     LIB.PRG (PROC) \r\n"
+      "          ADDREC (PROC)\r\n"
+      "          LIST.FRM (file not found)\r\n"
+      "          DELREC (PROC)";
+  ASSERT_EQ(text.size(), 226u);
+  EXPECT_EQ(w.report(), text + '\x1a' + std::string(29, '\0'));
+
+  EXPECT_EQ(w.console.text,
+            "     MENU.PRG\n"
+            "          ENTRY.FMT\n"
+            "     BACKUP.PRG (file not found)\n"
+            "     SALES.FRM\n"
+            "     LIB.PRG (PROC) \n"
+            "          ADDREC (PROC)\n"
+            "          LIST.FRM (file not found)\n"
+            "          DELREC (PROC)\n");
+  EXPECT_EQ(w.writer.screenSink().column(), 1);
+  EXPECT_EQ(w.writer.failure(), std::nullopt);
+  EXPECT_EQ(w.fs.openHandles(), 0);
+}
+
+TEST(ReportWriter, DeepestLevelOnEightyColumns) {
+  Writer w;
+  w.open();
+  // Level 14 is column 71 in both sinks. Ten characters fill the screen line: the cursor
+  // wraps, and the line end leaves an empty screen line.
+  w.writer.writeItem(14, "ABCDEFGHIJ");
+  w.writer.endItemLine();
+  // Eleven go to the next screen line; the report keeps them behind the indentation.
+  w.writer.writeItem(14, "ABCDEFGHIJK");
+  w.writer.endItemLine();
+  w.writer.closeReport();
+  EXPECT_EQ(w.console.text, blanks(70) + "ABCDEFGHIJ\n\n" + blanks(70) + "\nABCDEFGHIJK\n");
+  EXPECT_EQ(w.report(), completedReport(kHeading + blanks(70) + "ABCDEFGHIJ\r\n" + blanks(70) +
+                                        "ABCDEFGHIJK\r\n"));
+}
+
+TEST(ReportWriter, MarkerThatDoesNotFitMovesOnTheScreenOnly) {
+  Writer w;
+  w.open();
+  w.writer.writeItem(12, "ABCDEFGHIJ");  // columns 61 to 70
+  w.writer.appendText(" (file not found)");
+  w.writer.endItemLine();
+  w.writer.writeItem(14, "PROCFILE1");  // columns 71 to 79
+  w.writer.appendText(" (PROC) ");
+  w.writer.endItemLine();
+  w.writer.closeReport();
+  EXPECT_EQ(w.console.text,
+            blanks(60) + "ABCDEFGHIJ\n (file not found)\n" + blanks(70) + "PROCFILE1\n (PROC) \n");
+  const std::string items =
+      blanks(60) + "ABCDEFGHIJ (file not found)\r\n" + blanks(70) + "PROCFILE1 (PROC) \r\n";
+  EXPECT_EQ(w.report(), completedReport(kHeading + items));
+}
+
+TEST(ReportWriter, FortyColumnsFoldTheDeepLevels) {
+  Writer w(40);
+  w.open();
+  w.writer.writeItem(7, "A");  // column 36
+  w.writer.endItemLine();
+  w.writer.writeItem(8, "B");  // column 41: 1 on the screen
+  w.writer.endItemLine();
+  w.writer.writeItem(14, "C");  // column 71: 31 on the screen
+  w.writer.endItemLine();
+  w.writer.closeReport();
+  EXPECT_EQ(w.console.text, blanks(35) + "A\nB\n" + blanks(30) + "C\n");
+  const std::string items = blanks(35) + "A\r\n" + blanks(40) + "B\r\n" + blanks(70) + "C\r\n";
+  EXPECT_EQ(w.report(), completedReport(kHeading + items));
+}
+
+TEST(ReportWriter, OpenLineEndedByTheNextItem) {
+  Writer w;
+  w.open();
+  // An empty procedure name: the marker follows the indentation.
+  w.writer.writeItem(1, "");
+  w.writer.appendText(" (PROC)");
+  w.writer.writeItem(1, "Proc name error");
+  w.writer.writeItem(1, "X.PRG");
+  w.writer.endItemLine();
+  w.writer.closeReport();
+  const std::string items = "      (PROC)\r\n     Proc name error\r\n     X.PRG\r\n";
+  EXPECT_EQ(w.report(), completedReport(kHeading + items));
+  EXPECT_EQ(w.console.text, "      (PROC)\n     Proc name error\n     X.PRG\n");
+}
+
+TEST(ReportWriter, TabInANameIsNotCountedInTheReport) {
+  Writer w;
+  w.open();
+  // On the screen the tab goes to column 17, right of the next item; in the report the
+  // counter still stands at the item's column, so the next item follows on the same line.
+  w.writer.writeItem(2, "\t");
+  w.writer.writeItem(2, "X.PRG");
+  w.writer.endItemLine();
+  w.writer.closeReport();
+  EXPECT_EQ(w.console.text, blanks(10) + blanks(6) + "\n" + blanks(10) + "X.PRG\n");
+  const std::string items = blanks(10) + "\tX.PRG\r\n";
+  EXPECT_EQ(w.report(), completedReport(kHeading + items));
+}
+
+TEST(ReportWriter, CounterWrapKeepsTheNextItemOnTheOpenLine) {
+  Writer w;
+  w.open();
+  const std::string name(245, 'n');
+  w.writer.writeItem(2, name);
+  w.writer.appendText(" (PROC)");  // 262 characters: the counter stands at 6
+  w.writer.writeItem(2, "X.PRG");
+  w.writer.endItemLine();
+  w.writer.closeReport();
+  const std::string items = blanks(10) + name + " (PROC)" + blanks(4) + "X.PRG\r\n";
+  EXPECT_EQ(w.report(), completedReport(kHeading + items));
+  // The screen broke the name over its lines and starts the next item on a line of its own.
+  EXPECT_EQ(w.console.text, blanks(10) + "\n" + name.substr(0, 80) + "\n" + name.substr(80, 80) +
+                                "\n" + name.substr(160, 80) + "\n" + name.substr(240) +
+                                " (PROC)\n" + blanks(10) + "X.PRG\n");
+}
+
+TEST(ReportWriter, EndRunCompletesAReportLeftOpen) {
+  Writer w;
+  w.open();
+  w.writer.writeItem(1, "A.PRG");
+  w.writer.endRun();
+  EXPECT_EQ(w.report(), completedReport(kHeading + "     A.PRG"));
+  EXPECT_EQ(w.console.text, "     A.PRG\n");
+  EXPECT_EQ(w.fs.openHandles(), 0);
+  // A closed report is never written again.
+  w.writer.closeReport();
+  w.writer.endRun();
+  EXPECT_EQ(w.report().size(), 128u);
+  EXPECT_EQ(w.console.text, "     A.PRG\n\n");
+}
+
+TEST(ReportWriter, CreateFailure) {
+  Writer w;
+  w.fs.inject({0, FsError::kWriteProtected});
+  const auto failure = w.writer.openReport();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->operation, Failure::Operation::kCreateReport);
+  EXPECT_EQ(failure->error, FsError::kWriteProtected);
+  ASSERT_TRUE(w.writer.failure().has_value());
+  EXPECT_FALSE(w.fs.hasFile(kReport));
+  w.writer.writeHeading("MAIN.PRG");
+  w.writer.endRun();
+  EXPECT_FALSE(w.fs.hasFile(kReport));
+  EXPECT_EQ(w.console.text, "\n");
+}
+
+// Items of 32 bytes each until the writer's first write of records has happened.
+int writeItemsUntilFailure(Writer& w) {
+  int items = 0;
+  while (w.writer.writeItem(1, "ITEM.PRG") && w.writer.appendText(" (file not found)") &&
+         w.writer.endItemLine()) {
+    ++items;
+  }
+  return items;
+}
+
+TEST(ReportWriter, WriteFailureStopsBothSinksAndKeepsTheWholeRecords) {
+  Writer w;
+  w.open();
+  // The first write of records fails after 1000 bytes have reached the medium.
+  w.fs.inject({w.fs.operations(), FsError::kDiskFull, 1000});
+  const int items = writeItemsUntilFailure(w);
+  ASSERT_TRUE(w.writer.failure().has_value());
+  EXPECT_EQ(w.writer.failure()->operation, Failure::Operation::kWriteReport);
+  EXPECT_EQ(w.writer.failure()->error, FsError::kDiskFull);
+  EXPECT_EQ(w.report().size(), 896u);
+  EXPECT_EQ(w.fs.openHandles(), 0);
+
+  // The screen got the piece that the report lacks, then nothing more.
+  const std::string line = "     ITEM.PRG (file not found)\n";
+  const std::size_t shown = w.console.text.size();
+  EXPECT_GT(shown, static_cast<std::size_t>(items) * line.size());
+  EXPECT_FALSE(w.writer.writeItem(1, "MORE.PRG"));
+  EXPECT_FALSE(w.writer.appendText("more"));
+  EXPECT_FALSE(w.writer.endItemLine());
+  EXPECT_EQ(w.console.text.size(), shown);
+
+  // Ending the run writes the screen's line end and nothing to the file.
+  w.writer.closeReport();
+  w.writer.endRun();
+  EXPECT_EQ(w.console.text.size(), shown + 1);
+  EXPECT_EQ(w.report().size(), 896u);
+  EXPECT_EQ(w.fs.log().back(), MemoryFileSystem::Op::kCloseReport);
+}
+
+TEST(ReportWriter, FailureOfTheLastRecordIsHeld) {
+  Writer w;
+  w.open();
+  w.writer.writeItem(1, "A.PRG");
+  w.fs.inject({w.fs.operations(), FsError::kNotReady});
+  w.writer.closeReport();
+  ASSERT_TRUE(w.writer.failure().has_value());
+  EXPECT_EQ(w.writer.failure()->operation, Failure::Operation::kWriteReport);
+  EXPECT_EQ(w.writer.failure()->error, FsError::kNotReady);
+  EXPECT_EQ(w.report(), "");
+  w.writer.endRun();
+  EXPECT_EQ(w.report(), "");
+  EXPECT_EQ(w.fs.openHandles(), 0);
+}
+
+}  // namespace
+}  // namespace kaltor

@@ -1,0 +1,96 @@
+#include "scanner/scan_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_console.h"
+#include "memory_file_system.h"
+
+namespace kaltor {
+namespace {
+
+using testing::FakeConsole;
+using testing::MemoryFileSystem;
+
+// The loop on MAIN.PRG, with the report open; the screen shows the tree alone.
+struct Scan {
+  Scan() : state(fs), writer(console, fs) {}
+  void run() {
+    ASSERT_EQ(writer.openReport(), std::nullopt);
+    ASSERT_TRUE(state.sources.openAbove("MAIN.PRG"));
+    ScanContext context{state, writer};
+    runScanLoop(context);
+  }
+
+  MemoryFileSystem fs;
+  FakeConsole console;
+  ScanState state;
+  ReportWriter writer;
+};
+
+TEST(ScanLoop, OnlyLeadingBlanksAreRemoved) {
+  Scan scan;
+  scan.fs.addFile("MAIN.PRG",
+                  "DO A\r\n"
+                  "   DO B\r\n"
+                  "\tDO C\r\n"
+                  " \tDO D\r\n"
+                  "     \r\n"
+                  "\r\n"
+                  "do e\r\n"
+                  "* DO F\r\n"
+                  "DO G   \r\n");
+  scan.run();
+  EXPECT_EQ(scan.console.text,
+            "     A.PRG (file not found)\n"
+            "     B.PRG (file not found)\n"
+            "     G.PRG (file not found)\n");
+  EXPECT_EQ(scan.state.sources.level(), 0);
+  EXPECT_EQ(scan.fs.opened(), (std::vector<std::string>{"MAIN.PRG", "A.PRG", "B.PRG", "G.PRG"}));
+}
+
+TEST(ScanLoop, NestedFilesAreReadWhereTheyAreNamed) {
+  Scan scan;
+  scan.state.drivePrefix = "B:";
+  scan.fs.addFile("MAIN.PRG", "DO ONE\r\nDO FOUR\r\n");
+  // ONE ends with the call of TWO, and TWO with the call of THREE: when THREE is ended,
+  // both are closed in turn and the scan goes on after DO ONE.
+  scan.fs.addFile("B:ONE.PRG", "DO TWO");
+  scan.fs.addFile("B:TWO.PRG", "DO THREE\r\n");
+  scan.fs.addFile("B:THREE.PRG", "");
+  scan.fs.addFile("B:FOUR.PRG",
+                  "\x1a"
+                  "DO FIVE\r\n");
+  scan.run();
+  EXPECT_EQ(scan.console.text,
+            "     ONE.PRG\n"
+            "          TWO.PRG\n"
+            "               THREE.PRG\n"
+            "     FOUR.PRG\n");
+  EXPECT_EQ(scan.state.sources.level(), 0);
+  EXPECT_EQ(scan.state.fatal, std::nullopt);
+  EXPECT_EQ(scan.fs.openHandles(), 1);  // the report only
+}
+
+TEST(ScanLoop, FailureToReadOrCloseStopsTheScan) {
+  // The operations: create the report, open MAIN.PRG, read it, open ONE.PRG, read it (4),
+  // read it again to find its end (5), close it (6).
+  for (const int number : {4, 5, 6}) {
+    Scan scan;
+    scan.fs.addFile("MAIN.PRG", "DO ONE\r\nDO TWO\r\n");
+    scan.fs.addFile("ONE.PRG", "X\r\n");
+    scan.fs.inject({number, FsError::kMedia});
+    scan.run();
+    ASSERT_TRUE(scan.state.fatal.has_value());
+    EXPECT_EQ(scan.state.fatal->operation, Failure::Operation::kReadSource);
+    EXPECT_EQ(scan.state.fatal->error, FsError::kMedia);
+    EXPECT_EQ(scan.console.text, "     ONE.PRG\n");
+    // Nothing is opened after the failure; what is still open is left to the session.
+    EXPECT_EQ(scan.fs.opened(), (std::vector<std::string>{"MAIN.PRG", "ONE.PRG"}));
+    scan.state.sources.closeAll();
+  }
+}
+
+}  // namespace
+}  // namespace kaltor
