@@ -17,9 +17,9 @@ BOOL WINAPI onControlEvent(DWORD type) {
 
 }  // namespace
 
-void installBreakKeyHandler() {
+bool installBreakKeyHandler() {
   if (event == nullptr) event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(onControlEvent, TRUE);
+  return SetConsoleCtrlHandler(onControlEvent, TRUE) != 0;
 }
 
 HANDLE breakKeyEvent() {

@@ -23,8 +23,9 @@ bool isConsole(HANDLE handle) {
 }  // namespace
 
 Platform makeSystemPlatform() {
-  // The break keys are only acted on at a prompt, where the keyboard reads them as keys.
-  installBreakKeyHandler();
+  // The break keys are only acted on at a prompt. Should the handler not be set, they keep
+  // the system's meaning: the program ends, as it would without one.
+  static_cast<void>(installBreakKeyHandler());
 
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

@@ -46,7 +46,7 @@ class Win32ConsoleTest : public ::testing::Test {
       GTEST_SKIP() << "needs a console window";
     }
     FlushConsoleInputBuffer(input_);
-    installBreakKeyHandler();
+    ASSERT_TRUE(installBreakKeyHandler());
   }
 
   // A key that types `unit`, pressed and released.
