@@ -328,6 +328,23 @@ TEST_F(Win32ConsoleTest, AnswerBreaksAtFortyColumnsAndScrollsAtTheBottom) {
   CloseHandle(buffer);
 }
 
+TEST_F(Win32ConsoleTest, ConsoleWrapIsOffWhileTheScreenIsInUseAndBackOnAfter) {
+  DWORD before = 0;
+  ASSERT_TRUE(GetConsoleMode(output_, &before));
+  ASSERT_TRUE(SetConsoleMode(output_, before | ENABLE_WRAP_AT_EOL_OUTPUT));
+  DWORD during = 0;
+  {
+    Win32Console screen(output_, true);
+    GetConsoleMode(output_, &during);
+  }
+  DWORD after = 0;
+  GetConsoleMode(output_, &after);
+  EXPECT_EQ(during & ENABLE_WRAP_AT_EOL_OUTPUT, 0u);
+  EXPECT_NE(during & ENABLE_PROCESSED_OUTPUT, 0u);
+  EXPECT_EQ(after, before | ENABLE_WRAP_AT_EOL_OUTPUT);
+  SetConsoleMode(output_, before);
+}
+
 TEST_F(Win32ConsoleTest, GlyphsAndTheLineEndAfterTheLastColumn) {
   Win32Console screen(output_, true);
   screen.clearScreen();
