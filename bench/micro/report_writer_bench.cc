@@ -1,15 +1,13 @@
+#include "report_writer_bench.h"
+
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "memory_files.h"
 #include "output/report_writer.h"
-#include "platform/posix_console.h"
 
 namespace kaltor::bench {
-namespace {
 
 // One stretch of a tree as the handlers write it: calls down and back up, a missing
 // program, a procedure file and its headings, a form.
@@ -36,6 +34,8 @@ std::size_t writeTree(ReportWriter& writer) {
   return items + 7;
 }
 
+namespace {
+
 void BM_ReportWriterNullScreen(benchmark::State& state) {
   NullConsole console;
   MemoryFiles files;
@@ -48,28 +48,6 @@ void BM_ReportWriterNullScreen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(files.reportBytes));
 }
 BENCHMARK(BM_ReportWriterNullScreen);
-
-// The same with the real screen of a plain run, sent to /dev/null.
-void BM_ReportWriterPosixScreen(benchmark::State& state) {
-  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    state.SkipWithError("cannot open /dev/null");
-    return;
-  }
-  std::size_t items = 0;
-  MemoryFiles files;
-  {
-    PosixConsole console(fd, false, false);
-    ReportWriter writer(console, files);
-    writer.openReport();
-    for (auto _ : state) items += writeTree(writer);
-    writer.closeReport();
-  }
-  ::close(fd);
-  state.SetItemsProcessed(static_cast<std::int64_t>(items));
-  state.SetBytesProcessed(static_cast<std::int64_t>(files.reportBytes));
-}
-BENCHMARK(BM_ReportWriterPosixScreen);
 
 }  // namespace
 }  // namespace kaltor::bench
