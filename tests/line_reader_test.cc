@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ const std::string k255(255, 'x');
 
 const std::vector<LineCase> kLineCases = {
     {"empty file", "", {}},
-    {"ctrl-z first", "\x1a" "DO MENU\r\n", {}},
+    {"ctrl-z first",
+     "\x1a"
+     "DO MENU\r\n",
+     {}},
     {"crlf lines", "A\r\nB\r\n", {"A", "B"}},
     {"last line without cr", "A\r\nB", {"A", "B"}},
     {"cr cr lf gives an empty line", "A\r\r\nB", {"A", "", "B"}},
@@ -55,14 +59,25 @@ const std::vector<LineCase> kLineCases = {
     {"trailing lf at the end", "X\r\nA\n", {"X", "A\n"}},
     {"nul bytes vanish", std::string("D\0O\0 M\r\n", 8), {"DO M"}},
     {"trailing nuls give one empty line", std::string("A\r\n\0\0", 5), {"A", ""}},
-    {"ctrl-z inside a line ends the file", "AB\x1a" "CD\r\nDO X\r\n", {"AB"}},
-    {"ctrl-z after cr ends the file", "A\r\x1a" "B\r\n", {"A"}},
-    {"ctrl-z after crlf ends the file", "A\r\n\x1a" "B", {"A"}},
+    {"ctrl-z inside a line ends the file",
+     "AB\x1a"
+     "CD\r\nDO X\r\n",
+     {"AB"}},
+    {"ctrl-z after cr ends the file",
+     "A\r\x1a"
+     "B\r\n",
+     {"A"}},
+    {"ctrl-z after crlf ends the file",
+     "A\r\n\x1a"
+     "B",
+     {"A"}},
     {"cr nul lf", std::string("A\r\0\nB", 5), {"A", "\nB"}},
-    {"300 characters give two lines", std::string(300, 'y') + "\r\n",
+    {"300 characters give two lines",
+     std::string(300, 'y') + "\r\n",
      {std::string(255, 'y'), std::string(45, 'y')}},
     {"255 characters then crlf give an empty line", k255 + "\r\nB", {k255, "", "B"}},
-    {"lf as 255th character", std::string(254, 'x') + "\n\rB",
+    {"lf as 255th character",
+     std::string(254, 'x') + "\n\rB",
      {std::string(254, 'x') + "\n", "", "B"}},
     {"nuls after the 255th character stay unread", k255 + std::string("\0\0", 2), {k255, ""}},
     {"tabs and high bytes are ordinary", "\t\"a,\xff\r\n", {"\t\"a,\xff"}},
@@ -70,8 +85,8 @@ const std::vector<LineCase> kLineCases = {
 
 TEST(LineReader, LinesFollowTheSourceRules) {
   // Small reads and a small buffer move every rule across a refill boundary.
-  for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16},
-                                      {1, 1}, {3, 2}, {7, 5}}) {
+  for (const auto& [chunk, buffer] :
+       {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16}, {1, 1}, {3, 2}, {7, 5}}) {
     for (const LineCase& c : kLineCases) {
       EXPECT_EQ(linesOf(c.bytes, chunk, buffer), c.lines)
           << c.name << " (chunk " << chunk << ", buffer " << buffer << ")";
@@ -89,6 +104,70 @@ TEST(LineReader, ReadFailureIsReported) {
   bool ended = false;
   EXPECT_EQ(reader.isEnded(&ended), FsError::kNotReady);
   reader.close();
+}
+
+// The line rules applied one byte at a time, as plainly as they are stated.
+std::vector<std::string> linesByTheRules(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+  bool metCtrlZ = false;
+  auto ended = [&] { return metCtrlZ || next == bytes.size() || bytes[next] == '\x1a'; };
+  while (!ended()) {
+    std::string line;
+    bool afterOrdinaryLf = false;
+    while (line.size() < 255 && next < bytes.size()) {
+      const char c = bytes[next++];
+      if (c == '\0') continue;
+      if (c == '\x1a') {
+        metCtrlZ = true;
+        break;
+      }
+      if (c == '\r' && !afterOrdinaryLf) {
+        if (next < bytes.size() && bytes[next] == '\n') {
+          ++next;
+        } else if (next < bytes.size() && bytes[next] == '\x1a') {
+          metCtrlZ = true;
+        }
+        break;
+      }
+      line.push_back(c);
+      afterOrdinaryLf = c == '\n';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Random files built mostly of the bytes that matter to the rules and their neighbours
+// (0x19, 0x1B, 0x7F, 0x80, 0xFF), in lines short, long and near the length limit, read through
+// buffers of several sizes: whatever the position of a byte within a word or a buffer, the lines
+// are the same.
+TEST(LineReader, AgreesWithTheRulesOnRandomFiles) {
+  static constexpr char kBytes[] = {'\r', '\n', '\0',   '\x1a', '\t',   '\x19', '\x1b', ' ',
+                                    'D',  'O',  '\x7f', '\x80', '\xff', '\x01', '\x0c', '\x0e'};
+  std::mt19937 random(12345);
+  for (int file = 0; file < 3000; ++file) {
+    std::string bytes;
+    const std::size_t length = random() % (file % 10 == 0 ? 800 : 80);
+    const unsigned plainShare = random() % 100;  // some files nearly all special bytes
+    while (bytes.size() < length) {
+      if (file % 7 == 0) {
+        // Runs that end near the 255-character limit, then a byte that matters.
+        bytes.append(245 + random() % 16, 'x');
+        bytes.push_back(kBytes[random() % 4]);
+      } else if (random() % 100 < plainShare) {
+        bytes.push_back(static_cast<char>('A' + random() % 26));
+      } else {
+        bytes.push_back(kBytes[random() % sizeof kBytes]);
+      }
+    }
+    const std::vector<std::string> expected = linesByTheRules(bytes);
+    for (const auto& [chunk, buffer] :
+         {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16}, {9, 13}, {1, 1}, {64, 64}}) {
+      ASSERT_EQ(linesOf(bytes, chunk, buffer), expected)
+          << "file " << file << " (chunk " << chunk << ", buffer " << buffer << ")";
+    }
+  }
 }
 
 }  // namespace

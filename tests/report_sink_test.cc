@@ -115,6 +115,23 @@ TEST(ReportSink, RecordsEndWithTheEndByteAndZeroFiller) {
   }
 }
 
+TEST(ReportSink, TextInSmallPiecesGivesTheSameFileWhateverTheBatch) {
+  // Pieces that fill the buffer exactly, cross its end, and run over several batches.
+  for (const std::size_t length : {std::size_t{127}, std::size_t{384}, std::size_t{40000}}) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('A' + i % 26));
+    for (const std::size_t recordsPerWrite : {std::size_t{1}, std::size_t{3}, std::size_t{256}}) {
+      Report report(recordsPerWrite);
+      for (std::size_t at = 0; at < text.size(); at += 32) {
+        EXPECT_EQ(report.sink->writeText(text.substr(at, 32)), std::nullopt);
+      }
+      EXPECT_EQ(report.sink->close(), std::nullopt);
+      EXPECT_EQ(report.file(), completedReport(text))
+          << length << " bytes of text, " << recordsPerWrite << " records per write";
+    }
+  }
+}
+
 TEST(ReportSink, FullRecordGoesOutOnlyWhenAnotherByteFollows) {
   Report report(1);
   report.sink->writeText(std::string(128, 'a'));

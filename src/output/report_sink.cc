@@ -33,7 +33,8 @@ std::optional<Failure> ReportSink::moveToColumn(int target) {
   std::size_t blanks = static_cast<std::size_t>(target - column());
   while (blanks > 0) {
     const std::size_t n = blanks < kBlanks.size() ? blanks : kBlanks.size();
-    if (auto failure = writeText(kBlanks.substr(0, n))) return failure;
+    counter_ = static_cast<std::uint8_t>(counter_ + n);  // each blank counts one
+    if (auto failure = store(kBlanks.substr(0, n))) return failure;
     blanks -= n;
   }
   return std::nullopt;
@@ -41,6 +42,12 @@ std::optional<Failure> ReportSink::moveToColumn(int target) {
 
 std::optional<Failure> ReportSink::store(std::string_view bytes) {
   if (!file_) return std::nullopt;
+  // Most pieces fit in the buffer as it is.
+  if (bytes.size() <= buffer_.size() - fill_) {
+    if (!bytes.empty()) std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
+    fill_ += bytes.size();
+    return std::nullopt;
+  }
   while (!bytes.empty()) {
     // A full buffer goes out only when another byte follows.
     if (fill_ == buffer_.size()) {

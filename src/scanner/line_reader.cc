@@ -1,6 +1,10 @@
 #include "scanner/line_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace kaltor {
 
@@ -11,19 +15,52 @@ constexpr char kLf = 0x0A;
 constexpr char kNul = 0x00;
 constexpr char kCtrlZ = 0x1A;
 
-// Bytes that need more than being appended to the line.
+// Bytes that need more than being appended to the line. An LF is appended like any other
+// character; it only matters to a CR that follows it, which looks back at the line.
 constexpr std::array<bool, 256> kSpecial = [] {
   std::array<bool, 256> table{};
-  for (const char c : {kCr, kLf, kNul, kCtrlZ}) table[static_cast<unsigned char>(c)] = true;
+  for (const char c : {kCr, kNul, kCtrlZ}) table[static_cast<unsigned char>(c)] = true;
   return table;
 }();
+
+bool isSpecial(char c) {
+  return kSpecial[static_cast<unsigned char>(c)];
+}
+
+// The first byte in [p, end) that is special, or end. Eight bytes are tested at a time: the
+// word trick flags every byte below 0x1B (above the first flagged byte a borrow may flag one
+// more, so each flagged byte is looked at itself). The special bytes are all below 0x1B; a
+// tab or an LF, the other such bytes that are common in source text, is stepped over.
+const char* findSpecial(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t below = (word - kOnes * 0x1B) & ~word & kHighBits;
+      if (below == 0) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(below) / 8;
+      if (isSpecial(*p)) return p;
+      ++p;
+    }
+  }
+  while (p < end && !isSpecial(*p)) ++p;
+  return p;
+}
 
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize) : bufferSize_(bufferSize ? bufferSize : 1) {}
 
 void LineReader::attach(std::unique_ptr<SourceFile> file) {
-  if (buffer_.empty()) buffer_.resize(bufferSize_);
+  if (buffer_.empty()) {
+    buffer_.resize(bufferSize_);
+    assembled_.reserve(kMaxLineLength);
+  }
   file_ = std::move(file);
   pos_ = end_ = 0;
   exhausted_ = metCtrlZ_ = false;
@@ -39,7 +76,7 @@ FsError LineReader::fill() {
   return FsError::kNone;
 }
 
-FsError LineReader::isEnded(bool* ended) {
+FsError LineReader::isEndedAfterRefill(bool* ended) {
   if (metCtrlZ_) {
     *ended = true;
     return FsError::kNone;
@@ -49,40 +86,66 @@ FsError LineReader::isEnded(bool* ended) {
   return FsError::kNone;
 }
 
+FsError LineReader::readLine(std::string_view* line) {
+  if (const FsError error = fill(); error != FsError::kNone) return error;
+  // Most lines are ordinary characters and a CR whose next byte is in the buffer too: one
+  // search finds the whole line, which is handed out where it stands.
+  const char* data = buffer_.data();
+  const char* run = data + pos_;
+  const char* limit = data + std::min(end_, pos_ + kMaxLineLength);
+  const char* stop = findSpecial(run, limit);
+  pos_ = static_cast<std::size_t>(stop - data);
+  if (stop != limit && pos_ + 1 < end_ && *stop == kCr && (stop == run || stop[-1] != kLf)) {
+    *line = std::string_view(run, static_cast<std::size_t>(stop - run));
+    ++pos_;
+    if (buffer_[pos_] == kLf) {
+      ++pos_;
+    } else if (buffer_[pos_] == kCtrlZ) {
+      metCtrlZ_ = true;
+    }
+    return FsError::kNone;
+  }
+  // Anything else is put together from where the search stopped.
+  assembled_.assign(run, stop);
+  const FsError error = assembleRest(&assembled_);
+  *line = assembled_;
+  return error;
+}
+
 FsError LineReader::readLine(std::string* line) {
-  line->clear();
-  bool afterOrdinaryLf = false;  // the line so far ends in an LF that is part of it
+  std::string_view view;
+  const FsError error = readLine(&view);
+  line->assign(view);
+  return error;
+}
+
+FsError LineReader::assembleRest(std::string* line) {
   while (line->size() < kMaxLineLength) {
     if (const FsError error = fill(); error != FsError::kNone) return error;
     if (!hasByte()) return FsError::kNone;  // the physical end ends the line
 
-    // Plain characters go over in runs, up to the next special byte or the length limit.
+    // Ordinary characters, LFs among them, go over in runs up to the next special byte or the
+    // length limit.
     const char* data = buffer_.data();
-    std::size_t stop = pos_;
-    const std::size_t limit = std::min(end_, pos_ + (kMaxLineLength - line->size()));
-    while (stop < limit && !kSpecial[static_cast<unsigned char>(data[stop])]) ++stop;
-    if (stop > pos_) {
-      line->append(data + pos_, stop - pos_);
-      pos_ = stop;
-      afterOrdinaryLf = false;
+    const char* run = data + pos_;
+    const char* stop =
+        findSpecial(run, data + std::min(end_, pos_ + (kMaxLineLength - line->size())));
+    if (stop != run) {
+      line->append(run, stop);
+      pos_ = static_cast<std::size_t>(stop - data);
       continue;
     }
 
-    const char byte = data[pos_++];
-    switch (byte) {
+    switch (data[pos_++]) {
       case kNul:
         break;  // dropped as if absent
-      case kLf:
-        line->push_back(kLf);
-        afterOrdinaryLf = true;
-        break;
       case kCtrlZ:
         metCtrlZ_ = true;
         return FsError::kNone;
-      case kCr:
-        if (afterOrdinaryLf) {
+      default:  // kCr
+        // A CR right after an LF of the line (NULs between them are absent) is ordinary.
+        if (!line->empty() && line->back() == kLf) {
           line->push_back(kCr);
-          afterOrdinaryLf = false;
           break;
         }
         // The line ends; an LF after the CR goes with it, a Ctrl-Z ends the file.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -22,20 +23,31 @@ class LineReader {
   bool isOpen() const { return file_ != nullptr; }
 
   // The end test: no byte left, the next byte is Ctrl-Z, or a Ctrl-Z was met.
-  FsError isEnded(bool* ended);
-  // The next line, into `line`. Only after the end test found the file not ended.
+  FsError isEnded(bool* ended) {
+    if (metCtrlZ_ || !hasByte()) return isEndedAfterRefill(ended);
+    *ended = buffer_[pos_] == 0x1A;
+    return FsError::kNone;
+  }
+  // The next line. Only after the end test found the file not ended. The view stays valid
+  // until the reader is used again.
+  FsError readLine(std::string_view* line);
+  // The same, copied into `line`.
   FsError readLine(std::string* line);
   // Releases the file; a reader without one does nothing.
   FsError close();
 
  private:
+  FsError isEndedAfterRefill(bool* ended);
   // Makes at least one unread byte available unless the file is exhausted.
   FsError fill();
   bool hasByte() const { return pos_ < end_; }
+  // Reads on to the end of a line begun in `line`, through NULs, refills and ordinary CRs.
+  FsError assembleRest(std::string* line);
 
   std::unique_ptr<SourceFile> file_;
   std::size_t bufferSize_;
   std::vector<char> buffer_;  // allocated by the first attach
+  std::string assembled_;     // a line that can't be handed out from the buffer
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool exhausted_ = false;

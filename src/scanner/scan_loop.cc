@@ -1,6 +1,6 @@
 #include "scanner/scan_loop.h"
 
-#include <string>
+#include <string_view>
 
 #include "scanner/statement_table.h"
 
@@ -18,8 +18,7 @@ std::string_view withoutLeadingBlanks(std::string_view line) {
 void runScanLoop(ScanContext& scan) {
   ScanState& state = scan.state;
   SourceStack& sources = state.sources;
-  std::string line;
-  line.reserve(kMaxLineLength);
+  std::string_view line;
   auto fail = [&state](FsError error) {
     state.fatal = Failure{Failure::Operation::kReadSource, error};
   };

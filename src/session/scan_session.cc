@@ -30,6 +30,7 @@ std::optional<std::string> ask(std::string_view prompt, ScreenSink& screen, Keyb
 }
 
 void showFailure(ScreenSink& screen, const Failure& failure) {
+  screen.console().flush();  // what came before the failure is on the screen first
   screen.endLine();
   screen.writeText(failureMessage(failure));
   screen.endLine();

@@ -1,0 +1,181 @@
+#include "platform/win32_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/win32_errors.h"
+
+namespace kaltor {
+
+namespace {
+
+constexpr std::uint64_t kRecord = 128;
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+FsError lastError() {
+  return fsErrorFromWin32(GetLastError());
+}
+
+FsError closeHandle(HANDLE& handle) {
+  const HANDLE closing = handle;
+  handle = INVALID_HANDLE_VALUE;
+  return CloseHandle(closing) ? FsError::kNone : lastError();
+}
+
+class Win32SourceFile : public SourceFile {
+ public:
+  explicit Win32SourceFile(HANDLE handle) : handle_(handle) {}
+  ~Win32SourceFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    DWORD got = 0;
+    const auto want = static_cast<DWORD>(std::min(capacity, kMaxChunk));
+    if (!ReadFile(handle_, buffer, want, &got, nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF) return {0, FsError::kNone};
+      return {0, fsErrorFromWin32(error)};
+    }
+    return {got, FsError::kNone};
+  }
+
+  FsError close() override { return closeHandle(handle_); }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32ReportFile : public ReportFile {
+ public:
+  explicit Win32ReportFile(HANDLE handle) : handle_(handle) {}
+  ~Win32ReportFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  FsError writeRecords(const char* data, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      DWORD put = 0;
+      const auto want = static_cast<DWORD>(std::min(size - done, kMaxChunk));
+      const BOOL ok = WriteFile(handle_, data + done, want, &put, nullptr);
+      done += put;
+      if (ok && put > 0) continue;
+      // A write that takes nothing means the medium has no room left.
+      const DWORD error = ok ? ERROR_DISK_FULL : GetLastError();
+      written_ += done;
+      cutBackToRecord();
+      return fsErrorFromWin32(error);
+    }
+    written_ += done;
+    return FsError::kNone;
+  }
+
+  FsError close() override { return closeHandle(handle_); }
+
+ private:
+  // A record written in part is taken back, so the file holds whole records only.
+  void cutBackToRecord() {
+    const std::uint64_t whole = written_ - written_ % kRecord;
+    if (whole == written_) return;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(whole);
+    if (SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_)) {
+      written_ = whole;
+    }
+  }
+
+  HANDLE handle_;
+  std::uint64_t written_ = 0;
+};
+
+// Reserved names (CON, NUL, COM1, in any folder) and paths such as \\.\pipe\x name a
+// device: their full form is in the device namespace.
+bool namesDevice(const std::wstring& path) {
+  wchar_t full[MAX_PATH + 1];
+  const DWORD size = GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
+  if (size == 0 || size > MAX_PATH) return false;  // left to the open to refuse
+  const std::wstring_view form(full, size);
+  return form.starts_with(L"\\\\.\\");
+}
+
+}  // namespace
+
+bool toWideName(const std::string& name, std::wstring* wide) {
+  wide->clear();
+  if (name.find('\0') != std::string::npos) return false;
+  if (name.empty()) return true;
+  const int size = static_cast<int>(name.size());
+  const int units = MultiByteToWideChar(CP_OEMCP, 0, name.data(), size, nullptr, 0);
+  if (units <= 0) return false;
+  wide->resize(static_cast<std::size_t>(units));
+  return MultiByteToWideChar(CP_OEMCP, 0, name.data(), size, wide->data(), units) == units;
+}
+
+std::unique_ptr<SourceFile> Win32FileSystem::openForReading(const std::string& path,
+                                                            FsError* error) {
+  std::wstring wide;
+  if (!toWideName(path, &wide) || wide.empty()) {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
+  // Folders and devices are turned away before they are opened, so no open can wait on one.
+  if (namesDevice(wide)) {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *error = lastError();
+    return nullptr;
+  }
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
+  const HANDLE handle = CreateFileW(
+      wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = lastError();
+    return nullptr;
+  }
+  // Reserved names such as CON or NUL open a device whatever their folder.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<Win32SourceFile>(handle);
+}
+
+std::unique_ptr<ReportFile> Win32FileSystem::createReport(const std::string& name, FsError* error) {
+  std::wstring wide;
+  if (!toWideName(name, &wide) || wide.empty()) {
+    *error = FsError::kOther;
+    return nullptr;
+  }
+  // A link of that name is removed, not followed; CREATE_NEW then fails on whatever entry
+  // appeared in between instead of opening it.
+  if (!DeleteFileW(wide.c_str())) {
+    const DWORD failure = GetLastError();
+    if (failure != ERROR_FILE_NOT_FOUND) {
+      *error = fsErrorFromWin32(failure);
+      return nullptr;
+    }
+  }
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = lastError();
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<Win32ReportFile>(handle);
+}
+
+}  // namespace kaltor

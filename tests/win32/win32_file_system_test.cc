@@ -1,0 +1,122 @@
+#include "platform/win32_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32_errors.h"
+#include "temp_folder.h"
+
+namespace kaltor {
+namespace {
+
+using testing::TempFolder;
+
+std::string readAll(SourceFile& file) {
+  std::string bytes;
+  char buffer[7];  // small, so that a file takes several reads
+  for (;;) {
+    const auto result = file.read(buffer, sizeof buffer);
+    EXPECT_EQ(result.error, FsError::kNone);
+    if (result.bytes == 0) return bytes;
+    bytes.append(buffer, result.bytes);
+  }
+}
+
+TEST(Win32FileSystem, ReadsEveryByteUnchanged) {
+  TempFolder folder;
+  std::string bytes =
+      "DO MENU\r\nA\nB\r\r\n\x1a"
+      "after ctrl-z";
+  bytes.push_back('\0');
+  for (int b = 0x80; b < 0x100; ++b) bytes.push_back(static_cast<char>(b));
+  TempFolder::write("MAIN.PRG", bytes);
+  Win32FileSystem fs;
+  FsError error = FsError::kOther;
+  auto file = fs.openForReading("MAIN.PRG", &error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, FsError::kNone);
+  EXPECT_EQ(readAll(*file), bytes);
+  EXPECT_EQ(file->close(), FsError::kNone);
+}
+
+TEST(Win32FileSystem, OnlyRegularFilesOpen) {
+  TempFolder folder;
+  CreateDirectoryW(L"SUB.PRG", nullptr);
+  TempFolder::write("SUB.PRG\\INNER.PRG", "x");
+  Win32FileSystem fs;
+  const std::string refused[] = {"MISSING.PRG",
+                                 "SUB.PRG",
+                                 "NO\\SUCH\\PATH.PRG",
+                                 "NUL",
+                                 "CON",
+                                 "COM1",
+                                 "SUB.PRG\\CON",
+                                 "\\\\.\\pipe\\none",
+                                 "",
+                                 std::string("SUB.PRG\\INNER.PRG\0X", 19)};
+  for (const std::string& path : refused) {
+    FsError error = FsError::kNone;
+    EXPECT_EQ(fs.openForReading(path, &error), nullptr) << path;
+    EXPECT_EQ(error, FsError::kNotFound) << path;
+  }
+  FsError error = FsError::kOther;
+  EXPECT_NE(fs.openForReading("sub.prg\\inner.prg", &error), nullptr);
+  EXPECT_NE(fs.openForReading("SUB.PRG/INNER.PRG", &error), nullptr);
+}
+
+TEST(Win32FileSystem, ReportReplacesTheOldOneAndHoldsExactlyItsRecords) {
+  TempFolder folder;
+  TempFolder::write("KALTOR.TXT", std::string(1000, 'o'));
+  Win32FileSystem fs;
+  FsError error = FsError::kOther;
+  auto report = fs.createReport("KALTOR.TXT", &error);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(error, FsError::kNone);
+  std::string records(256, '\0');
+  records.replace(0, 6, "A\r\nB\x1a\n");
+  EXPECT_EQ(report->writeRecords(records.data(), 128), FsError::kNone);
+  EXPECT_EQ(report->writeRecords(records.data() + 128, 128), FsError::kNone);
+  EXPECT_EQ(report->close(), FsError::kNone);
+  EXPECT_EQ(TempFolder::read("KALTOR.TXT"), records);
+}
+
+TEST(Win32FileSystem, ReportThatCanNotBeReplacedIsAFailure) {
+  TempFolder folder;
+  CreateDirectoryW(L"KALTOR.TXT", nullptr);
+  Win32FileSystem fs;
+  FsError error = FsError::kNone;
+  EXPECT_EQ(fs.createReport("KALTOR.TXT", &error), nullptr);
+  EXPECT_EQ(error, FsError::kOther);  // shown as "Too many files"
+}
+
+TEST(Win32Errors, SystemErrorsMapOntoTheMessagesKinds) {
+  struct Case {
+    DWORD code;
+    FsError error;
+  };
+  const Case cases[] = {
+      {ERROR_SUCCESS, FsError::kNone},
+      {ERROR_FILE_NOT_FOUND, FsError::kNotFound},
+      {ERROR_PATH_NOT_FOUND, FsError::kNotFound},
+      {ERROR_INVALID_NAME, FsError::kNotFound},
+      {ERROR_INVALID_DRIVE, FsError::kNotFound},
+      {ERROR_NOT_READY, FsError::kNotReady},
+      {ERROR_NO_MEDIA_IN_DRIVE, FsError::kNotReady},
+      {ERROR_WRITE_PROTECT, FsError::kWriteProtected},
+      {ERROR_DISK_FULL, FsError::kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, FsError::kDiskFull},
+      {1295, FsError::kDiskFull},  // disk quota exceeded
+      {ERROR_CRC, FsError::kMedia},
+      {ERROR_SECTOR_NOT_FOUND, FsError::kMedia},
+      {ERROR_GEN_FAILURE, FsError::kMedia},
+      {ERROR_ACCESS_DENIED, FsError::kOther},
+      {ERROR_TOO_MANY_OPEN_FILES, FsError::kOther},
+      {ERROR_SHARING_VIOLATION, FsError::kOther},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fsErrorFromWin32(c.code), c.error) << c.code;
+}
+
+}  // namespace
+}  // namespace kaltor
