@@ -22,7 +22,9 @@ std::optional<Failure> ReportSink::writeText(std::string_view text) {
   return store(text);
 }
 
-std::optional<Failure> ReportSink::endLine() { return writeText("\r\n"); }
+std::optional<Failure> ReportSink::endLine() {
+  return writeText("\r\n");
+}
 
 std::optional<Failure> ReportSink::moveToColumn(int target) {
   static constexpr std::string_view kBlanks =

@@ -78,7 +78,8 @@ void ScreenSink::moveToColumn(int target) {
   target = (target - 1) % width_ + 1;
   if (column_ > target) endLine();
   // The target lies within the line, so the blanks never reach its end.
-  if (target > column_) console_.show(kBlanks.substr(0, static_cast<std::size_t>(target - column_)));
+  if (target > column_)
+    console_.show(kBlanks.substr(0, static_cast<std::size_t>(target - column_)));
   column_ = target;
 }
 

@@ -24,10 +24,12 @@ PosixConsole::PosixConsole(int fd, bool isTerminal, bool utf8)
   out_.reserve(kFlushAt + 1024);
 }
 
-PosixConsole::~PosixConsole() { flush(); }
+PosixConsole::~PosixConsole() {
+  flush();
+}
 
 int PosixConsole::terminalColumns() const {
-  struct winsize size{};
+  struct winsize size {};
   if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
 }

@@ -18,7 +18,10 @@ class PosixConsole : public Console {
   int lineWidth() const override { return width_; }
   void clearScreen() override;
   void show(std::string_view bytes) override;
-  void newLine() override { out_.push_back('\n'); flushIfFull(); }
+  void newLine() override {
+    out_.push_back('\n');
+    flushIfFull();
+  }
   void beep() override { out_.push_back('\a'); }
   void flush() override;
 

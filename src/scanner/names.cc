@@ -35,10 +35,10 @@ std::optional<std::string> programCallFileName(std::string_view line) {
 std::string reportFormFileName(std::string_view line) {
   const std::size_t second = nthBlank(line, 2);
   const std::size_t begin = second == std::string_view::npos ? 0 : second + 1;
-  const std::size_t third = second == std::string_view::npos ? std::string_view::npos
-                                                             : line.find(kBlank, begin);
-  return withExtension(line.substr(begin, third == std::string_view::npos ? line.npos : third - begin),
-                       ".FRM");
+  const std::size_t third =
+      second == std::string_view::npos ? std::string_view::npos : line.find(kBlank, begin);
+  return withExtension(
+      line.substr(begin, third == std::string_view::npos ? line.npos : third - begin), ".FRM");
 }
 
 std::string_view afterThirdBlank(std::string_view line) {
