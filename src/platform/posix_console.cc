@@ -10,7 +10,7 @@
 namespace kaltor {
 
 namespace {
-constexpr std::size_t kFlushAt = 64 * 1024;
+constexpr std::size_t kFlushAt = std::size_t{64} * 1024;
 constexpr int kFullWidth = 80;
 constexpr int kNarrowWidth = 40;
 }  // namespace

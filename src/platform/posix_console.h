@@ -10,7 +10,7 @@ namespace kaltor {
 // Standard output as the screen. On a terminal, bytes outside printable ASCII are shown as
 // their code page 437 glyphs so that nothing from a source file acts as a control sequence.
 // On a pipe or file, every byte goes out unchanged: an exact transcript.
-class PosixConsole : public Console {
+class PosixConsole final : public Console {
  public:
   PosixConsole(int fd, bool isTerminal, bool utf8);
   ~PosixConsole() override;
