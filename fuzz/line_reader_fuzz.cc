@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "scanner/line_reader.h"
 
@@ -16,13 +17,6 @@ namespace {
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 constexpr char kCtrlZ = 0x1A;
-
-[[noreturn]] void failed(const char* condition, int line) {
-  std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
-  std::abort();
-}
-
-#define CHECK(condition) ((condition) ? void() : failed(#condition, __LINE__))
 
 // The lines of `bytes`, one byte at a time, with the end test before every line.
 std::vector<std::string> modelLines(const std::string& bytes) {

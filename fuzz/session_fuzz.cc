@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fake_console.h"
+#include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "session/scan_session.h"
 
@@ -23,32 +24,11 @@ namespace {
 using kaltor::FsError;
 using kaltor::testing::MemoryFileSystem;
 
-[[noreturn]] void failed(const char* condition, int line) {
-  std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
-  std::abort();
-}
-
-#define CHECK(condition) ((condition) ? void() : failed(#condition, __LINE__))
-
 const char* const kFiles[] = {"MAIN.PRG",  "MENU.PRG",  "A.PRG",     "B.PRG",     "LIB.PRG",
                               "PROCS.PRG", "SALES.FRM", "ENTRY.FMT", "KALTOR.TXT"};
 
 const FsError kErrors[] = {FsError::kNotFound, FsError::kNotReady, FsError::kWriteProtected,
                            FsError::kDiskFull, FsError::kMedia,    FsError::kOther};
-
-// Every screen line the console got holds at most `width` columns.
-void checkScreenLines(const std::string& text, int width) {
-  std::size_t column = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 7, "<CLEAR>") == 0) {
-      i += 6;
-    } else if (text[i] == '\n') {
-      column = 0;
-    } else if (text[i] != '\a') {
-      CHECK(++column <= static_cast<std::size_t>(width));
-    }
-  }
-}
 
 std::string_view cut(std::string_view& rest, char separator) {
   const std::size_t end = rest.find(separator);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_console.h"
+#include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "output/report_writer.h"
 #include "scanner/scan_state.h"
@@ -15,30 +16,9 @@
 
 namespace {
 
-[[noreturn]] void failed(const char* condition, int line) {
-  std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
-  std::abort();
-}
-
-#define CHECK(condition) ((condition) ? void() : failed(#condition, __LINE__))
-
 // Files that a fuzzed line may name.
 const char* const kNames[] = {"MENU.PRG", "SALES.FRM", "ENTRY.FMT", "LIB.PRG", ".PRG",
                               ".FRM",     ".FMT",      "E.PRG",     "X.FRM"};
-
-// Every screen line the console got holds at most `width` columns.
-void checkScreenLines(const std::string& text, int width) {
-  std::size_t column = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 7, "<CLEAR>") == 0) {
-      i += 6;
-    } else if (text[i] == '\n') {
-      column = 0;
-    } else if (text[i] != '\a') {
-      CHECK(++column <= static_cast<std::size_t>(width));
-    }
-  }
-}
 
 // A completed report: text, one end byte, zero filler to a record boundary.
 void checkCompleted(const std::string& report) {
