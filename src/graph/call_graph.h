@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kaltor {
+
+// The call graph of an application as reached from its start programs: built once by the
+// graph builder, read by every output. Each source file is read once however often it is
+// called; what a DO resolves to can depend on the procedure files set on the path to it, so
+// the walk of the graph is kept as visits beside the plain nodes and edges.
+
+using NodeId = std::uint32_t;
+using VisitId = std::uint32_t;
+inline constexpr NodeId kNoNode = std::numeric_limits<NodeId>::max();
+inline constexpr VisitId kNoVisit = std::numeric_limits<VisitId>::max();
+
+enum class NodeKind {
+  kProgram,    // a .PRG file's main body (also a procedure file set by SET PROCEDURE)
+  kProcedure,  // PROCEDURE/FUNCTION name inside a program file
+  kForm,       // .FRM
+  kLabel,      // .LBL
+  kFormat,     // .FMT
+  kDynamic,    // a name made at run time: never resolved
+  kMissing,    // named, not found
+};
+
+struct Node {
+  NodeKind kind = NodeKind::kProgram;
+  // As the source first spells it: `MENU.PRG`, `ADDREC`, `STOCK.FRM`; for kDynamic the
+  // expression as written; for kMissing the name that was looked for (with its extension).
+  std::string name;
+  std::optional<std::string> path;  // the file on disk; a procedure's is its file's
+  NodeId file = kNoNode;            // kProcedure: the kProgram node of its file
+  NodeKind expected = NodeKind::kProgram;  // kMissing/kDynamic: what the reference wanted
+  std::uint32_t firstLine = 0;  // the unit's lines in its file (0, 0 when not read)
+  std::uint32_t lastLine = 0;
+};
+
+enum class EdgeKind {
+  kCall,          // DO name
+  kCallIn,        // DO name IN file
+  kSetProcedure,  // SET PROCEDURE TO name
+  kReportForm,    // REPORT FORM
+  kLabelForm,     // LABEL FORM
+  kFormat,        // SET FORMAT TO
+};
+
+// A reference as resolved. `from` is the calling unit; `file` the program node of the file
+// that holds the statement, `line` its line there. The same statement resolved to another
+// target under other procedure files is a second edge.
+struct Edge {
+  NodeId from = kNoNode;
+  NodeId to = kNoNode;
+  EdgeKind kind = EdgeKind::kCall;
+  NodeId file = kNoNode;
+  std::uint32_t line = 0;
+};
+
+// One way a unit is run: the unit with the procedure files in effect when it is entered. A
+// unit reached again under procedure files that resolve the same is the same visit.
+struct Visit {
+  NodeId unit = kNoNode;
+  std::vector<std::string> procedureFiles;  // in effect on entry, latest set first (paths)
+  struct Step {
+    std::uint32_t edge = 0;   // index into CallGraph::edges
+    VisitId target = kNoVisit;  // the visit the call runs; none for leaves and missing/dynamic
+  };
+  std::vector<Step> steps;  // the unit's references in source order
+};
+
+struct CallGraph {
+  std::vector<Node> nodes;
+  std::vector<Edge> edges;
+  std::vector<Visit> visits;
+  std::vector<VisitId> starts;  // one per START, in command-line order
+  std::uint64_t linesRead = 0;  // over every file read, each once
+  std::uint64_t bytesRead = 0;
+  std::vector<std::string> foldersReached;  // folders the references reached, for --unused
+};
+
+}  // namespace kaltor
