@@ -204,6 +204,29 @@ TEST(TerminalSession, LineWidthFollowsTheTerminal) {
   }
 }
 
+TEST(TerminalSession, TerminalResizedWhileAnAnswerIsTyped) {
+  PtyRun run(kApplication, {});
+  answer(run, kDrivePrompt, "\r");
+  answer(run, kStartPrompt, "MA");
+  ASSERT_TRUE(run.waitFor(std::string(kStartPrompt) + "MA"));
+  const std::size_t beforeResize = run.terminalOutput().size();
+  run.resize(30, 24);
+  run.type("IXY\x7f\x7fN\r");
+  ASSERT_NO_FATAL_FAILURE(expectCleanEnd(run));
+  EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), "MAIN.PRG");
+  // Every redraw after the resize is in rows of 30 columns, each starting at the prompt's
+  // first row: the prompt is shown once, broken where the terminal now ends its rows.
+  testing::VtScreen screen(80);
+  screen.feed(std::string_view(run.terminalOutput()).substr(0, beforeResize));
+  screen.resize(30);
+  screen.feed(std::string_view(run.terminalOutput()).substr(beforeResize));
+  std::vector<std::string> rows;
+  for (int r = 0; r < screen.rows(); ++r) rows.push_back(screen.row(r));
+  const std::string line = std::string(kStartPrompt) + "MAIN";
+  EXPECT_EQ(answerRows(rows, kStartPrompt, 3),
+            (std::vector<std::string>{line.substr(0, 30), line.substr(30), "     MENU.PRG"}));
+}
+
 TEST(TerminalSession, ControlBytesFromASourceFileReachTheTerminalOnlyAsGlyphs) {
   auto files = kApplication;
   files["MAIN.PRG"] = "DO X\x1b[2J\x9b\x07Y\r\n";
