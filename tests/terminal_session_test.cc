@@ -85,7 +85,9 @@ TEST(TerminalSession, EditedAnswerIsWhatIsStored) {
       {"SS3 keys", "AIN\x1bOHM\x1bOF.\x1bODQ\x1bOC\x7f\x08\r", "MAIN"},
       {"control twins, LF", "AIXN\x01M\x05\x02\x02\x04\x06\x06.Z\x02\x0b\x02\x02\x06\x06\n",
        "MAIN."},
-      {"lone Esc, Ctrl-U, ignored sequences",
+      // Esc alone, told from the start of a sequence by the pause after it.
+      {"lone Esc", "JUNK\x1b|MAIN\r", "MAIN"},
+      {"Alt key, Ctrl-U, ignored sequences",
        "JUNK\x1b|OLD\x15MA\x1b[A\x1b[15~\x1b[[B\x1bOPIN\x1bx\r", "MAIN"},
   };
   for (const auto& c : cases) {
