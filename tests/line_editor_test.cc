@@ -1,11 +1,11 @@
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "vt_screen.h"
 
 namespace kaltor {

@@ -1,4 +1,4 @@
-#include "platform/plain_keyboard.h"
+#include "console/plain_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

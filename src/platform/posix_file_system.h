@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/directory_reader.h"
-#include "platform/dos_name_lookup.h"
+#include "names/dos_name_lookup.h"
 #include "platform/file_system.h"
 
 namespace kaltor {

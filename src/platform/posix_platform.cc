@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/plain_keyboard.h"
+#include "console/plain_keyboard.h"
 #include "platform/platform.h"
 #include "platform/posix_console.h"
 #include "platform/posix_file_system.h"

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
-#include "platform/line_editor.h"
-#include "platform/plain_keyboard.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_mode.h"
+#include "console/cp437.h"
+#include "console/line_editor.h"
+#include "console/plain_keyboard.h"
+#include "console/key_decoder.h"
+#include "platform/raw_mode.h"
 
 namespace kaltor {
 

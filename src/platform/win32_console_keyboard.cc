@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/cp437_utf16.h"
-#include "platform/line_editor.h"
+#include "console/cp437_utf16.h"
+#include "console/line_editor.h"
 #include "platform/win32_break_keys.h"
 
 namespace kaltor {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/plain_keyboard.h"
+#include "console/plain_keyboard.h"
 #include "platform/platform.h"
 #include "platform/win32_break_keys.h"
 #include "platform/win32_console.h"

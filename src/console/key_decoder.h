@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 namespace kaltor {
 
