@@ -31,10 +31,10 @@ constexpr std::string_view kVersion = "kaltor " KALTOR_VERSION "\n";
 Request requestFrom(std::span<const char* const> commandLine) {
   for (const char* argument : commandLine.subspan(commandLine.empty() ? 0 : 1)) {
     const std::string_view text = argument;
-    if (text == "--help") return Request::ShowHelp;
-    if (text == "--version") return Request::ShowVersion;
+    if (text == "--help") return Request::kShowHelp;
+    if (text == "--version") return Request::kShowVersion;
   }
-  return Request::Run;
+  return Request::kRun;
 }
 
 std::string_view helpText() {
