@@ -22,10 +22,10 @@ const char* const kNames[] = {"MENU.PRG", "SALES.FRM", "ENTRY.FMT", "LIB.PRG", "
 
 // A completed report: text, one end byte, zero filler to a record boundary.
 void checkCompleted(const std::string& report) {
-  CHECK(report.size() % 128 == 0 && !report.empty());
+  CHECK(report.size() % kaltor::kRecordSize == 0 && !report.empty());
   const std::size_t end = report.find_last_not_of('\0');
   CHECK(end != std::string::npos && report[end] == 0x1A);
-  CHECK(report.size() - end - 1 < 128);
+  CHECK(report.size() - end - 1 < kaltor::kRecordSize);
 }
 
 }  // namespace

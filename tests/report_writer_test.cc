@@ -197,7 +197,7 @@ TEST(ReportWriter, EndRunCompletesAReportLeftOpen) {
   // A closed report is never written again.
   w.writer.closeReport();
   w.writer.endRun();
-  EXPECT_EQ(w.report().size(), 128u);
+  EXPECT_EQ(w.report().size(), kRecordSize);
   EXPECT_EQ(w.console.text, "     A.PRG\n\n");
 }
 
@@ -235,7 +235,7 @@ TEST(ReportWriter, WriteFailureStopsBothSinksAndKeepsTheWholeRecords) {
   ASSERT_TRUE(w.writer.failure().has_value());
   EXPECT_EQ(w.writer.failure()->operation, Failure::Operation::kWriteReport);
   EXPECT_EQ(w.writer.failure()->error, FsError::kDiskFull);
-  EXPECT_EQ(w.report().size(), 896u);
+  EXPECT_EQ(w.report().size(), 7 * kRecordSize);
   EXPECT_EQ(w.fs.openHandles(), 0);
 
   // The screen got the piece that the report lacks, then nothing more.
@@ -251,7 +251,7 @@ TEST(ReportWriter, WriteFailureStopsBothSinksAndKeepsTheWholeRecords) {
   w.writer.closeReport();
   w.writer.endRun();
   EXPECT_EQ(w.console.text.size(), shown + 1);
-  EXPECT_EQ(w.report().size(), 896u);
+  EXPECT_EQ(w.report().size(), 7 * kRecordSize);
   EXPECT_EQ(w.fs.log().back(), MemoryFileSystem::Op::kCloseReport);
 }
 
