@@ -11,7 +11,6 @@ void listAndProbe(ScanContext& scan, std::string_view fileName) {
   if (!scan.writer.writeItem(scan.state.sources.level(), fileName)) return;
   scan.state.openFailed = false;
   probeOpen(scan, fileName);
-  if (scan.state.fatal) return;  // a failed close ends the run at once
   scan.writer.endItemLine();
 }
 

@@ -4,21 +4,31 @@
 
 namespace kaltor {
 
-bool nestedOpen(ScanContext& scan, std::string_view fileName) {
-  std::string path = scan.state.drivePrefix;
-  path.append(fileName);
-  if (scan.state.sources.openAbove(path)) return true;
-  // The open-failure trap: every cause is reported alike.
+namespace {
+
+std::string pathOf(const ScanContext& scan, std::string_view fileName) {
+  std::string path;
+  path.reserve(scan.state.drivePrefix.size() + fileName.size());
+  path.append(scan.state.drivePrefix).append(fileName);
+  return path;
+}
+
+// The open-failure trap: every cause is reported alike.
+void openFailed(ScanContext& scan) {
   scan.state.openFailed = true;
   scan.writer.appendText(" (file not found)");
+}
+
+}  // namespace
+
+bool nestedOpen(ScanContext& scan, std::string_view fileName) {
+  if (scan.state.sources.openAbove(pathOf(scan, fileName))) return true;
+  openFailed(scan);
   return false;
 }
 
 void probeOpen(ScanContext& scan, std::string_view fileName) {
-  if (!nestedOpen(scan, fileName)) return;
-  if (const FsError error = scan.state.sources.closeTop(); error != FsError::kNone) {
-    scan.state.fatal = Failure{Failure::Operation::kReadSource, error};
-  }
+  if (!scan.state.sources.probeAbove(pathOf(scan, fileName))) openFailed(scan);
 }
 
 }  // namespace kaltor

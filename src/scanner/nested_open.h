@@ -10,7 +10,8 @@ namespace kaltor {
 // trap marks the item line " (file not found)", sets OpenFailed and leaves the level as it was.
 bool nestedOpen(ScanContext& scan, std::string_view fileName);
 
-// A nested open that only tests the file: when it opens, it is closed again at once.
+// A nested open that only tests the file, without opening it: on failure the open-failure
+// trap runs as for a nested open; the level never changes.
 void probeOpen(ScanContext& scan, std::string_view fileName);
 
 }  // namespace kaltor
