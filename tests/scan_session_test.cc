@@ -91,12 +91,9 @@ struct SessionRun {
 
   // The number of the n-th operation of kind `op` (from 0) in the log of this run.
   int operationNumber(Op op, int n) const {
-    const std::vector<Op>& log = fs->log();
-    for (std::size_t i = 0; i < log.size(); ++i) {
-      if (log[i] == op && n-- == 0) return static_cast<int>(i);
-    }
-    ADD_FAILURE() << "no such operation";
-    return -1;
+    const int number = fs->operationNumber(op, n);
+    if (number < 0) ADD_FAILURE() << "no such operation";
+    return number;
   }
 
   Platform platform;
