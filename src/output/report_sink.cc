@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/control_bytes.h"
+
 namespace kaltor {
 
 namespace {
@@ -12,6 +14,7 @@ ReportSink::ReportSink(std::unique_ptr<ReportFile> file, std::size_t recordsPerW
     : file_(std::move(file)), buffer_(kRecordSize * (recordsPerWrite ? recordsPerWrite : 1), 0) {}
 
 std::optional<Failure> ReportSink::writeText(std::string_view text) {
+  if (!hasControlByte(text)) return writePrintable(text);
   for (const char c : text) {
     if (c == '\r') {
       counter_ = 0;
@@ -23,7 +26,8 @@ std::optional<Failure> ReportSink::writeText(std::string_view text) {
 }
 
 std::optional<Failure> ReportSink::endLine() {
-  return writeText("\r\n");
+  counter_ = 0;
+  return store("\r\n");
 }
 
 std::optional<Failure> ReportSink::moveToColumn(int target) {

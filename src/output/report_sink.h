@@ -26,6 +26,12 @@ class ReportSink {
 
   // Each of these returns the failure that closed the file, if one did.
   std::optional<Failure> writeText(std::string_view text);
+  // Text without control bytes: every byte counts one column. The same as writeText, without
+  // looking at the bytes again.
+  std::optional<Failure> writePrintable(std::string_view text) {
+    counter_ = static_cast<std::uint8_t>(counter_ + text.size());
+    return store(text);
+  }
   std::optional<Failure> endLine();
   std::optional<Failure> moveToColumn(int target);
   // Stores the end-of-file byte, writes the last record whole and closes the file.

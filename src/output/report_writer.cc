@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "output/control_bytes.h"
+
 namespace kaltor {
 
 namespace {
@@ -37,9 +39,28 @@ void ReportWriter::writeHeading(std::string_view startPath) {
   if (!failure_) note(report_->endLine());
 }
 
+// The common item: both sinks begin it at the same column (on a new line, or where they
+// stand), and its text has no control byte and fits in the screen's line. Its blanks and text
+// are then put together once and the same bytes go to the screen, then to the report.
+bool ReportWriter::writeItemAtOnce(int column, std::string_view text) {
+  const int screenFrom = screen_.column() > column ? 1 : screen_.column();
+  const int reportFrom = report_->column() > column ? 1 : report_->column();
+  if (column > screen_.lineWidth() || screenFrom != reportFrom) return false;
+  const auto room = static_cast<std::size_t>(screen_.lineWidth() - column + 1);
+  if (text.size() > room || hasControlByte(text)) return false;
+  line_.assign(static_cast<std::size_t>(column - screenFrom), ' ');
+  line_.append(text);
+  if (screen_.column() > column) screen_.endLine();
+  screen_.showFitting(line_);
+  if (report_->column() > column) note(report_->endLine());
+  if (!failure_) note(report_->writePrintable(line_));
+  return true;
+}
+
 bool ReportWriter::writeItem(int level, std::string_view text) {
   if (failure_) return false;
   const int column = level * kIndentPerLevel + 1;
+  if (report_ && writeItemAtOnce(column, text)) return !failure_;
   screen_.moveToColumn(column);
   screen_.writeText(text);
   if (report_) {
@@ -51,6 +72,12 @@ bool ReportWriter::writeItem(int level, std::string_view text) {
 
 bool ReportWriter::appendText(std::string_view text) {
   if (failure_) return false;
+  // Text that the screen shows as it stands: the same bytes to both sinks.
+  if (screen_.fits(text.size()) && !hasControlByte(text)) {
+    screen_.showFitting(text);
+    if (report_) note(report_->writePrintable(text));
+    return !failure_;
+  }
   screen_.writeText(text);
   if (report_) note(report_->writeText(text));
   return !failure_;

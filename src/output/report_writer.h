@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "output/failure.h"
@@ -37,11 +38,13 @@ class ReportWriter {
 
  private:
   void note(std::optional<Failure> failure);
+  bool writeItemAtOnce(int column, std::string_view text);
 
   FileSystem& fileSystem_;
   ScreenSink screen_;
   std::optional<ReportSink> report_;
   std::optional<Failure> failure_;
+  std::string line_;  // an item's blanks and text, put together once for both sinks
 };
 
 }  // namespace kaltor

@@ -17,6 +17,12 @@ class ScreenSink : public AnswerEcho {
 
   // Text that does not fit in the rest of a started line begins on the next line.
   void writeText(std::string_view text);
+  // Text without control bytes that fits in the rest of the line (see fits), shown as one
+  // run: the same as writeText, without looking at the bytes again.
+  void showFitting(std::string_view text) { showRun(text); }
+  bool fits(std::size_t size) const {
+    return size <= static_cast<std::size_t>(width_ - column_ + 1);
+  }
   void endLine();
   void moveToColumn(int target);
 

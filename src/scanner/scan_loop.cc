@@ -1,5 +1,8 @@
 #include "scanner/scan_loop.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "scanner/statement_table.h"
@@ -8,9 +11,24 @@ namespace kaltor {
 
 namespace {
 
-std::string_view withoutLeadingBlanks(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : line.substr(first);
+// Indentation is blanks, often many: they are stepped over eight at a time.
+inline std::string_view withoutLeadingBlanks(std::string_view line) {
+  std::size_t first = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (line.size() - first >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + first, sizeof word);
+      const std::uint64_t differs = word ^ kBlanks;
+      if (differs != 0) {
+        const std::size_t blanks = first + static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+        return std::string_view(line.data() + blanks, line.size() - blanks);
+      }
+      first += 8;
+    }
+  }
+  while (first < line.size() && line[first] == ' ') ++first;
+  return std::string_view(line.data() + first, line.size() - first);
 }
 
 }  // namespace
@@ -24,16 +42,20 @@ void runScanLoop(ScanContext& scan) {
   };
 
   while (sources.level() > 0) {
-    bool ended = false;
-    if (const FsError error = sources.top().isEnded(&ended); error != FsError::kNone) {
-      return fail(error);
-    }
-    if (ended) {
-      if (const FsError error = sources.closeTop(); error != FsError::kNone) return fail(error);
-      continue;
-    }
-    if (const FsError error = sources.top().readLine(&line); error != FsError::kNone) {
-      return fail(error);
+    LineReader& top = sources.top();
+    // Most lines are no statement: they are passed over in one go, and the next line that
+    // may be one is taken the same quick way where it can be.
+    const bool taken = top.readLineSkipping(
+        [](std::string_view common) { return !mayBeStatement(withoutLeadingBlanks(common)); },
+        &line);
+    if (!taken) {
+      bool ended = false;
+      if (const FsError error = top.isEnded(&ended); error != FsError::kNone) return fail(error);
+      if (ended) {
+        if (const FsError error = sources.closeTop(); error != FsError::kNone) return fail(error);
+        continue;
+      }
+      if (const FsError error = top.readLine(&line); error != FsError::kNone) return fail(error);
     }
     const std::string_view current = withoutLeadingBlanks(line);
     if (const StatementHandler handler = findStatementHandler(current, state.procedureMode)) {
