@@ -25,11 +25,6 @@ std::optional<Failure> ReportSink::writeText(std::string_view text) {
   return store(text);
 }
 
-std::optional<Failure> ReportSink::endLine() {
-  counter_ = 0;
-  return store("\r\n");
-}
-
 std::optional<Failure> ReportSink::moveToColumn(int target) {
   static constexpr std::string_view kBlanks =
       "                                                                                ";
@@ -46,14 +41,7 @@ std::optional<Failure> ReportSink::moveToColumn(int target) {
   return std::nullopt;
 }
 
-std::optional<Failure> ReportSink::store(std::string_view bytes) {
-  if (!file_) return std::nullopt;
-  // Most pieces fit in the buffer as it is.
-  if (bytes.size() <= buffer_.size() - fill_) {
-    if (!bytes.empty()) std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
-    fill_ += bytes.size();
-    return std::nullopt;
-  }
+std::optional<Failure> ReportSink::storeInBatches(std::string_view bytes) {
   while (!bytes.empty()) {
     // A full buffer goes out only when another byte follows.
     if (fill_ == buffer_.size()) {

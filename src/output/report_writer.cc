@@ -1,6 +1,6 @@
 #include "output/report_writer.h"
 
-#include <string>
+#include <cstring>
 
 #include "output/control_bytes.h"
 
@@ -8,7 +8,10 @@ namespace kaltor {
 
 namespace {
 constexpr int kIndentPerLevel = 5;
-}
+constexpr std::string_view kBlanks =
+    "                                                                                ";
+static_assert(kBlanks.size() == kMaxLineWidth);
+}  // namespace
 
 ReportWriter::ReportWriter(Console& console, FileSystem& fileSystem)
     : fileSystem_(fileSystem), screen_(console) {}
@@ -39,28 +42,32 @@ void ReportWriter::writeHeading(std::string_view startPath) {
   if (!failure_) note(report_->endLine());
 }
 
-// The common item: both sinks begin it at the same column (on a new line, or where they
-// stand), and its text has no control byte and fits in the screen's line. Its blanks and text
-// are then put together once and the same bytes go to the screen, then to the report.
-bool ReportWriter::writeItemAtOnce(int column, std::string_view text) {
-  const int screenFrom = screen_.column() > column ? 1 : screen_.column();
-  const int reportFrom = report_->column() > column ? 1 : report_->column();
-  if (column > screen_.lineWidth() || screenFrom != reportFrom) return false;
-  const auto room = static_cast<std::size_t>(screen_.lineWidth() - column + 1);
-  if (text.size() > room || hasControlByte(text)) return false;
-  line_.assign(static_cast<std::size_t>(column - screenFrom), ' ');
-  line_.append(text);
-  if (screen_.column() > column) screen_.endLine();
-  screen_.showFitting(line_);
-  if (report_->column() > column) note(report_->endLine());
-  if (!failure_) note(report_->writePrintable(line_));
-  return true;
-}
-
 bool ReportWriter::writeItem(int level, std::string_view text) {
   if (failure_) return false;
   const int column = level * kIndentPerLevel + 1;
-  if (report_ && writeItemAtOnce(column, text)) return !failure_;
+  // The common item: both sinks begin it at the same column (on a new line, or where they
+  // stand), and its text has no control byte and fits in the screen's line. Its blanks and
+  // text are then put together once and the same bytes go to the screen, then to the report.
+  const int width = screen_.lineWidth();
+  if (report_ && column <= width && width <= kMaxLineWidth &&
+      text.size() <= static_cast<std::size_t>(width - column + 1)) {
+    const bool screenEnds = screen_.column() > column;
+    const bool reportEnds = report_->column() > column;
+    const int from = screenEnds ? 1 : screen_.column();
+    if (from == (reportEnds ? 1 : report_->column()) && !hasControlByte(text)) {
+      const auto blanks = static_cast<std::size_t>(column - from);
+      // A line's width of blanks, in one move of a fixed size; the text goes over those past
+      // the item's column.
+      std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
+      copyBytes(line_.data() + blanks, text.data(), text.size());
+      const std::string_view line(line_.data(), blanks + text.size());
+      if (screenEnds) screen_.endLine();
+      screen_.showFitting(line);
+      if (reportEnds) note(report_->endLine());
+      if (!failure_) note(report_->writePrintable(line));
+      return !failure_;
+    }
+  }
   screen_.moveToColumn(column);
   screen_.writeText(text);
   if (report_) {

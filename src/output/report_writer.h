@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "output/failure.h"
@@ -38,13 +38,14 @@ class ReportWriter {
 
  private:
   void note(std::optional<Failure> failure);
-  bool writeItemAtOnce(int column, std::string_view text);
 
   FileSystem& fileSystem_;
   ScreenSink screen_;
   std::optional<ReportSink> report_;
   std::optional<Failure> failure_;
-  std::string line_;  // an item's blanks and text, put together once for both sinks
+  // An item's blanks and text, put together once for both sinks: at most a line's width of
+  // blanks before the text and a line's width of text.
+  std::array<char, 2 * kMaxLineWidth> line_;
 };
 
 }  // namespace kaltor

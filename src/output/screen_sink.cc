@@ -37,15 +37,6 @@ void ScreenSink::writeText(std::string_view text) {
   }
 }
 
-void ScreenSink::showRun(std::string_view run) {
-  console_.show(run);
-  column_ += static_cast<int>(run.size());
-  if (column_ > width_) {
-    console_.newLine();
-    column_ = 1;
-  }
-}
-
 void ScreenSink::put(char byte) {
   switch (byte) {
     case '\r':
@@ -70,11 +61,6 @@ void ScreenSink::advance() {
     console_.newLine();
     column_ = 1;
   }
-}
-
-void ScreenSink::endLine() {
-  console_.newLine();
-  column_ = 1;
 }
 
 void ScreenSink::moveToColumn(int target) {

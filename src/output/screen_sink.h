@@ -6,6 +6,9 @@
 
 namespace kaltor {
 
+// The widest screen line: 80 columns (40 on a narrow display).
+inline constexpr int kMaxLineWidth = 80;
+
 // The console as a line-oriented sink: it keeps the cursor column, wraps after the last
 // column, expands tabs and applies the fit rule to each piece of text.
 class ScreenSink : public AnswerEcho {
@@ -23,7 +26,10 @@ class ScreenSink : public AnswerEcho {
   bool fits(std::size_t size) const {
     return size <= static_cast<std::size_t>(width_ - column_ + 1);
   }
-  void endLine();
+  void endLine() {
+    console_.newLine();
+    column_ = 1;
+  }
   void moveToColumn(int target);
 
   // One typed character, shown without the fit rule.
@@ -34,7 +40,11 @@ class ScreenSink : public AnswerEcho {
 
  private:
   void put(char byte);
-  void showRun(std::string_view run);
+  void showRun(std::string_view run) {
+    console_.show(run);
+    column_ += static_cast<int>(run.size());
+    if (column_ > width_) endLine();
+  }
   void advance();
 
   Console& console_;
