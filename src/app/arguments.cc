@@ -21,7 +21,7 @@ constexpr std::string_view kHelp =
     "  --version  show the version and exit\n"
     "\n"
     "Any other argument is ignored. The exit status is 0, or 1 when a failure of\n"
-    "the disk ends the run and leaves the report unfinished.\n"
+    "the disk (reading a source file, creating or writing the report) ends the run.\n"
     "See kaltor(1) for the report file, line ends and DOS file names.\n";
 
 constexpr std::string_view kVersion = "kaltor " KALTOR_VERSION "\n";
@@ -31,10 +31,10 @@ constexpr std::string_view kVersion = "kaltor " KALTOR_VERSION "\n";
 Request requestFrom(std::span<const char* const> commandLine) {
   for (const char* argument : commandLine.subspan(commandLine.empty() ? 0 : 1)) {
     const std::string_view text = argument;
-    if (text == "--help") return Request::ShowHelp;
-    if (text == "--version") return Request::ShowVersion;
+    if (text == "--help") return Request::kShowHelp;
+    if (text == "--version") return Request::kShowVersion;
   }
-  return Request::Run;
+  return Request::kRun;
 }
 
 std::string_view helpText() {

@@ -7,7 +7,7 @@ namespace kaltor {
 
 // What the command line asks for. A run takes its input from the dialogue alone; the only
 // arguments acted on are the two that print something and exit.
-enum class Request { Run, ShowHelp, ShowVersion };
+enum class Request { kRun, kShowHelp, kShowVersion };
 
 // The command line as main receives it, the program's name first. The first --help or
 // --version among the arguments decides; every other argument is ignored.

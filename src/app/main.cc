@@ -18,13 +18,13 @@ void print(std::string_view text) {
 
 int main(int argc, char** argv) {
   switch (kaltor::requestFrom({argv, static_cast<std::size_t>(argc)})) {
-    case kaltor::Request::ShowHelp:
+    case kaltor::Request::kShowHelp:
       print(kaltor::helpText());
       return 0;
-    case kaltor::Request::ShowVersion:
+    case kaltor::Request::kShowVersion:
       print(kaltor::versionText());
       return 0;
-    case kaltor::Request::Run:
+    case kaltor::Request::kRun:
       break;
   }
   kaltor::Platform platform = kaltor::makeSystemPlatform();

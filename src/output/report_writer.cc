@@ -1,6 +1,7 @@
 #include "output/report_writer.h"
 
 #include <cstring>
+#include <string>
 
 #include "output/control_bytes.h"
 
@@ -13,37 +14,32 @@ constexpr std::string_view kBlanks =
 static_assert(kBlanks.size() == kMaxLineWidth);
 }  // namespace
 
-ReportWriter::ReportWriter(Console& console, FileSystem& fileSystem)
-    : fileSystem_(fileSystem), screen_(console) {}
+ReportWriter::ReportWriter(ScreenSink& screen, FileSystem& fileSystem)
+    : fileSystem_(fileSystem), screen_(screen) {}
 
 std::optional<Failure> ReportWriter::openReport() {
   FsError error = FsError::kNone;
   auto file = fileSystem_.createReport(std::string(kReportFileName), &error);
-  if (!file) {
-    failure_ = Failure{Failure::Operation::kCreateReport, error};
-    return failure_;
-  }
+  if (!file) return Failure{Failure::Operation::kCreateReport, error};
   report_.emplace(std::move(file));
   return std::nullopt;
 }
 
-void ReportWriter::note(std::optional<Failure> failure) {
-  if (!failure) return;
-  failure_ = failure;
-  report_.reset();
+std::optional<Failure> ReportWriter::checked(std::optional<Failure> failure) {
+  if (failure) report_.reset();
+  return failure;
 }
 
-void ReportWriter::writeHeading(std::string_view startPath) {
-  if (!report_ || failure_) return;
-  note(report_->writeText("KALTOR utility scan"));
-  if (!failure_) note(report_->endLine());
-  if (!failure_) note(report_->endLine());
-  if (!failure_) note(report_->writeText(startPath));
-  if (!failure_) note(report_->endLine());
+std::optional<Failure> ReportWriter::writeHeading(std::string_view startPath) {
+  if (!report_) return std::nullopt;
+  if (auto failure = checked(report_->writeText("KALTOR utility scan"))) return failure;
+  if (auto failure = checked(report_->endLine())) return failure;
+  if (auto failure = checked(report_->endLine())) return failure;
+  if (auto failure = checked(report_->writeText(startPath))) return failure;
+  return checked(report_->endLine());
 }
 
-bool ReportWriter::writeItem(int level, std::string_view text) {
-  if (failure_) return false;
+std::optional<Failure> ReportWriter::writeItem(int level, std::string_view text) {
   const int column = level * kIndentPerLevel + 1;
   // The common item: both sinks begin it at the same column (on a new line, or where they
   // stand), and its text has no control byte and fits in the screen's line. Its blanks and
@@ -63,50 +59,47 @@ bool ReportWriter::writeItem(int level, std::string_view text) {
       const std::string_view line(line_.data(), blanks + text.size());
       if (screenEnds) screen_.endLine();
       screen_.showFitting(line);
-      if (reportEnds) note(report_->endLine());
-      if (!failure_) note(report_->writePrintable(line));
-      return !failure_;
+      if (reportEnds) {
+        if (auto failure = checked(report_->endLine())) return failure;
+      }
+      return checked(report_->writePrintable(line));
     }
   }
   screen_.moveToColumn(column);
   screen_.writeText(text);
-  if (report_) {
-    note(report_->moveToColumn(column));
-    if (!failure_) note(report_->writeText(text));
-  }
-  return !failure_;
+  if (!report_) return std::nullopt;
+  if (auto failure = checked(report_->moveToColumn(column))) return failure;
+  return checked(report_->writeText(text));
 }
 
-bool ReportWriter::appendText(std::string_view text) {
-  if (failure_) return false;
+std::optional<Failure> ReportWriter::appendText(std::string_view text) {
   // Text that the screen shows as it stands: the same bytes to both sinks.
   if (screen_.fits(text.size()) && !hasControlByte(text)) {
     screen_.showFitting(text);
-    if (report_) note(report_->writePrintable(text));
-    return !failure_;
+    if (!report_) return std::nullopt;
+    return checked(report_->writePrintable(text));
   }
   screen_.writeText(text);
-  if (report_) note(report_->writeText(text));
-  return !failure_;
+  if (!report_) return std::nullopt;
+  return checked(report_->writeText(text));
 }
 
-bool ReportWriter::endItemLine() {
-  if (failure_) return false;
+std::optional<Failure> ReportWriter::endItemLine() {
   screen_.endLine();
-  if (report_) note(report_->endLine());
-  return !failure_;
+  if (!report_) return std::nullopt;
+  return checked(report_->endLine());
 }
 
-void ReportWriter::closeReport() {
-  if (!report_) return;
+std::optional<Failure> ReportWriter::closeReport() {
+  if (!report_) return std::nullopt;
   auto failure = report_->close();
   report_.reset();
-  if (failure && !failure_) failure_ = failure;
+  return failure;
 }
 
 void ReportWriter::endRun() {
   screen_.endLine();
-  closeReport();
+  static_cast<void>(closeReport());
 }
 
 }  // namespace kaltor

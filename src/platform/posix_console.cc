@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace kaltor {
 

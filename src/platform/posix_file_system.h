@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
-#include "platform/dos_name_lookup.h"
 #include "platform/file_system.h"
 
 namespace kaltor {

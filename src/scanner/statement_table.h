@@ -1,13 +1,16 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
-#include "scanner/scan_state.h"
+#include "output/failure.h"
 
 namespace kaltor {
 
-using StatementHandler = void (*)(ScanContext&, std::string_view line);
+class Scanner;
+
+using StatementHandler = std::optional<Failure> (*)(Scanner&, std::string_view line);
 
 // For each first byte of a keyword, its second byte; 0 for a byte that begins no keyword.
 // Built from the keywords by statement_table.cc, which checks that it is whole.
