@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +50,15 @@ std::vector<std::string> keptLinesOf(const std::string& bytes, std::size_t chunk
   std::vector<std::string> kept;
   for (;;) {
     std::string_view line;
-    if (!reader.readLineSkipping(skip, &line)) {
+    // The word handed over holds the line's first bytes.
+    auto skipLine = [&skip](std::string_view common, std::uint64_t head) {
+      char bytes[8];
+      std::memcpy(bytes, &head, sizeof bytes);
+      EXPECT_EQ(std::string_view(bytes, std::min<std::size_t>(8, common.size())),
+                common.substr(0, 8));
+      return skip(common);
+    };
+    if (!reader.readLineSkipping(skipLine, &line)) {
       bool ended = false;
       EXPECT_EQ(reader.isEnded(&ended), FsError::kNone);
       if (ended) break;

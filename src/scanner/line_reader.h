@@ -41,7 +41,9 @@ class LineReader {
   // Passes over the common lines (see takeCommonLine) that `skip` accepts, each as the end
   // test and readLine would, and takes the first common line that `skip` turns down into
   // `line`: true. False when it stops before the end of the file or before a line that is not
-  // common; the end test and readLine then go on from there.
+  // common; the end test and readLine then go on from there. `skip` is given the line and
+  // the eight bytes from its start as one word (in memory order; past a shorter line's end
+  // they are the bytes that follow it).
   template <typename Skip>
   bool readLineSkipping(Skip skip, std::string_view* line) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -55,7 +57,9 @@ class LineReader {
         const char* const hit = firstBelow1B(p, wordEnd);
         if (!endsCommonLine(p, hit, dataEnd)) break;
         const std::string_view found(p, static_cast<std::size_t>(hit - p));
-        taken = !skip(found);
+        std::uint64_t head;
+        std::memcpy(&head, p, sizeof head);  // p is below wordEnd, or no CR had been found
+        taken = !skip(found, head);
         if (taken) *line = found;
         const char next = hit[1];
         p = hit + 1;

@@ -31,6 +31,19 @@ inline std::string_view withoutLeadingBlanks(std::string_view line) {
   return std::string_view(line.data() + first, line.size() - first);
 }
 
+// Whether a common line is no statement, told from its first eight bytes where they hold
+// more than blanks: the blanks are counted there, and the two bytes after them tested.
+// (The quick scan that asks runs on little-endian machines only, whose first byte in memory
+// is the word's lowest.)
+bool notAStatement(std::string_view line, std::uint64_t head) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  const std::uint64_t differs = head ^ kBlanks;
+  if (differs == 0) return !mayBeStatement(withoutLeadingBlanks(line));
+  // The first byte that is no blank lies within the line, or is the CR right after it.
+  const std::size_t blanks = static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+  return !mayBeStatement(std::string_view(line.data() + blanks, line.size() - blanks));
+}
+
 Failure readFailure(FsError error) {
   return Failure{Failure::Operation::kReadSource, error};
 }
@@ -50,9 +63,7 @@ std::optional<Failure> Scanner::scan() {
     LineReader& top = sources_.top();
     // Most lines are no statement: they are passed over in one go, and the next line that
     // may be one is taken the same quick way where it can be.
-    const bool taken = top.readLineSkipping(
-        [](std::string_view common) { return !mayBeStatement(withoutLeadingBlanks(common)); },
-        &line);
+    const bool taken = top.readLineSkipping(notAStatement, &line);
     if (!taken) {
       bool ended = false;
       if (const FsError error = top.isEnded(&ended); error != FsError::kNone) {
