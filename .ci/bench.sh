@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# CI: build the benchmarks (generator and micro-benchmarks) and make one small timed scan, so
-# that bench/run.sh keeps working. The figures of a CI machine are not checked.
+# CI: build the benchmarks (generator, floors and micro-benchmarks) and make small timed scans
+# of both workloads, so that bench/run.sh keeps working. The figures of a CI machine are not
+# checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for pkg in cmake g++ libbenchmark-dev time; do
+for pkg in cmake g++ libbenchmark-dev strace time; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -18,4 +19,4 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
   -DBUILD_TESTING=OFF -DKALTOR_WERROR=ON
 cmake --build build-bench -j "$(nproc)"
 build-bench/kaltor_microbench --benchmark_min_time=0.05
-bench/run.sh --build build-bench --scan-mb 20 --programs 60 --runs 1
+bench/run.sh --build build-bench --scan-mb 20 --programs 60 --rounds 3

@@ -137,7 +137,11 @@ TEST_F(DosNamesTest, OpensByTheNameAsWrittenThenByItsDosName) {
       {std::string("MENU.PRG\0", 9), std::nullopt},
   };
   PosixFileSystem fs;
-  for (const Case& c : cases) EXPECT_EQ(contentOf(fs, c.path), c.content) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(contentOf(fs, c.path), c.content) << c.path;
+    // A probe finds what an open finds.
+    EXPECT_EQ(fs.probe(c.path), c.content ? FsError::kNone : FsError::kNotFound) << c.path;
+  }
 }
 
 TEST_F(DosNamesTest, ReadsEachFolderOnceAndOnlyForPathsNotFoundAsWritten) {

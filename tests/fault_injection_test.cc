@@ -86,6 +86,7 @@ struct SessionRun {
   std::optional<std::string> report;
   std::vector<Op> log;
   std::vector<std::string> opened;
+  std::vector<std::string> probed;
   std::vector<std::size_t> writeSizes;
   int openHandles = 0;
   RunEnd end = RunEnd::kCompleted;
@@ -114,6 +115,7 @@ SessionRun runSession(std::optional<MemoryFileSystem::Injection> injection,
   if (files.hasFile(kReportName)) run.report = files.file(kReportName);
   run.log = files.log();
   run.opened = files.opened();
+  run.probed = files.probed();
   run.writeSizes = files.writeSizes();
   run.openHandles = files.openHandles();
   run.end = end;
@@ -142,6 +144,8 @@ const char* opName(Op op) {
   switch (op) {
     case Op::kOpen:
       return "open";
+    case Op::kProbe:
+      return "probe";
     case Op::kRead:
       return "read";
     case Op::kCloseSource:
@@ -229,9 +233,15 @@ TEST_F(FaultInjection, CleanRunIsTheReference) {
   EXPECT_TRUE(text.starts_with("KALTOR utility scan\r\n\r\nMAIN.PRG\r\n     MENU.PRG\r\n"));
   EXPECT_NE(text.find("     BACKUP.PRG (file not found)\r\n"), std::string::npos);
   EXPECT_NE(text.find("          ADDREC (PROC)\r\n"), std::string::npos);
-  // Each path is opened once, so a failed open is the same as that file missing.
-  const std::set<std::string> distinct(clean.opened.begin(), clean.opened.end());
-  EXPECT_EQ(distinct.size(), clean.opened.size());
+  // Each path is opened or probed once, so a failed open or probe is the same as that file
+  // missing.
+  std::vector<std::string> touched = clean.opened;
+  touched.insert(touched.end(), clean.probed.begin(), clean.probed.end());
+  const std::set<std::string> distinct(touched.begin(), touched.end());
+  EXPECT_EQ(distinct.size(), touched.size());
+  // Forms and formats are probed, never opened: a probe has no close that could fail.
+  EXPECT_GE(clean.probed.size(), 10u);
+  for (const std::string& path : clean.opened) EXPECT_TRUE(path.ends_with(".PRG")) << path;
   // Several writes, so that a failure can fall between them.
   EXPECT_GE(std::count(clean.log.begin(), clean.log.end(), Op::kWriteReport), 3);
   EXPECT_GE(std::count(clean.log.begin(), clean.log.end(), Op::kRead), 20);
@@ -243,10 +253,12 @@ TEST_F(FaultInjection, EveryOperationFailsEveryWay) {
   std::map<std::string, SessionRun> withoutFile;  // the run with one file missing, by path
   int runs = 0;
   int openIndex = -1;
+  int probeIndex = -1;
 
   for (std::size_t op = 0; op < clean.log.size(); ++op) {
     const Op what = clean.log[op];
     if (what == Op::kOpen) ++openIndex;
+    if (what == Op::kProbe) ++probeIndex;
     for (const Kind& kind : kKinds) {
       if (kind.shortWrite && what != Op::kWriteReport) continue;
       SCOPED_TRACE(std::string(opName(what)) + " #" + std::to_string(op) + ", " + kind.name);
@@ -260,10 +272,13 @@ TEST_F(FaultInjection, EveryOperationFailsEveryWay) {
       ASSERT_EQ(run.log[op], what) << "the run went another way before the failure";
 
       switch (what) {
-        case Op::kOpen: {
-          // Any failed open counts as a missing file: the start file's not-found message,
-          // or the marker behind the item, and the scan goes on.
-          const std::string& path = clean.opened[static_cast<std::size_t>(openIndex)];
+        case Op::kOpen:
+        case Op::kProbe: {
+          // Any failed open or probe counts as a missing file: the start file's not-found
+          // message, or the marker behind the item, and the scan goes on.
+          const std::string& path = what == Op::kOpen
+                                        ? clean.opened[static_cast<std::size_t>(openIndex)]
+                                        : clean.probed[static_cast<std::size_t>(probeIndex)];
           auto found = withoutFile.find(path);
           if (found == withoutFile.end()) {
             found = withoutFile.emplace(path, runSession(std::nullopt, path)).first;
@@ -271,7 +286,7 @@ TEST_F(FaultInjection, EveryOperationFailsEveryWay) {
           EXPECT_EQ(run.end, RunEnd::kCompleted);
           EXPECT_EQ(run.screen, found->second.screen);
           EXPECT_EQ(run.report, found->second.report);
-          if (openIndex == 0) {
+          if (what == Op::kOpen && openIndex == 0) {
             EXPECT_TRUE(run.screen.ends_with("\nMAIN.PRG not found.....\n\n"));
             EXPECT_EQ(run.report, kOldReport) << "the old report was touched";
             EXPECT_EQ(run.log.size(), 1u);

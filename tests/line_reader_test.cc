@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +34,40 @@ std::vector<std::string> linesOf(const std::string& bytes, std::size_t chunk, st
   EXPECT_EQ(reader.close(), FsError::kNone);
   EXPECT_EQ(fs.openHandles(), 0);
   return lines;
+}
+
+// The lines the scan loop looks at when it passes over those that `skip` accepts in bulk and
+// reads the others one by one: the same as reading every line and dropping those.
+template <typename Skip>
+std::vector<std::string> keptLinesOf(const std::string& bytes, std::size_t chunk,
+                                     std::size_t buffer, Skip skip) {
+  testing::MemoryFileSystem fs;
+  fs.addFile("F", bytes);
+  fs.setReadChunk(chunk);
+  FsError error = FsError::kNone;
+  LineReader reader(buffer);
+  reader.attach(fs.openForReading("F", &error));
+  std::vector<std::string> kept;
+  for (;;) {
+    std::string_view line;
+    // The word handed over holds the line's first bytes.
+    auto skipLine = [&skip](std::string_view common, std::uint64_t head) {
+      char bytes[8];
+      std::memcpy(bytes, &head, sizeof bytes);
+      EXPECT_EQ(std::string_view(bytes, std::min<std::size_t>(8, common.size())),
+                common.substr(0, 8));
+      return skip(common);
+    };
+    if (!reader.readLineSkipping(skipLine, &line)) {
+      bool ended = false;
+      EXPECT_EQ(reader.isEnded(&ended), FsError::kNone);
+      if (ended) break;
+      EXPECT_EQ(reader.readLine(&line), FsError::kNone);
+    }
+    if (!skip(line)) kept.emplace_back(line);
+  }
+  EXPECT_EQ(reader.close(), FsError::kNone);
+  return kept;
 }
 
 struct LineCase {
@@ -162,10 +199,18 @@ TEST(LineReader, AgreesWithTheRulesOnRandomFiles) {
       }
     }
     const std::vector<std::string> expected = linesByTheRules(bytes);
+    auto skip = [](std::string_view line) { return !line.starts_with('D'); };
+    std::vector<std::string> kept;
+    for (const std::string& line : expected) {
+      if (!skip(line)) kept.push_back(line);
+    }
     for (const auto& [chunk, buffer] :
          {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16}, {9, 13}, {1, 1}, {64, 64}}) {
       ASSERT_EQ(linesOf(bytes, chunk, buffer), expected)
           << "file " << file << " (chunk " << chunk << ", buffer " << buffer << ")";
+      ASSERT_EQ(keptLinesOf(bytes, chunk, buffer, skip), kept)
+          << "passing over lines, file " << file << " (chunk " << chunk << ", buffer " << buffer
+          << ")";
     }
   }
 }

@@ -311,22 +311,33 @@ TEST(ScanSession, SourceThatCannotBeReadOrClosed) {
   }
 }
 
-TEST(ScanSession, ProbeThatCannotBeClosed) {
-  // The failed close ends the run at once: the form's line is not ended in the report.
-  const std::string startFile = "REPORT FORM SALES\r\nDO NEXT\r\n";
+TEST(ScanSession, ProbesTestFormsWithoutOpeningThem) {
+  // Two lines naming one form: two probes, made afresh, and nothing opened or closed for
+  // them; a probe that fails for any reason is a missing form and the scan goes on.
+  const std::string startFile = "REPORT FORM SALES\r\nREPORT FORM SALES\r\nDO NEXT\r\n";
   SessionRun clean({"", "MAIN"});
   clean.fs->addFile("MAIN.PRG", startFile);
   clean.fs->addFile("SALES.FRM", "");
   clean.run();
-  SessionRun r({"", "MAIN"});
-  r.fs->addFile("MAIN.PRG", startFile);
-  r.fs->addFile("SALES.FRM", "");
-  r.fs->inject({clean.operationNumber(Op::kCloseSource, 0), FsError::kNotReady});
-  r.run();
-  EXPECT_EQ(r.dialogue(),
-            kDrivePrompt + "\n" + kStartPrompt + "MAIN\n     SALES.FRM\nDisk not Ready\n\n");
-  EXPECT_EQ(r.fs->file(kReport), completedReport(kHeading + "     SALES.FRM"));
-  EXPECT_EQ(r.end, RunEnd::kFatalFailure);
+  EXPECT_EQ(clean.fs->probed(), (std::vector<std::string>{"SALES.FRM", "SALES.FRM"}));
+  EXPECT_EQ(clean.fs->opened(), (std::vector<std::string>{"MAIN.PRG", "NEXT.PRG"}));
+  EXPECT_EQ(std::count(clean.fs->log().begin(), clean.fs->log().end(), Op::kCloseSource), 1);
+  EXPECT_EQ(clean.fs->peakHandles(), 2);  // the start file and the report
+  EXPECT_EQ(clean.dialogue(), kDrivePrompt + "\n" + kStartPrompt +
+                                  "MAIN\n     SALES.FRM\n     SALES.FRM\n"
+                                  "     NEXT.PRG (file not found)\n\n");
+
+  for (const FsError error : {FsError::kNotFound, FsError::kNotReady, FsError::kMedia}) {
+    SessionRun r({"", "MAIN"});
+    r.fs->addFile("MAIN.PRG", startFile);
+    r.fs->addFile("SALES.FRM", "");
+    r.fs->inject({clean.operationNumber(Op::kProbe, 0), error});
+    r.run();
+    EXPECT_EQ(r.dialogue(), kDrivePrompt + "\n" + kStartPrompt +
+                                "MAIN\n     SALES.FRM (file not found)\n     SALES.FRM\n"
+                                "     NEXT.PRG (file not found)\n\n");
+    EXPECT_EQ(r.end, RunEnd::kCompleted);
+  }
 }
 
 }  // namespace

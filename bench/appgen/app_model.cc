@@ -14,6 +14,8 @@ constexpr int kLayers = 8;        // program layers below MAIN.PRG
 constexpr int kStackLevels = 14;  // the scanner follows calls this deep
 constexpr int kCalleePool = 40;   // the most calls one program makes
 constexpr double kMaxFanOut = 24;
+constexpr int kProbeHeavyLines = 1000;  // the body of every probe-heavy program
+constexpr int kLinesPerProbe = 100;     // a form or format about this often in such a body
 
 struct Reference {
   int target = -1;   // index of the file referred to, or -1 when it does not exist
@@ -35,6 +37,8 @@ struct Program {
   std::vector<std::string> procedureCalls;
   Reference form, format;
   bool hasForm = false, hasFormat = false;
+  // Probe-heavy programs: REPORT FORM and SET FORMAT lines all through the body, in turn.
+  std::vector<Reference> bodyProbes;
   bool callsItself = false;
   bool endByte = false;
   std::string_view indent;
@@ -143,6 +147,7 @@ class AppBuilder {
       const double lines = 160 * std::exp(0.6 * normal());
       p.bodyLines =
           p.layer <= 1 ? rng_.between(10, 30) : std::clamp(static_cast<int>(lines), 30, 1200);
+      if (probeHeavy()) p.bodyLines = kProbeHeavyLines;
       p.weight = std::clamp(-std::log(1 - rng_.unit()), 0.15, 3.0);
       p.jitter = rng_.unit();
       p.endByte = rng_.chance(0.5);
@@ -228,7 +233,15 @@ class AppBuilder {
       p.format = pickReference(formats_, "SCROLD");
     }
     p.callsItself = p.layer >= 5 && rng_.chance(0.03);
+    if (probeHeavy()) {
+      for (int k = 0; k < p.bodyLines / kLinesPerProbe; ++k) {
+        p.bodyProbes.push_back(k % 2 == 0 ? pickReference(forms_, "RPTOLD")
+                                          : pickReference(formats_, "SCROLD"));
+      }
+    }
   }
+
+  bool probeHeavy() const { return shape_.workload == Workload::kProbeHeavy; }
 
   int layerStart(int layer) const {
     return firstOfLayer_[static_cast<std::size_t>(std::min(layer, kLayers + 1))];
@@ -272,8 +285,10 @@ class AppBuilder {
             t.lines = saturatingAdd(t.lines, countLines(l.bytes));
             t.visits = saturatingAdd(t.visits, 1);
           }
-          t.probes = saturatingAdd(
-              t.probes, (p.hasForm && p.form.target >= 0) + (p.hasFormat && p.format.target >= 0));
+          std::uint64_t probes =
+              (p.hasForm && p.form.target >= 0) + (p.hasFormat && p.format.target >= 0);
+          for (const Reference& r : p.bodyProbes) probes += r.target >= 0;
+          t.probes = saturatingAdd(t.probes, probes);
         }
         here[i] = t;
       }
@@ -305,7 +320,19 @@ class AppBuilder {
       for (const std::string& procedure : p.procedureCalls) lines.push_back({0, "DO " + procedure});
       lines.push_back({0, "CLOSE PROCEDURE"});
     }
-    std::vector<SourceLine> body = ordinaryCode(rng, *p.subject, p.bodyLines);
+    std::vector<SourceLine> body = ordinaryCode(rng, *p.subject, p.bodyLines, 0, probeHeavy());
+    // Each probe near its own hundredth of the body, forms and formats in turn.
+    Rng probePlaces = Rng::forPart(shape_.seed, p.seed + 2);
+    for (std::size_t k = p.bodyProbes.size(); k-- > 0;) {
+      const std::size_t span = body.size() / (p.bodyProbes.size() + 1);
+      const std::size_t at =
+          std::min(body.size(), (k + 1) * span + probePlaces.next() % (span / 4 + 1));
+      const std::string& name = p.bodyProbes[k].name;
+      const int depth = at < body.size() ? body[at].depth : 0;
+      body.insert(body.begin() + static_cast<std::ptrdiff_t>(at),
+                  SourceLine{depth, k % 2 == 0 ? "REPORT FORM " + name + " TO PRINT"
+                                               : "SET FORMAT TO " + name});
+    }
     if (p.layer <= 1) {
       std::vector<std::string> callees;
       for (const int callee : p.calls)

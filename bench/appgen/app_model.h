@@ -24,10 +24,16 @@ struct ScanTotals {
   std::uint64_t probes = 0;  // forms and formats opened and closed
 };
 
+// What the programs look like: typical ones (mostly short programs, a form or format now
+// and then), or probe-heavy ones (programs of 1,000 short lines with a REPORT FORM or a
+// SET FORMAT every 100 lines or so).
+enum class Workload { kTypical, kProbeHeavy };
+
 struct AppShape {
   int programs = 300;                     // program files, MAIN.PRG included
   std::uint64_t scanBytes = 200'000'000;  // the least a scan is to read
   std::uint64_t seed = 1;
+  Workload workload = Workload::kTypical;
 };
 
 struct GeneratedApp {

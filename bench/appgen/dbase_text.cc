@@ -128,7 +128,7 @@ std::string statement(Rng& rng, const Subject& subject) {
   }
 }
 
-void appendCode(Rng& rng, const Subject& subject, int lines, int depth,
+void appendCode(Rng& rng, const Subject& subject, int lines, int depth, bool shortLines,
                 std::vector<SourceLine>& out) {
   const std::size_t stop = out.size() + static_cast<std::size_t>(std::max(lines, 1));
   while (out.size() < stop) {
@@ -136,31 +136,31 @@ void appendCode(Rng& rng, const Subject& subject, int lines, int depth,
     const double roll = rng.unit();
     if (depth < kMaxDepth && left >= 6 && roll < 0.10) {
       out.push_back({depth, "IF " + condition(rng, subject)});
-      appendCode(rng, subject, rng.between(1, std::min(left / 2, 8)), depth + 1, out);
+      appendCode(rng, subject, rng.between(1, std::min(left / 2, 8)), depth + 1, shortLines, out);
       if (rng.chance(0.4)) {
         out.push_back({depth, "ELSE"});
-        appendCode(rng, subject, rng.between(1, 4), depth + 1, out);
+        appendCode(rng, subject, rng.between(1, 4), depth + 1, shortLines, out);
       }
       out.push_back({depth, "ENDIF"});
     } else if (depth < kMaxDepth && left >= 8 && roll < 0.16) {
       out.push_back({depth, "DO WHILE " + condition(rng, subject)});
-      appendCode(rng, subject, rng.between(2, std::min(left / 2, 12)), depth + 1, out);
+      appendCode(rng, subject, rng.between(2, std::min(left / 2, 12)), depth + 1, shortLines, out);
       out.push_back({depth + 1, "SKIP"});
       out.push_back({depth, "ENDDO"});
     } else if (depth + 1 < kMaxDepth && left >= 10 && roll < 0.20) {
       out.push_back({depth, "DO CASE"});
       for (int branch = rng.between(2, 4); branch > 0; --branch) {
         out.push_back({depth + 1, "CASE " + condition(rng, subject)});
-        appendCode(rng, subject, rng.between(1, 3), depth + 2, out);
+        appendCode(rng, subject, rng.between(1, 3), depth + 2, shortLines, out);
       }
       out.push_back({depth + 1, "OTHERWISE"});
-      appendCode(rng, subject, 1, depth + 2, out);
+      appendCode(rng, subject, 1, depth + 2, shortLines, out);
       out.push_back({depth, "ENDCASE"});
     } else if (roll < 0.32) {
       out.push_back({depth, "* " + std::string(comment(rng))});
     } else if (roll < 0.36) {
       out.push_back({0, ""});
-    } else if (roll < 0.42) {
+    } else if (roll < 0.42 && !shortLines) {
       const std::string_view gap = rng.chance(0.3) ? "\t" : "  ";
       out.push_back(
           {depth, statement(rng, subject) + std::string(gap) + "&& " + std::string(comment(rng))});
@@ -198,9 +198,10 @@ std::vector<SourceLine> programHeader(Rng& rng, std::string_view fileName, std::
   };
 }
 
-std::vector<SourceLine> ordinaryCode(Rng& rng, const Subject& subject, int lines, int depth) {
+std::vector<SourceLine> ordinaryCode(Rng& rng, const Subject& subject, int lines, int depth,
+                                     bool shortLines) {
   std::vector<SourceLine> out;
-  appendCode(rng, subject, lines, depth, out);
+  appendCode(rng, subject, lines, depth, shortLines, out);
   return out;
 }
 

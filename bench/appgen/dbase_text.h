@@ -25,8 +25,10 @@ const std::vector<Subject>& subjects();
 // The comment block that opens a program file.
 std::vector<SourceLine> programHeader(Rng& rng, std::string_view fileName, std::string_view title);
 // About `lines` lines of ordinary dBase III code: statements, comments, blank lines and
-// nested IF, DO WHILE and DO CASE blocks, none of them naming another file.
-std::vector<SourceLine> ordinaryCode(Rng& rng, const Subject& subject, int lines, int depth = 0);
+// nested IF, DO WHILE and DO CASE blocks, none of them naming another file. `shortLines`
+// leaves out the comments after a statement ("&& ..."), the longest lines.
+std::vector<SourceLine> ordinaryCode(Rng& rng, const Subject& subject, int lines, int depth = 0,
+                                     bool shortLines = false);
 // The lines of a menu that calls `programs` from its DO CASE branches.
 std::vector<SourceLine> menuCode(Rng& rng, std::string_view title,
                                  const std::vector<std::string>& programs);

@@ -54,6 +54,9 @@ class MemoryFiles : public FileSystem {
     if (it == files_.end()) return nullptr;
     return std::make_unique<MemorySourceFile>(it->second);
   }
+  FsError probe(const std::string& path) override {
+    return files_.count(path) != 0 ? FsError::kNone : FsError::kNotFound;
+  }
   std::unique_ptr<ReportFile> createReport(const std::string&, FsError* error) override {
     *error = FsError::kNone;
     return std::make_unique<CountingReportFile>(&reportBytes);

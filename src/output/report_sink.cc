@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/control_bytes.h"
+
 namespace kaltor {
 
 namespace {
@@ -12,6 +14,7 @@ ReportSink::ReportSink(std::unique_ptr<ReportFile> file, std::size_t recordsPerW
     : file_(std::move(file)), buffer_(kRecordSize * (recordsPerWrite ? recordsPerWrite : 1), 0) {}
 
 std::optional<Failure> ReportSink::writeText(std::string_view text) {
+  if (!hasControlByte(text)) return writePrintable(text);
   for (const char c : text) {
     if (c == '\r') {
       counter_ = 0;
@@ -20,10 +23,6 @@ std::optional<Failure> ReportSink::writeText(std::string_view text) {
     }
   }
   return store(text);
-}
-
-std::optional<Failure> ReportSink::endLine() {
-  return writeText("\r\n");
 }
 
 std::optional<Failure> ReportSink::moveToColumn(int target) {
@@ -42,14 +41,7 @@ std::optional<Failure> ReportSink::moveToColumn(int target) {
   return std::nullopt;
 }
 
-std::optional<Failure> ReportSink::store(std::string_view bytes) {
-  if (!file_) return std::nullopt;
-  // Most pieces fit in the buffer as it is.
-  if (bytes.size() <= buffer_.size() - fill_) {
-    if (!bytes.empty()) std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
-    fill_ += bytes.size();
-    return std::nullopt;
-  }
+std::optional<Failure> ReportSink::storeInBatches(std::string_view bytes) {
   while (!bytes.empty()) {
     // A full buffer goes out only when another byte follows.
     if (fill_ == buffer_.size()) {

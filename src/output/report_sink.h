@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "output/control_bytes.h"
 #include "output/failure.h"
 #include "platform/file_system.h"
 
@@ -24,13 +26,32 @@ class ReportSink {
 
   // Each of these returns the failure that closed the file, if one did.
   std::optional<Failure> writeText(std::string_view text);
-  std::optional<Failure> endLine();
+  // Text without control bytes: every byte counts one column. The same as writeText, without
+  // looking at the bytes again.
+  std::optional<Failure> writePrintable(std::string_view text) {
+    counter_ = static_cast<std::uint8_t>(counter_ + text.size());
+    return store(text);
+  }
+  std::optional<Failure> endLine() {
+    counter_ = 0;
+    return store("\r\n");
+  }
   std::optional<Failure> moveToColumn(int target);
   // Stores the end-of-file byte, writes the last record whole and closes the file.
   std::optional<Failure> close();
 
  private:
-  std::optional<Failure> store(std::string_view bytes);
+  std::optional<Failure> store(std::string_view bytes) {
+    if (!file_) return std::nullopt;
+    // Most pieces fit in the buffer as it is.
+    if (bytes.size() <= buffer_.size() - fill_) {
+      copyBytes(buffer_.data() + fill_, bytes.data(), bytes.size());
+      fill_ += bytes.size();
+      return std::nullopt;
+    }
+    return storeInBatches(bytes);
+  }
+  std::optional<Failure> storeInBatches(std::string_view bytes);
   std::optional<Failure> writeOut(std::size_t size);
   std::optional<Failure> abandon(FsError error);
 

@@ -1,12 +1,18 @@
 #include "output/report_writer.h"
 
+#include <cstring>
 #include <string>
+
+#include "output/control_bytes.h"
 
 namespace kaltor {
 
 namespace {
 constexpr int kIndentPerLevel = 5;
-}
+constexpr std::string_view kBlanks =
+    "                                                                                ";
+static_assert(kBlanks.size() == kMaxLineWidth);
+}  // namespace
 
 ReportWriter::ReportWriter(ScreenSink& screen, FileSystem& fileSystem)
     : fileSystem_(fileSystem), screen_(screen) {}
@@ -35,6 +41,30 @@ std::optional<Failure> ReportWriter::writeHeading(std::string_view startPath) {
 
 std::optional<Failure> ReportWriter::writeItem(int level, std::string_view text) {
   const int column = level * kIndentPerLevel + 1;
+  // The common item: both sinks begin it at the same column (on a new line, or where they
+  // stand), and its text has no control byte and fits in the screen's line. Its blanks and
+  // text are then put together once and the same bytes go to the screen, then to the report.
+  const int width = screen_.lineWidth();
+  if (report_ && column <= width && width <= kMaxLineWidth &&
+      text.size() <= static_cast<std::size_t>(width - column + 1)) {
+    const bool screenEnds = screen_.column() > column;
+    const bool reportEnds = report_->column() > column;
+    const int from = screenEnds ? 1 : screen_.column();
+    if (from == (reportEnds ? 1 : report_->column()) && !hasControlByte(text)) {
+      const auto blanks = static_cast<std::size_t>(column - from);
+      // A line's width of blanks, in one move of a fixed size; the text goes over those past
+      // the item's column.
+      std::memcpy(line_.data(), kBlanks.data(), kBlanks.size());
+      copyBytes(line_.data() + blanks, text.data(), text.size());
+      const std::string_view line(line_.data(), blanks + text.size());
+      if (screenEnds) screen_.endLine();
+      screen_.showFitting(line);
+      if (reportEnds) {
+        if (auto failure = checked(report_->endLine())) return failure;
+      }
+      return checked(report_->writePrintable(line));
+    }
+  }
   screen_.moveToColumn(column);
   screen_.writeText(text);
   if (!report_) return std::nullopt;
@@ -43,6 +73,12 @@ std::optional<Failure> ReportWriter::writeItem(int level, std::string_view text)
 }
 
 std::optional<Failure> ReportWriter::appendText(std::string_view text) {
+  // Text that the screen shows as it stands: the same bytes to both sinks.
+  if (screen_.fits(text.size()) && !hasControlByte(text)) {
+    screen_.showFitting(text);
+    if (!report_) return std::nullopt;
+    return checked(report_->writePrintable(text));
+  }
   screen_.writeText(text);
   if (!report_) return std::nullopt;
   return checked(report_->writeText(text));

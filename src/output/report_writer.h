@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class ReportWriter {
   FileSystem& fileSystem_;
   ScreenSink& screen_;
   std::optional<ReportSink> report_;
+  // An item's blanks and text, put together once for both sinks: at most a line's width of
+  // blanks before the text and a line's width of text.
+  std::array<char, 2 * kMaxLineWidth> line_;
 };
 
 }  // namespace kaltor

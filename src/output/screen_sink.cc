@@ -1,5 +1,7 @@
 #include "output/screen_sink.h"
 
+#include "output/control_bytes.h"
+
 namespace kaltor {
 
 namespace {
@@ -12,6 +14,7 @@ ScreenSink::ScreenSink(Console& console) : console_(console), width_(console.lin
 
 void ScreenSink::writeText(std::string_view text) {
   if (text.empty()) return;
+  if (fits(text.size()) && !hasControlByte(text)) return showRun(text);
   const int left = width_ - column_ + 1;
   if (column_ != 1 && text.size() > static_cast<std::size_t>(left)) endLine();
   // Runs of plain characters go to the console in one piece, cut at the line's end.
@@ -31,15 +34,6 @@ void ScreenSink::writeText(std::string_view text) {
     }
     put(text[start]);
     ++start;
-  }
-}
-
-void ScreenSink::showRun(std::string_view run) {
-  console_.show(run);
-  column_ += static_cast<int>(run.size());
-  if (column_ > width_) {
-    console_.newLine();
-    column_ = 1;
   }
 }
 
@@ -67,11 +61,6 @@ void ScreenSink::advance() {
     console_.newLine();
     column_ = 1;
   }
-}
-
-void ScreenSink::endLine() {
-  console_.newLine();
-  column_ = 1;
 }
 
 void ScreenSink::moveToColumn(int target) {

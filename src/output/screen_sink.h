@@ -7,6 +7,9 @@
 
 namespace kaltor {
 
+// The widest screen line: 80 columns (40 on a narrow display).
+inline constexpr int kMaxLineWidth = 80;
+
 // The console as a line-oriented sink: it keeps the cursor column, wraps after the last
 // column, expands tabs and applies the fit rule to each piece of text.
 class ScreenSink : public AnswerEcho {
@@ -18,7 +21,16 @@ class ScreenSink : public AnswerEcho {
 
   // Text that does not fit in the rest of a started line begins on the next line.
   void writeText(std::string_view text);
-  void endLine();
+  // Text without control bytes that fits in the rest of the line (see fits), shown as one
+  // run: the same as writeText, without looking at the bytes again.
+  void showFitting(std::string_view text) { showRun(text); }
+  bool fits(std::size_t size) const {
+    return size <= static_cast<std::size_t>(width_ - column_ + 1);
+  }
+  void endLine() {
+    console_.newLine();
+    column_ = 1;
+  }
   void moveToColumn(int target);
 
   // One typed character, shown without the fit rule.
@@ -29,7 +41,11 @@ class ScreenSink : public AnswerEcho {
 
  private:
   void put(char byte);
-  void showRun(std::string_view run);
+  void showRun(std::string_view run) {
+    console_.show(run);
+    column_ += static_cast<int>(run.size());
+    if (column_ > width_) endLine();
+  }
   void advance();
 
   Console& console_;

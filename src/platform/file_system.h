@@ -43,6 +43,10 @@ class FileSystem {
   // looked for by its DOS name. Never blocks; anything but a regular file (or a link to one)
   // fails with kNotFound.
   virtual std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) = 0;
+  // Tests, without opening it, whether the file that openForReading would open for `path`
+  // is there and may be read: kNone when it is, else why not (anything but a regular file
+  // is kNotFound). Every call asks the system afresh; no device is ever opened.
+  virtual FsError probe(const std::string& path) = 0;
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/cp437.h"
@@ -21,7 +22,7 @@ PosixConsole::PosixConsole(int fd, bool isTerminal, bool utf8)
     const int columns = terminalColumns();
     if (columns > 0 && columns < kFullWidth) width_ = kNarrowWidth;
   }
-  out_.reserve(kFlushAt + 1024);
+  out_.resize(kFlushAt);
 }
 
 PosixConsole::~PosixConsole() {
@@ -35,27 +36,31 @@ int PosixConsole::terminalColumns() const {
 }
 
 void PosixConsole::clearScreen() {
-  if (isTerminal_) out_.append("\x1b[H\x1b[2J");
+  if (isTerminal_) append("\x1b[H\x1b[2J");
 }
 
 void PosixConsole::show(std::string_view bytes) {
-  if (!isTerminal_) {
-    out_.append(bytes);
-  } else {
-    appendShown(out_, bytes, utf8_);
-  }
-  flushIfFull();
+  if (!isTerminal_) return append(bytes);
+  shown_.clear();
+  appendShown(shown_, bytes, utf8_);
+  append(shown_);
 }
 
-void PosixConsole::flushIfFull() {
-  if (out_.size() >= kFlushAt) flush();
+void PosixConsole::appendPastTheEnd(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == out_.size()) flush();
+    const std::size_t n = std::min(bytes.size(), out_.size() - used_);
+    std::memcpy(out_.data() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 void PosixConsole::flush() {
   // The screen has no failure: a closed pipe or a full disk behind a redirect loses output.
   std::size_t done = 0;
-  while (done < out_.size()) {
-    const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+  while (done < used_) {
+    const ssize_t n = ::write(fd_, out_.data() + done, used_ - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -64,7 +69,7 @@ void PosixConsole::flush() {
       break;
     }
   }
-  out_.clear();
+  used_ = 0;
 }
 
 }  // namespace kaltor

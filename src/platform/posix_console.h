@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -18,28 +20,37 @@ class PosixConsole final : public Console {
   int lineWidth() const override { return width_; }
   void clearScreen() override;
   void show(std::string_view bytes) override;
-  void newLine() override {
-    out_.push_back('\n');
-    flushIfFull();
-  }
-  void beep() override { out_.push_back('\a'); }
+  void newLine() override { appendByte('\n'); }
+  void beep() override { appendByte('\a'); }
   void flush() override;
 
   bool isTerminal() const { return isTerminal_; }
   bool utf8() const { return utf8_; }
   // Bytes sent as they are: a line editor's cursor movements and redraws.
-  void writeRaw(std::string_view bytes) { out_.append(bytes); }
+  void writeRaw(std::string_view bytes) { append(bytes); }
   // The terminal's current width in columns, 0 when unknown.
   int terminalColumns() const;
 
  private:
-  void flushIfFull();
+  // Adds bytes to what is waiting to be written; a full buffer is written first.
+  void append(std::string_view bytes) {
+    if (bytes.size() > out_.size() - used_) return appendPastTheEnd(bytes);
+    std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void appendByte(char byte) {
+    if (used_ == out_.size()) flush();
+    out_[used_++] = byte;
+  }
+  void appendPastTheEnd(std::string_view bytes);
 
   int fd_;
   bool isTerminal_;
   bool utf8_;
   int width_;
-  std::string out_;
+  std::vector<char> out_;  // written out when full, and by flush
+  std::size_t used_ = 0;
+  std::string shown_;  // the terminal's form of the bytes shown
 };
 
 }  // namespace kaltor

@@ -23,16 +23,26 @@ int closeKeepingErrno(int fd) {
 
 class PosixSourceFile : public SourceFile {
  public:
-  explicit PosixSourceFile(int fd) : fd_(fd) {}
+  // `size` is the file's size when it was opened.
+  PosixSourceFile(int fd, off_t size) : fd_(fd), size_(size) {}
   ~PosixSourceFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   ReadResult read(char* buffer, std::size_t capacity) override {
+    if (atEnd_) return {0, FsError::kNone};
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, capacity);
-      if (n >= 0) return {static_cast<std::size_t>(n), FsError::kNone};
-      if (errno != EINTR) return {0, fsErrorFromErrno(errno)};
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return {0, fsErrorFromErrno(errno)};
+      }
+      // A read that comes short once the whole size seen at the open is in has met the end
+      // of the file: the read that would only say so is left out. A short read before that
+      // point (some file systems make them) is no end.
+      read_ += n;
+      if (static_cast<std::size_t>(n) < capacity && read_ >= size_) atEnd_ = true;
+      return {static_cast<std::size_t>(n), FsError::kNone};
     }
   }
 
@@ -45,6 +55,9 @@ class PosixSourceFile : public SourceFile {
 
  private:
   int fd_;
+  off_t size_;
+  off_t read_ = 0;
+  bool atEnd_ = false;
 };
 
 class PosixReportFile : public ReportFile {
@@ -93,11 +106,9 @@ class PosixReportFile : public ReportFile {
   std::size_t written_ = 0;
 };
 
-}  // namespace
-
-int openRegularFile(const char* path, bool* missing) {
+// A stat of `path` that finds a regular file; else -1 with errno (ENOENT for anything else).
+int statRegularFile(const char* path, bool* missing) {
   if (missing != nullptr) *missing = false;
-  // Devices, FIFOs and sockets are turned away before they are opened at all.
   struct stat info;
   if (::stat(path, &info) != 0) {
     if (missing != nullptr) *missing = errno == ENOENT;
@@ -107,8 +118,23 @@ int openRegularFile(const char* path, bool* missing) {
     errno = ENOENT;
     return -1;
   }
+  return 0;
+}
+
+}  // namespace
+
+int probeRegularFile(const char* path, bool* missing) {
+  if (statRegularFile(path, missing) != 0) return -1;
+  return ::faccessat(AT_FDCWD, path, R_OK, AT_EACCESS);
+}
+
+int openRegularFile(const char* path, bool* missing, off_t* size) {
+  // Devices, FIFOs and sockets are turned away before they are opened at all.
+  if (statRegularFile(path, missing) != 0) return -1;
+  // The entry may have been replaced since the stat: the fstat below tells.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
+  struct stat info;
   if (::fstat(fd, &info) != 0) {
     closeKeepingErrno(fd);
     return -1;
@@ -118,6 +144,7 @@ int openRegularFile(const char* path, bool* missing) {
     errno = ENOENT;
     return -1;
   }
+  if (size != nullptr) *size = info.st_size;
   return fd;
 }
 
@@ -126,6 +153,21 @@ PosixFileSystem::PosixFileSystem() : PosixFileSystem(std::make_unique<PosixDirec
 PosixFileSystem::PosixFileSystem(std::unique_ptr<DirectoryReader> folders)
     : folders_(std::move(folders)), dosNames_(*folders_) {}
 
+template <typename Attempt>
+int PosixFileSystem::tryPathThenDosName(const std::string& path, int* failure, Attempt attempt) {
+  bool missing = false;
+  int result = attempt(path.c_str(), &missing);
+  *failure = errno;
+  // Only a path that names nothing as written is looked for by its DOS name.
+  if (result < 0 && missing) {
+    if (const auto onDisk = dosNames_.resolve(path)) {
+      result = attempt(onDisk->c_str(), nullptr);
+      *failure = errno;
+    }
+  }
+  return result;
+}
+
 std::unique_ptr<SourceFile> PosixFileSystem::openForReading(const std::string& path,
                                                             FsError* error) {
   // A path holding a NUL byte names no file.
@@ -133,22 +175,24 @@ std::unique_ptr<SourceFile> PosixFileSystem::openForReading(const std::string& p
     *error = FsError::kNotFound;
     return nullptr;
   }
-  bool missing = false;
-  int fd = openRegularFile(path.c_str(), &missing);
-  int failure = errno;
-  // Only a path that names nothing as written is looked for by its DOS name.
-  if (fd < 0 && missing) {
-    if (const auto onDisk = dosNames_.resolve(path)) {
-      fd = openRegularFile(onDisk->c_str());
-      failure = errno;
-    }
-  }
+  off_t size = 0;
+  int failure = 0;
+  const int fd = tryPathThenDosName(path, &failure, [&size](const char* name, bool* missing) {
+    return openRegularFile(name, missing, &size);
+  });
   if (fd < 0) {
     *error = fsErrorFromErrno(failure);
     return nullptr;
   }
   *error = FsError::kNone;
-  return std::make_unique<PosixSourceFile>(fd);
+  return std::make_unique<PosixSourceFile>(fd, size);
+}
+
+FsError PosixFileSystem::probe(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return FsError::kNotFound;
+  int failure = 0;
+  if (tryPathThenDosName(path, &failure, probeRegularFile) == 0) return FsError::kNone;
+  return fsErrorFromErrno(failure);
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
+#include <string>
 
 #include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
@@ -17,9 +20,15 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(std::unique_ptr<DirectoryReader> folders);
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  FsError probe(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
  private:
+  // Runs `attempt` on the path as given, then, when a part of it does not exist, on the path
+  // its DOS name finds. Returns the last attempt's result; `failure` gets its errno.
+  template <typename Attempt>
+  int tryPathThenDosName(const std::string& path, int* failure, Attempt attempt);
+
   std::unique_ptr<DirectoryReader> folders_;
   DosNameLookup dosNames_;
 };
@@ -27,7 +36,12 @@ class PosixFileSystem : public FileSystem {
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.
 // Returns the descriptor, or -1 with errno set (ENOENT for anything but a regular file).
 // `missing`, when given, is set to whether the open failed because a part of the path does
-// not exist.
-int openRegularFile(const char* path, bool* missing = nullptr);
+// not exist; `size`, when given, gets the size of the file opened.
+int openRegularFile(const char* path, bool* missing = nullptr, off_t* size = nullptr);
+
+// Whether `path` names a regular file (or a link to one) that the process may read with its
+// effective ids, by a stat and a permission check: nothing is opened. Returns 0, or -1 with
+// errno set as openRegularFile does.
+int probeRegularFile(const char* path, bool* missing = nullptr);
 
 }  // namespace kaltor

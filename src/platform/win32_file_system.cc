@@ -100,6 +100,18 @@ bool namesDevice(const std::wstring& path) {
   return form.starts_with(L"\\\\.\\");
 }
 
+// Whether `wide` names a file (no folder, no device) by its attributes, without opening it.
+FsError queryFile(const std::wstring& wide) {
+  // Folders and devices are turned away before they are opened, so no open can wait on one.
+  if (namesDevice(wide)) return FsError::kNotFound;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return FsError::kNotFound;
+  }
+  return FsError::kNone;
+}
+
 }  // namespace
 
 bool toWideName(const std::string& name, std::wstring* wide) {
@@ -120,18 +132,8 @@ std::unique_ptr<SourceFile> Win32FileSystem::openForReading(const std::string& p
     *error = FsError::kNotFound;
     return nullptr;
   }
-  // Folders and devices are turned away before they are opened, so no open can wait on one.
-  if (namesDevice(wide)) {
-    *error = FsError::kNotFound;
-    return nullptr;
-  }
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    *error = lastError();
-    return nullptr;
-  }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-    *error = FsError::kNotFound;
+  if (const FsError refused = queryFile(wide); refused != FsError::kNone) {
+    *error = refused;
     return nullptr;
   }
   const HANDLE handle = CreateFileW(
@@ -149,6 +151,12 @@ std::unique_ptr<SourceFile> Win32FileSystem::openForReading(const std::string& p
   }
   *error = FsError::kNone;
   return std::make_unique<Win32SourceFile>(handle);
+}
+
+FsError Win32FileSystem::probe(const std::string& path) {
+  std::wstring wide;
+  if (!toWideName(path, &wide) || wide.empty()) return FsError::kNotFound;
+  return queryFile(wide);
 }
 
 std::unique_ptr<ReportFile> Win32FileSystem::createReport(const std::string& name, FsError* error) {

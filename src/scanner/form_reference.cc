@@ -9,7 +9,6 @@ namespace {
 std::optional<Failure> listAndProbe(Scanner& scan, std::string_view fileName) {
   ReportWriter& writer = scan.writer();
   if (auto failure = writer.writeItem(scan.level(), fileName)) return failure;
-  // A failed close ends the run at once, before the item's line is ended.
   if (auto failure = scan.probeOpen(fileName)) return failure;
   return writer.endItemLine();
 }

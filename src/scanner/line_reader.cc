@@ -86,10 +86,10 @@ FsError LineReader::isEndedAfterRefill(bool* ended) {
   return FsError::kNone;
 }
 
-FsError LineReader::readLine(std::string_view* line) {
+FsError LineReader::readLineSlowly(std::string_view* line) {
   if (const FsError error = fill(); error != FsError::kNone) return error;
-  // Most lines are ordinary characters and a CR whose next byte is in the buffer too: one
-  // search finds the whole line, which is handed out where it stands.
+  // A line of ordinary characters and a CR whose next byte is in the buffer too is handed out
+  // where it stands.
   const char* data = buffer_.data();
   const char* run = data + pos_;
   const char* limit = data + std::min(end_, pos_ + kMaxLineLength);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,17 +34,113 @@ class LineReader {
   }
   // The next line. Only after the end test found the file not ended. The view stays valid
   // until the reader is used again.
-  FsError readLine(std::string_view* line);
+  FsError readLine(std::string_view* line) {
+    if (takeCommonLine(line)) return FsError::kNone;
+    return readLineSlowly(line);
+  }
+  // Passes over the common lines (see takeCommonLine) that `skip` accepts, each as the end
+  // test and readLine would, and takes the first common line that `skip` turns down into
+  // `line`: true. False when it stops before the end of the file or before a line that is not
+  // common; the end test and readLine then go on from there. `skip` is given the line and
+  // the eight bytes from its start as one word (in memory order; past a shorter line's end
+  // they are the bytes that follow it).
+  template <typename Skip>
+  bool readLineSkipping(Skip skip, std::string_view* line) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (metCtrlZ_ || buffer_.size() < 8) return false;
+      const char* const data = buffer_.data();
+      const char* const dataEnd = data + end_;
+      const char* const wordEnd = data + buffer_.size() - 7;  // words start before it
+      const char* p = data + pos_;
+      bool taken = false;
+      while (p < dataEnd && *p != 0x1A) {
+        const char* const hit = firstBelow1B(p, wordEnd);
+        if (!endsCommonLine(p, hit, dataEnd)) break;
+        const std::string_view found(p, static_cast<std::size_t>(hit - p));
+        std::uint64_t head;
+        std::memcpy(&head, p, sizeof head);  // p is below wordEnd, or no CR had been found
+        taken = !skip(found, head);
+        if (taken) *line = found;
+        const char next = hit[1];
+        p = hit + 1;
+        if (next == '\n') {
+          ++p;
+        } else if (next == 0x1A) {
+          metCtrlZ_ = true;
+          break;
+        }
+        if (taken) break;
+      }
+      pos_ = static_cast<std::size_t>(p - data);
+      return taken;
+    }
+    return false;
+  }
   // The same, copied into `line`.
   FsError readLine(std::string* line);
   // Releases the file; a reader without one does nothing.
   FsError close();
 
  private:
+  // The first byte below 0x1B (every special byte is one) at or after `p`, looked for eight
+  // bytes at a time up to a line's length; none when the words that may be read end first.
+  // It may lie beyond the end of the data: the caller tells.
+  static const char* firstBelow1B(const char* p, const char* wordEnd) {
+    const char* const stop =
+        wordEnd - p > static_cast<std::ptrdiff_t>(kMaxLineLength) ? p + kMaxLineLength : wordEnd;
+    // The lowest flagged byte of a word is below 0x1B; one above it may be flagged by a borrow.
+    auto flagged = [](const char* at) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      return (word - kOnes * 0x1B) & ~word & kHighBits;
+    };
+    for (; stop - p > 8; p += 16) {
+      const std::uint64_t first = flagged(p);
+      const std::uint64_t second = flagged(p + 8);
+      if ((first | second) == 0) continue;
+      return first != 0 ? p + std::countr_zero(first) / 8 : p + 8 + std::countr_zero(second) / 8;
+    }
+    if (p < stop) {
+      if (const std::uint64_t last = flagged(p); last != 0) return p + std::countr_zero(last) / 8;
+    }
+    return nullptr;
+  }
+  // Whether the line that begins at `run` is a common line ending at `hit`, the first byte
+  // below 0x1B from `run`: a CR within the line's length whose next byte is in the data too.
+  // The bytes before it are ordinary characters, so no LF makes that CR an ordinary one.
+  static bool endsCommonLine(const char* run, const char* hit, const char* dataEnd) {
+    return hit != nullptr && *hit == '\r' &&
+           hit - run < static_cast<std::ptrdiff_t>(kMaxLineLength) && hit + 1 < dataEnd;
+  }
+  // The common line at the read position, taken where it stands; false (and nothing taken)
+  // for any other line.
+  bool takeCommonLine(std::string_view* line) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (buffer_.size() < 8) return false;
+      const char* const data = buffer_.data();
+      const char* const run = data + pos_;
+      const char* const hit = firstBelow1B(run, data + buffer_.size() - 7);
+      if (!endsCommonLine(run, hit, data + end_)) return false;
+      *line = std::string_view(run, static_cast<std::size_t>(hit - run));
+      pos_ = static_cast<std::size_t>(hit - data) + 1;
+      if (hit[1] == '\n') {
+        ++pos_;
+      } else if (hit[1] == 0x1A) {
+        metCtrlZ_ = true;
+      }
+      return true;
+    }
+    return false;
+  }
+
   FsError isEndedAfterRefill(bool* ended);
   // Makes at least one unread byte available unless the file is exhausted.
   FsError fill();
   bool hasByte() const { return pos_ < end_; }
+  FsError readLineSlowly(std::string_view* line);
+
+  static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   // Reads on to the end of a line begun in `line`, through NULs, refills and ordinary CRs.
   FsError assembleRest(std::string* line);
 

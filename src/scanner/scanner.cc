@@ -1,5 +1,8 @@
 #include "scanner/scanner.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "scanner/statement_table.h"
@@ -8,9 +11,37 @@ namespace kaltor {
 
 namespace {
 
-std::string_view withoutLeadingBlanks(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : line.substr(first);
+// Indentation is blanks, often many: they are stepped over eight at a time.
+inline std::string_view withoutLeadingBlanks(std::string_view line) {
+  std::size_t first = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (line.size() - first >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + first, sizeof word);
+      const std::uint64_t differs = word ^ kBlanks;
+      if (differs != 0) {
+        const std::size_t blanks = first + static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+        return std::string_view(line.data() + blanks, line.size() - blanks);
+      }
+      first += 8;
+    }
+  }
+  while (first < line.size() && line[first] == ' ') ++first;
+  return std::string_view(line.data() + first, line.size() - first);
+}
+
+// Whether a common line is no statement, told from its first eight bytes where they hold
+// more than blanks: the blanks are counted there, and the two bytes after them tested.
+// (The quick scan that asks runs on little-endian machines only, whose first byte in memory
+// is the word's lowest.)
+bool notAStatement(std::string_view line, std::uint64_t head) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  const std::uint64_t differs = head ^ kBlanks;
+  if (differs == 0) return !mayBeStatement(withoutLeadingBlanks(line));
+  // The first byte that is no blank lies within the line, or is the CR right after it.
+  const std::size_t blanks = static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+  return !mayBeStatement(std::string_view(line.data() + blanks, line.size() - blanks));
 }
 
 Failure readFailure(FsError error) {
@@ -29,18 +60,24 @@ bool Scanner::openStart(const std::string& path) {
 std::optional<Failure> Scanner::scan() {
   std::string_view line;
   while (sources_.level() > 0) {
-    bool ended = false;
-    if (const FsError error = sources_.top().isEnded(&ended); error != FsError::kNone) {
-      return readFailure(error);
-    }
-    if (ended) {
-      if (const FsError error = sources_.closeTop(); error != FsError::kNone) {
+    LineReader& top = sources_.top();
+    // Most lines are no statement: they are passed over in one go, and the next line that
+    // may be one is taken the same quick way where it can be.
+    const bool taken = top.readLineSkipping(notAStatement, &line);
+    if (!taken) {
+      bool ended = false;
+      if (const FsError error = top.isEnded(&ended); error != FsError::kNone) {
         return readFailure(error);
       }
-      continue;
-    }
-    if (const FsError error = sources_.top().readLine(&line); error != FsError::kNone) {
-      return readFailure(error);
+      if (ended) {
+        if (const FsError error = sources_.closeTop(); error != FsError::kNone) {
+          return readFailure(error);
+        }
+        continue;
+      }
+      if (const FsError error = top.readLine(&line); error != FsError::kNone) {
+        return readFailure(error);
+      }
     }
     const std::string_view current = withoutLeadingBlanks(line);
     if (const StatementHandler handler = findStatementHandler(current, procedureMode_)) {
@@ -50,22 +87,21 @@ std::optional<Failure> Scanner::scan() {
   return std::nullopt;
 }
 
+const std::string& Scanner::pathOf(std::string_view fileName) {
+  path_.assign(drivePrefix_).append(fileName);
+  return path_;
+}
+
 std::optional<Failure> Scanner::nestedOpen(std::string_view fileName, bool* opened) {
-  std::string path = drivePrefix_;
-  path.append(fileName);
-  *opened = sources_.openAbove(path);
+  *opened = sources_.openAbove(pathOf(fileName));
   if (*opened) return std::nullopt;
   // The open-failure trap: every cause is reported alike.
   return writer_.appendText(" (file not found)");
 }
 
 std::optional<Failure> Scanner::probeOpen(std::string_view fileName) {
-  bool opened = false;
-  if (auto failure = nestedOpen(fileName, &opened); failure || !opened) return failure;
-  if (const FsError error = sources_.closeTop(); error != FsError::kNone) {
-    return readFailure(error);
-  }
-  return std::nullopt;
+  if (sources_.probeAbove(pathOf(fileName))) return std::nullopt;
+  return writer_.appendText(" (file not found)");
 }
 
 }  // namespace kaltor

@@ -36,13 +36,18 @@ class Scanner {
   // did. A file that can't be opened, for whatever reason, gets " (file not found)" after its
   // item and leaves the level as it was; writing that marker is what can fail.
   std::optional<Failure> nestedOpen(std::string_view fileName, bool* opened);
-  // A nested open that only tests the file: when it opens, it is closed again at once.
+  // A nested open that only tests the file, without opening it: a file that fails the test
+  // gets " (file not found)" as a failed nested open does; the level never changes.
   std::optional<Failure> probeOpen(std::string_view fileName);
 
  private:
+  // The drive prefix followed by `fileName`, in a string kept for the purpose.
+  const std::string& pathOf(std::string_view fileName);
+
   SourceStack sources_;
   ReportWriter& writer_;
   std::string drivePrefix_;
+  std::string path_;
   // While on, DO lines are passed over.
   bool procedureMode_ = false;
 };

@@ -12,6 +12,11 @@ bool SourceStack::openAbove(const std::string& path) {
   return true;
 }
 
+bool SourceStack::probeAbove(const std::string& path) {
+  if (level_ >= kSourceSlots) return false;
+  return fileSystem_.probe(path) == FsError::kNone;
+}
+
 FsError SourceStack::closeTop() {
   if (level_ == 0) return FsError::kNone;
   const FsError error = top().close();

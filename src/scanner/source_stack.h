@@ -23,6 +23,9 @@ class SourceStack {
   // Opens `path` in the slot above the top and raises the level. On failure, including a
   // level beyond the last source slot (no file is then touched), nothing changes.
   bool openAbove(const std::string& path);
+  // Tests whether `path` could be opened in the slot above the top, without opening it: a
+  // level beyond the last source slot fails as an open would, and no file is touched.
+  bool probeAbove(const std::string& path);
   LineReader& top() { return slots_[static_cast<std::size_t>(level_ - 1)]; }
   // Closes the top file and lowers the level.
   FsError closeTop();

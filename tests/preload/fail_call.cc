@@ -1,7 +1,7 @@
 // A library preloaded into the real program by the tests only: it makes one chosen system
 // call fail on its n-th use, with a chosen errno, so that real failures can be tried.
 //
-//   KALTOR_FAIL_CALL   open, read, write, close, unlink, ftruncate or stat
+//   KALTOR_FAIL_CALL   open, read, write, close, unlink, ftruncate, stat or faccessat
 //   KALTOR_FAIL_NTH    which use fails, from 1 (calls on descriptors 0 to 2 are not counted)
 //   KALTOR_FAIL_ERRNO  the errno it fails with
 //   KALTOR_SHORT_WRITE "N:BYTES": the n-th write takes only that many bytes and reports them;
@@ -84,9 +84,9 @@ void logCall(const char* call, long count, const char* what) {
 
 // Counts a use of `call`; true when this use is the one to fail.
 bool failsNow(const char* call, const char* what, long* use = nullptr) {
-  static long counts[8] = {};
-  static const char* const names[8] = {"open",   "read",      "write", "close",
-                                       "unlink", "ftruncate", "stat",  nullptr};
+  static long counts[9] = {};
+  static const char* const names[9] = {"open",      "read", "write",     "close",  "unlink",
+                                       "ftruncate", "stat", "faccessat", nullptr};
   int index = 0;
   while (names[index] != nullptr && std::strcmp(names[index], call) != 0) ++index;
   if (names[index] == nullptr) return false;
@@ -244,6 +244,12 @@ int stat(const char* path, struct stat* info) {
   static auto real = next<int (*)(const char*, struct stat*)>("stat");
   if (failsNow("stat", path)) return failWith();
   return real(path, info);
+}
+
+int faccessat(int dirfd, const char* path, int mode, int flags) {
+  static auto real = next<int (*)(int, const char*, int, int)>("faccessat");
+  if (failsNow("faccessat", path)) return failWith();
+  return real(dirfd, path, mode, flags);
 }
 
 }  // extern "C"

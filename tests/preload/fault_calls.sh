@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real kaltor with one real system call failing at a time: every counted use of
-# open, stat, read, write, close and unlink in a whole run, with each errno below, and
-# short writes. Checks the screen, the report file, the exit status (1 after a fatal
-# failure, else 0) and that no file is left open. The messages come from the table of
-# failure messages that the unit tests read too.
+# open, stat, faccessat (the read check of a probe), read, write, close and unlink in a
+# whole run, with each errno below, and short writes. Checks the screen, the report file,
+# the exit status (1 after a fatal failure, else 0) and that no file is left open. The
+# messages come from the table of failure messages that the unit tests read too.
 #   fault_calls.sh KALTOR FAIL_CALL_LIBRARY FAILURE_MESSAGES_TABLE
 set -u
 if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
@@ -128,6 +128,9 @@ case_name=clean
 check_common "$work/clean" 0 || exit 1
 grep -q 'BACKUP.PRG (file not found)' "$work/clean/KALTOR.TXT" || { fail "clean report"; exit 1; }
 [ "$(grep -c '^write ' "$work/clean.log")" -ge 2 ] || { fail "fewer than two report writes"; exit 1; }
+# Forms and formats are probed (stat, then the read check), never opened.
+[ "$(grep -c '^faccessat .*\.F[RM][MT]$' "$work/clean.log")" = 2 ] || { fail "not one read check per probe"; exit 1; }
+grep -q '^open .*\.F[RM][MT]$' "$work/clean.log" && { fail "a form or format was opened"; exit 1; }
 
 declare -A oracle  # runs with one file missing, by name
 
@@ -139,7 +142,7 @@ while read -r call n name size; do
     # A failed open of a source is no failure of the run; all the others are fatal.
     case "$call:$name" in
       open:KALTOR.TXT) status=1 ;;
-      open:* | stat:*) status=0 ;;
+      open:* | stat:* | faccessat:*) status=0 ;;
       *) status=1 ;;
     esac
     check_common "$dir" "$status" || continue
@@ -154,8 +157,8 @@ while read -r call n name size; do
         check_fatal_screen "$dir" "$(create_message "$errno")"
         cmp -s "$dir/KALTOR.TXT" "$app/KALTOR.TXT" || fail "the old report was changed"
         ;;
-      open:* | stat:*)
-        # Any failed open is a missing file: the same run as without that file. A name that
+      open:* | stat:* | faccessat:*)
+        # Any failed open or probe is a missing file: the same run as without that file. A name that
         # is no file of the application (the folder read to look for a name in DOS form, a
         # file that is missing anyway) stays missing; and a name that seems missing is looked
         # for in its folder, which finds it.

@@ -97,6 +97,13 @@ std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& 
   return std::make_unique<MemorySourceFile>(*this, found->second);
 }
 
+FsError MemoryFileSystem::probe(const std::string& path) {
+  probed_.push_back(path);
+  if (auto failure = operation(Op::kProbe)) return failure->error;
+  if (files_.count(path) == 0 || directories_.count(path) != 0) return FsError::kNotFound;
+  return FsError::kNone;
+}
+
 std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& name,
                                                            FsError* error) {
   // The old entry is removed first; a removal that finds no entry is no failure, and then

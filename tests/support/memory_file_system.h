@@ -20,6 +20,7 @@ class MemoryFileSystem : public FileSystem {
   // Creating the report is two operations: removing the old entry, then creating the file.
   enum class Op {
     kOpen,
+    kProbe,
     kRead,
     kCloseSource,
     kCreateReport,
@@ -57,7 +58,10 @@ class MemoryFileSystem : public FileSystem {
   }
   // The size handed to each report write, in order, failed ones included.
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
+  // The paths opened, in order.
   const std::vector<std::string>& opened() const { return opened_; }
+  // The paths probed, in order.
+  const std::vector<std::string>& probed() const { return probed_; }
   int openHandles() const { return openHandles_; }
   // How many times createReport handed out a file.
   int reportsCreated() const { return reportsCreated_; }
@@ -65,6 +69,7 @@ class MemoryFileSystem : public FileSystem {
   int peakHandles() const { return peakHandles_; }
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  FsError probe(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
   // Used by the handles: counts an operation and says whether it is to fail.
@@ -88,6 +93,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<Op> log_;
   std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;
+  std::vector<std::string> probed_;
 };
 
 }  // namespace kaltor::testing

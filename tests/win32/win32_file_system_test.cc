@@ -60,10 +60,14 @@ TEST(Win32FileSystem, OnlyRegularFilesOpen) {
     FsError error = FsError::kNone;
     EXPECT_EQ(fs.openForReading(path, &error), nullptr) << path;
     EXPECT_EQ(error, FsError::kNotFound) << path;
+    // A probe finds what an open finds, and never opens a device.
+    EXPECT_EQ(fs.probe(path), FsError::kNotFound) << path;
   }
   FsError error = FsError::kOther;
   EXPECT_NE(fs.openForReading("sub.prg\\inner.prg", &error), nullptr);
   EXPECT_NE(fs.openForReading("SUB.PRG/INNER.PRG", &error), nullptr);
+  EXPECT_EQ(fs.probe("sub.prg\\inner.prg"), FsError::kNone);
+  EXPECT_EQ(fs.probe("SUB.PRG/INNER.PRG"), FsError::kNone);
 }
 
 TEST(Win32FileSystem, ReportReplacesTheOldOneAndHoldsExactlyItsRecords) {

@@ -1,0 +1,106 @@
+// The POSIX file system on special files: what opens and what a probe finds, and reads to the
+// end of files of awkward sizes.
+
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace kaltor {
+namespace {
+
+struct Entry {
+  const char* path;
+  bool opens;
+};
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  PosixFileSystemTest() {
+    folder_.addFile("MAIN.PRG", "main");
+    folder_.addFolder("FOLDER.FRM");
+    std::filesystem::create_symlink("MAIN.PRG", folder_.path() / "LINK.FRM");
+    std::filesystem::create_symlink("GONE.FRM", folder_.path() / "BROKEN.FRM");
+    std::filesystem::create_symlink("/dev/null", folder_.path() / "DEVICE.FRM");
+    EXPECT_EQ(::mkfifo((folder_.path() / "FIFO.FRM").c_str(), 0600), 0);
+  }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(PosixFileSystemTest, ProbeFindsWhatAnOpenFindsAndOpensNothing) {
+  const std::vector<Entry> entries = {
+      {"MAIN.PRG", true},    {"main.prg", true},    {"LINK.FRM", true},
+      {"FOLDER.FRM", false}, {"BROKEN.FRM", false}, {"DEVICE.FRM", false},
+      {"/dev/null", false},  {"FIFO.FRM", false},   {"NONE.FRM", false},
+  };
+  PosixFileSystem fs;
+  for (const Entry& entry : entries) {
+    // A FIFO without a writer would block an open for reading; neither call may wait.
+    FsError error = FsError::kNone;
+    auto file = fs.openForReading(entry.path, &error);
+    EXPECT_EQ(file != nullptr, entry.opens) << entry.path;
+    if (file) {
+      EXPECT_EQ(file->close(), FsError::kNone);
+    }
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(fs.probe(entry.path), entry.opens ? FsError::kNone : FsError::kNotFound)
+          << entry.path;
+    }
+  }
+}
+
+TEST_F(PosixFileSystemTest, EachProbeAsksAfresh) {
+  PosixFileSystem fs;
+  EXPECT_EQ(fs.probe("LATER.FRM"), FsError::kNotFound);
+  folder_.addFile("LATER.FRM", "form");
+  EXPECT_EQ(fs.probe("LATER.FRM"), FsError::kNone);
+  std::filesystem::remove(folder_.path() / "LATER.FRM");
+  EXPECT_EQ(fs.probe("LATER.FRM"), FsError::kNotFound);
+}
+
+TEST_F(PosixFileSystemTest, UnreadableFileFailsTheProbe) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  folder_.addFile("LOCKED.FRM", "form");
+  ASSERT_EQ(::chmod((folder_.path() / "LOCKED.FRM").c_str(), 0), 0);
+  PosixFileSystem fs;
+  EXPECT_NE(fs.probe("LOCKED.FRM"), FsError::kNone);
+  FsError error = FsError::kNone;
+  EXPECT_EQ(fs.openForReading("LOCKED.FRM", &error), nullptr);
+}
+
+TEST_F(PosixFileSystemTest, ReadsToTheEndWhateverTheSize) {
+  // Sizes around the buffer's: short reads, a last read that fills the buffer exactly, none.
+  constexpr std::size_t kBuffer = 64;
+  PosixFileSystem fs;
+  for (const std::size_t size : {0, 1, 63, 64, 65, 128, 200}) {
+    std::string content(size, 'x');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i % 26);
+    folder_.addFile("SIZED.PRG", content);
+    FsError error = FsError::kNone;
+    auto file = fs.openForReading("SIZED.PRG", &error);
+    ASSERT_NE(file, nullptr);
+    std::string got;
+    char buffer[kBuffer];
+    for (int reads = 0; reads < 10; ++reads) {
+      const auto result = file->read(buffer, sizeof buffer);
+      ASSERT_EQ(result.error, FsError::kNone);
+      if (result.bytes == 0) break;
+      got.append(buffer, result.bytes);
+    }
+    EXPECT_EQ(got, content) << size;
+    // The end stays the end.
+    EXPECT_EQ(file->read(buffer, sizeof buffer).bytes, 0u);
+    EXPECT_EQ(file->close(), FsError::kNone);
+  }
+}
+
+}  // namespace
+}  // namespace kaltor
