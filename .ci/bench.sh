@@ -15,7 +15,7 @@ fi
 
 echo "=== bench"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
-  -DKALTOR_BUILD_TESTS=OFF -DKALTOR_WERROR=ON
+  -DBUILD_TESTING=OFF -DKALTOR_WERROR=ON
 cmake --build build-bench -j "$(nproc)"
 build-bench/kaltor_microbench --benchmark_min_time=0.05
 bench/run.sh --build build-bench --scan-mb 20 --programs 60 --runs 1

@@ -43,6 +43,7 @@ while IFS='|' read -r args expect; do
       [ "$(head -n 1 "$work/out")" = "Usage: kaltor [--help | --version]" ] ||
         fail "$args: no usage line"
       grep -q 'kaltor(1)' "$work/out" || fail "$args: help does not name the manual"
+      grep -q 'exit status is 0, or 1 when' "$work/out" || fail "$args: help misstates the exit status"
       ;;
     version)
       untouched "$args"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_table.h"
 #include "fake_console.h"
 #include "memory_file_system.h"
 #include "session/scan_session.h"
@@ -158,23 +159,17 @@ const char* opName(Op op) {
   return "?";
 }
 
-// The message that a failure of `op` with `error` must show.
+// The message that a failure of `op` with `error` must show, from the table of messages.
 std::string fatalMessage(Op op, FsError error) {
   switch (op) {
     case Op::kRemoveReport:
     case Op::kCreateReport:
-      if (error == FsError::kWriteProtected) return "Disk Write Protect";
-      if (error == FsError::kNotReady) return "Disk not Ready";
-      if (error == FsError::kMedia) return "Disk Media Error";
-      return "Too many files";
+      return testing::tableMessage(Failure::Operation::kCreateReport, error);
     case Op::kWriteReport:
     case Op::kCloseReport:
-      if (error == FsError::kDiskFull) return "Disk full";
-      if (error == FsError::kWriteProtected) return "Disk Write Protect";
-      if (error == FsError::kNotReady) return "Disk not Ready";
-      return "Disk Media Error";
+      return testing::tableMessage(Failure::Operation::kWriteReport, error);
     default:
-      return error == FsError::kNotReady ? "Disk not Ready" : "Disk Media Error";
+      return testing::tableMessage(Failure::Operation::kReadSource, error);
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using testing::FakeConsole;
 using testing::MemoryFileSystem;
+using Op = MemoryFileSystem::Op;
 
 // The loop on MAIN.PRG, with the report open; the screen shows the tree alone.
 struct Scan {
@@ -74,14 +75,31 @@ TEST(ScanLoop, NestedFilesAreReadWhereTheyAreNamed) {
 }
 
 TEST(ScanLoop, FailureToReadOrCloseStopsTheScan) {
-  // The operations: remove and create the report, open MAIN.PRG, read it, open ONE.PRG, read
-  // it (5), read it again to find its end (6), close it (7).
-  for (const int number : {5, 6, 7}) {
+  const auto addFiles = [](MemoryFileSystem& fs) {
+    fs.addFile("MAIN.PRG", "DO ONE\r\nDO TWO\r\n");
+    fs.addFile("ONE.PRG", "X\r\n");
+  };
+  // The operations on ONE.PRG, found in a clean run: its first read, the read that finds its
+  // end, its close.
+  Scan clean;
+  addFiles(clean.fs);
+  clean.run();
+  ASSERT_EQ(clean.fs.opened(), (std::vector<std::string>{"MAIN.PRG", "ONE.PRG", "TWO.PRG"}));
+  ASSERT_EQ(clean.fs.operationNumber(Op::kRead, 0), clean.fs.operationNumber(Op::kOpen, 0) + 1);
+  const int readsOfOne[] = {clean.fs.operationNumber(Op::kRead, 1),
+                            clean.fs.operationNumber(Op::kRead, 2)};
+  ASSERT_EQ(readsOfOne[0], clean.fs.operationNumber(Op::kOpen, 1) + 1);
+  const int closeOfOne = clean.fs.operationNumber(Op::kCloseSource, 0);
+  ASSERT_EQ(closeOfOne, readsOfOne[1] + 1);
+
+  for (const int number : {readsOfOne[0], readsOfOne[1], closeOfOne}) {
+    SCOPED_TRACE(number);
     Scan scan;
-    scan.fs.addFile("MAIN.PRG", "DO ONE\r\nDO TWO\r\n");
-    scan.fs.addFile("ONE.PRG", "X\r\n");
+    addFiles(scan.fs);
     scan.fs.inject({number, FsError::kMedia});
     scan.run();
+    ASSERT_EQ(scan.fs.log()[static_cast<std::size_t>(number)],
+              clean.fs.log()[static_cast<std::size_t>(number)]);
     ASSERT_TRUE(scan.state.fatal.has_value());
     EXPECT_EQ(scan.state.fatal->operation, Failure::Operation::kReadSource);
     EXPECT_EQ(scan.state.fatal->error, FsError::kMedia);

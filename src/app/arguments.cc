@@ -20,7 +20,8 @@ constexpr std::string_view kHelp =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Any other argument is ignored. The exit status is always 0.\n"
+    "Any other argument is ignored. The exit status is 0, or 1 when a failure of\n"
+    "the disk ends the run and leaves the report unfinished.\n"
     "See kaltor(1) for the report file, line ends and DOS file names.\n";
 
 constexpr std::string_view kVersion = "kaltor " KALTOR_VERSION "\n";

@@ -114,15 +114,19 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
   if (!raw.active()) return readCooked(echo);
 
   const bool separateDisplay = !screen_.isTerminal();
-  const int width = displayWidth();
   const ShowBytes show = [utf8 = screen_.utf8()](std::string& out, std::string_view bytes) {
     appendShown(out, bytes, utf8);
   };
   LineEditor editor;
   KeyDecoder decoder;
-  int row = separateDisplay ? 0 : rowAfterPrompt(prompt.size(), width, screen_.lineWidth());
+  int row =
+      separateDisplay ? 0 : rowAfterPrompt(prompt.size(), displayWidth(), screen_.lineWidth());
+  // The width is read again for every redraw, so that a terminal resized meanwhile gets rows
+  // of its new width. The rows already drawn keep their line ends, so the row the cursor
+  // stands on is still counted right (a terminal that rewraps its lines on a resize may keep
+  // one stale row of the old layout, once).
   const auto redraw = [&](std::size_t cursor) {
-    Redraw r = redrawLine(prompt, editor.text(), cursor, width, row, show);
+    Redraw r = redrawLine(prompt, editor.text(), cursor, displayWidth(), row, show);
     row = r.cursorRow;
     display(r.bytes);
   };

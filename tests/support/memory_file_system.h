@@ -48,6 +48,13 @@ class MemoryFileSystem : public FileSystem {
 
   int operations() const { return operations_; }
   const std::vector<Op>& log() const { return log_; }
+  // The number of the n-th operation of kind `op` (from 0) in the log; -1 when there is none.
+  int operationNumber(Op op, int n) const {
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+      if (log_[i] == op && n-- == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
   // The size handed to each report write, in order, failed ones included.
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
   const std::vector<std::string>& opened() const { return opened_; }

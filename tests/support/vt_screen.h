@@ -30,6 +30,14 @@ class VtScreen {
     return text;
   }
   int rows() const { return static_cast<int>(cells_.size()); }
+  // A new width, as xterm takes it: rows are cut or padded, never rewrapped, and the cursor
+  // stays on its row, in the last column at most.
+  void resize(int width) {
+    width_ = width;
+    for (auto& line : cells_) line.resize(static_cast<std::size_t>(width));
+    column_ = std::min(column_, width_ - 1);
+    pendingWrap_ = false;
+  }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
 
