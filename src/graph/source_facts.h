@@ -35,7 +35,8 @@ struct Reference {
 struct Unit {
   std::string name;  // as the heading spells it; empty for the main body
   std::uint32_t firstLine = 1;
-  std::uint32_t lastLine = 0;  // 0 only for an empty main body of an empty file
+  // firstLine - 1 for an empty main body: the file is empty or begins with a heading.
+  std::uint32_t lastLine = 0;
   std::vector<Reference> references;  // in source order
 };
 
