@@ -1,12 +1,12 @@
 #include "graph/dbase_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "graph/dbase_statement.h"
+#include "scanner/control_bytes.h"
 
 namespace kaltor {
 
@@ -19,17 +19,7 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kNowhere = std::string::npos;
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 
-constexpr std::array<bool, 256> kLineBytes = [] {
-  std::array<bool, 256> table{};
-  for (const char c : {kNul, kLf, kCr, kCtrlZ}) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
-
-// The first NUL, LF, CR or Ctrl-Z in [p, end), or end.
-const char* findLineByte(const char* p, const char* end) {
-  while (p < end && !kLineBytes[static_cast<unsigned char>(*p)]) ++p;
-  return p;
-}
+constexpr ControlBytes kLineBytes = controlBytes({kNul, kLf, kCr, kCtrlZ});
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -77,7 +67,7 @@ bool DbaseReader::feed(std::string_view bytes) {
         continue;
       }
     }
-    const char* const stop = findLineByte(p, end);
+    const char* const stop = findControlByte(p, end, kLineBytes);
     const std::string_view segment(p, static_cast<std::size_t>(stop - p));
     if (stop == end) {
       appendSegment(segment);
@@ -169,18 +159,20 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     inText_ = !endsTextBlock(text);
     return;
   }
-  Statement statement = readStatement(text);
-  switch (statement.kind) {
+  if (!canBeginCommand(text)) return;
+  const Command command = commandOf(text);
+  if (command == Command::kNone) return;
+  switch (readStatement(text, command, statement_)) {
     case Statement::Kind::kOther:
       break;
     case Statement::Kind::kReference:
-      statement.reference.line = line;
-      facts_.units.back().references.push_back(std::move(statement.reference));
+      facts_.units.back().references.push_back(statement_.reference);
+      facts_.units.back().references.back().line = line;
       break;
     case Statement::Kind::kHeading: {
       facts_.units.back().lastLine = line - 1;
       Unit unit;
-      unit.name = std::string(statement.headingName);
+      unit.name = std::string(statement_.headingName);
       unit.firstLine = line;
       facts_.units.push_back(std::move(unit));
       break;

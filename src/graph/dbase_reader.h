@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "graph/dbase_statement.h"
 #include "graph/source_facts.h"
 #include "platform/file_system.h"
 
@@ -76,6 +77,7 @@ class DbaseReader {
   void handleStatement(std::string_view text, std::uint32_t line);
 
   SourceFacts facts_;
+  Statement statement_;          // used again for every statement
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
   std::uint32_t lineCount_ = 0;  // lines ended so far

@@ -43,6 +43,8 @@ char stringCloser(char c) {
 // The text before its `&&` comment. A `&&` inside a string literal ("...", '...', [...])
 // is part of the string; a literal left open runs to the end of the text.
 std::string_view withoutComment(std::string_view text) {
+  const std::size_t firstAmpersand = text.find('&');
+  if (firstAmpersand == std::string_view::npos) return text;  // the common case, found fast
   char closer = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -118,13 +120,17 @@ bool isDynamic(std::string_view name) {
   return name.find('&') != std::string_view::npos || name.front() == '(' || name == "?";
 }
 
-Statement reference(ReferenceKind kind, std::string_view name) {
-  Statement statement;
-  statement.kind = Statement::Kind::kReference;
-  statement.reference.kind = kind;
-  statement.reference.name = std::string(name);
-  statement.reference.dynamic = !name.empty() && isDynamic(name);
-  return statement;
+using Kind = Statement::Kind;
+
+Kind setReference(Statement& statement, ReferenceKind kind, std::string_view name) {
+  Reference& reference = statement.reference;
+  reference.kind = kind;
+  reference.name.assign(name);
+  reference.inFile.clear();
+  reference.dynamic = !name.empty() && isDynamic(name);
+  reference.additive = false;
+  reference.line = 0;
+  return Kind::kReference;
 }
 
 // DO WHILE and DO CASE open a block; `DO WHILE(x)` as well.
@@ -133,97 +139,111 @@ bool opensBlock(std::string_view name) {
   return isKeyword(word, "WHILE") || isKeyword(word, "CASE");
 }
 
-Statement readDo(Words& words) {
+Kind readDo(Words& words, Statement& statement) {
   const std::string_view name = words.nextName();
-  if (name.empty() || opensBlock(name)) return {};
+  if (name.empty() || opensBlock(name)) return Kind::kOther;
   const std::string_view after = words.next();
   // DO FORM name runs a screen form of later dialects; a program called FORM is still called.
   if (isKeyword(name, "FORM") && !after.empty() && !isKeyword(after, "WITH") &&
       !isKeyword(after, "IN")) {
-    return {};
+    return Kind::kOther;
   }
   if (isKeyword(after, "IN")) {
     const std::string_view file = words.nextName();
     if (!file.empty()) {
-      Statement statement = reference(ReferenceKind::kCallIn, name);
-      statement.reference.inFile = std::string(file);
+      setReference(statement, ReferenceKind::kCallIn, name);
+      statement.reference.inFile.assign(file);
       statement.reference.dynamic = statement.reference.dynamic || isDynamic(file);
-      return statement;
+      return Kind::kReference;
     }
   }
-  return reference(ReferenceKind::kCall, name);
+  return setReference(statement, ReferenceKind::kCall, name);
 }
 
-Statement readSet(Words& words) {
+Kind readSet(Words& words, Statement& statement) {
   const std::string_view what = words.next();
   const bool procedure = isKeyword(what, "PROCEDURE");
-  if (!procedure && !isKeyword(what, "FORMAT")) return {};
-  if (!isKeyword(words.next(), "TO")) return {};
+  if (!procedure && !isKeyword(what, "FORMAT")) return Kind::kOther;
+  if (!isKeyword(words.next(), "TO")) return Kind::kOther;
   const std::string_view name = words.nextName();
   if (!procedure) {
     // SET FORMAT TO with no name closes the format file: nothing is named.
-    return name.empty() ? Statement{} : reference(ReferenceKind::kFormat, name);
+    return name.empty() ? Kind::kOther : setReference(statement, ReferenceKind::kFormat, name);
   }
-  Statement statement = reference(ReferenceKind::kSetProcedure, name);
+  setReference(statement, ReferenceKind::kSetProcedure, name);
   statement.reference.additive = !name.empty() && isKeyword(words.next(), "ADDITIVE");
-  return statement;
+  return Kind::kReference;
 }
 
-Statement readForm(Words& words, ReferenceKind kind) {
-  if (!isKeyword(words.next(), "FORM")) return {};
+Kind readForm(Words& words, Statement& statement, ReferenceKind kind) {
+  if (!isKeyword(words.next(), "FORM")) return Kind::kOther;
   const std::string_view name = words.nextName();
-  return name.empty() ? Statement{} : reference(kind, name);
+  return name.empty() ? Kind::kOther : setReference(statement, kind, name);
 }
 
-Statement readHeading(Words& words) {
+Kind readHeading(Words& words, Statement& statement) {
   const std::string_view word = words.next();
   // FUNCTION name(params) in the dialects that have parameters in the heading.
-  const std::string_view name = word.substr(0, word.find('('));
-  if (name.empty()) return {};
-  Statement statement;
-  statement.kind = Statement::Kind::kHeading;
-  statement.headingName = name;
-  return statement;
+  statement.headingName = word.substr(0, word.find('('));
+  return statement.headingName.empty() ? Kind::kOther : Kind::kHeading;
 }
 
 }  // namespace
 
-Statement readStatement(std::string_view text) {
-  // Only these letters begin a statement that matters; `*`, `&&` and the rest are passed over.
-  switch (asciiUpper(text.empty() ? '\0' : text.front())) {
+Command commandOf(std::string_view text) {
+  // The first word as Words finds it, cut by a `&&` comment too.
+  std::size_t end = 0;
+  while (end < text.size() && !isBlank(text[end])) ++end;
+  const std::string_view first = text.substr(0, end);
+  const std::string_view word = first.substr(0, first.find("&&"));
+  if (word.size() < 2 || word.size() > 9) return Command::kNone;
+  switch (asciiUpper(word.front())) {
     case 'C':
+      return isKeyword(word, "CLOSE") ? Command::kClose : Command::kNone;
     case 'D':
+      return isKeyword(word, "DO") ? Command::kDo : Command::kNone;
     case 'F':
+      return isKeyword(word, "FUNCTION") ? Command::kHeading : Command::kNone;
     case 'L':
+      return isKeyword(word, "LABEL") ? Command::kLabel : Command::kNone;
     case 'P':
+      return isKeyword(word, "PROCEDURE") ? Command::kHeading : Command::kNone;
     case 'R':
+      return isKeyword(word, "REPORT") ? Command::kReport : Command::kNone;
     case 'S':
+      return isKeyword(word, "SET") ? Command::kSet : Command::kNone;
     case 'T':
-      break;
-    default:
-      return {};
+      return isKeyword(word, "TEXT") ? Command::kText : Command::kNone;
+    default:  // `*`, `&&`, NOTE and the rest
+      return Command::kNone;
   }
+}
+
+Statement::Kind readStatement(std::string_view text, Command command, Statement& statement) {
   Words words(withoutComment(text));
-  const std::string_view command = words.next();
+  words.next();
   // `name = value` is an assignment whatever the name: `do = 1`, `text = "x"`.
-  if (words.atAssignment()) return {};
-  if (isKeyword(command, "DO")) return readDo(words);
-  if (isKeyword(command, "SET")) return readSet(words);
-  if (isKeyword(command, "CLOSE")) {
-    if (!isKeyword(words.next(), "PROCEDURE")) return {};
-    return reference(ReferenceKind::kCloseProcedure, "");
+  if (words.atAssignment()) return Kind::kOther;
+  switch (command) {
+    case Command::kDo:
+      return readDo(words, statement);
+    case Command::kSet:
+      return readSet(words, statement);
+    case Command::kClose:
+      if (!isKeyword(words.next(), "PROCEDURE")) return Kind::kOther;
+      return setReference(statement, ReferenceKind::kCloseProcedure, "");
+    case Command::kReport:
+      return readForm(words, statement, ReferenceKind::kReportForm);
+    case Command::kLabel:
+      return readForm(words, statement, ReferenceKind::kLabelForm);
+    case Command::kHeading:
+      return readHeading(words, statement);
+    case Command::kText:
+      return Kind::kTextStart;
+    case Command::kNone:
+      break;
   }
-  if (isKeyword(command, "REPORT")) return readForm(words, ReferenceKind::kReportForm);
-  if (isKeyword(command, "LABEL")) return readForm(words, ReferenceKind::kLabelForm);
-  if (isKeyword(command, "PROCEDURE") || isKeyword(command, "FUNCTION")) {
-    return readHeading(words);
-  }
-  if (isKeyword(command, "TEXT")) {
-    Statement statement;
-    statement.kind = Statement::Kind::kTextStart;
-    return statement;
-  }
-  return {};
+  return Kind::kOther;
 }
 
 bool endsTextBlock(std::string_view text) {
