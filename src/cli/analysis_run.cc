@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/run_messages.h"
+#include "cli/start_program.h"
 #include "graph/graph_builder.h"
 #include "render/output_stream.h"
 #include "render/render_output.h"
