@@ -52,8 +52,13 @@ class Builder {
   Target resolveCall(const Frame& frame, const Reference& reference);
   Target resolveCallIn(const Frame& frame, const Reference& reference);
   Target programFile(const Frame& frame, const std::string& name);
-  NodeId missing(NodeKind expected, const std::string& name);
-  NodeId dynamic(NodeKind expected, const std::string& expression);
+  NodeId unresolved(NodeKind kind, NodeKind expected, const std::string& name);
+  NodeId missing(NodeKind expected, const std::string& name) {
+    return unresolved(NodeKind::kMissing, expected, name);
+  }
+  NodeId dynamic(NodeKind expected, const std::string& expression) {
+    return unresolved(NodeKind::kDynamic, expected, expression);
+  }
   std::uint32_t setProcedure(const Frame& frame, const Reference& reference, Target* target);
   std::uint32_t intern(Context context);
   VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
@@ -67,8 +72,7 @@ class Builder {
   std::map<Context, std::uint32_t> contexts_;
   std::vector<Context> contextList_;
   std::unordered_map<std::uint64_t, VisitId> visits_;
-  std::map<std::tuple<NodeKind, std::string>, NodeId> missing_;
-  std::map<std::tuple<NodeKind, std::string>, NodeId> dynamic_;
+  std::map<std::tuple<NodeKind, NodeKind, std::string>, NodeId> unresolved_;
   std::map<std::tuple<NodeId, NodeId, EdgeKind, std::uint32_t>, std::uint32_t> edges_;
   std::vector<Frame> stack_;
 };
@@ -103,31 +107,19 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
   return id;
 }
 
-NodeId Builder::missing(NodeKind expected, const std::string& name) {
-  const auto key = std::make_tuple(expected, foldedName(name));
-  const auto found = missing_.find(key);
-  if (found != missing_.end()) return found->second;
+// Missing names are one node per name in any letter case, dynamic ones per expression.
+NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& name) {
+  const auto key =
+      std::make_tuple(kind, expected, kind == NodeKind::kMissing ? foldedName(name) : name);
+  const auto found = unresolved_.find(key);
+  if (found != unresolved_.end()) return found->second;
   Node node;
-  node.kind = NodeKind::kMissing;
+  node.kind = kind;
   node.expected = expected;
   node.name = name;
   const auto id = static_cast<NodeId>(graph_.nodes.size());
   graph_.nodes.push_back(std::move(node));
-  missing_.emplace(key, id);
-  return id;
-}
-
-NodeId Builder::dynamic(NodeKind expected, const std::string& expression) {
-  const auto key = std::make_tuple(expected, expression);
-  const auto found = dynamic_.find(key);
-  if (found != dynamic_.end()) return found->second;
-  Node node;
-  node.kind = NodeKind::kDynamic;
-  node.expected = expected;
-  node.name = expression;
-  const auto id = static_cast<NodeId>(graph_.nodes.size());
-  graph_.nodes.push_back(std::move(node));
-  dynamic_.emplace(key, id);
+  unresolved_.emplace(key, id);
   return id;
 }
 
