@@ -73,8 +73,25 @@ class Builder {
   std::vector<Context> contextList_;
   std::unordered_map<std::uint64_t, VisitId> visits_;
   std::map<std::tuple<NodeKind, NodeKind, std::string>, NodeId> unresolved_;
-  std::map<std::tuple<NodeId, NodeId, EdgeKind, std::uint32_t>, std::uint32_t> edges_;
+  struct EdgeKey {
+    NodeId from;
+    NodeId to;
+    EdgeKind kind;
+    std::uint32_t line;
+    bool operator==(const EdgeKey&) const = default;
+  };
+  struct EdgeKeyHash {
+    std::size_t operator()(const EdgeKey& key) const {
+      std::uint64_t h = (static_cast<std::uint64_t>(key.from) << 32) ^ key.to;
+      h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.line) << 3) ^
+          static_cast<std::uint64_t>(key.kind);
+      return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
+    }
+  };
+  std::unordered_map<EdgeKey, std::uint32_t, EdgeKeyHash> edges_;
   std::vector<Frame> stack_;
+  // The program file the statement being run names, when the reading found it already.
+  std::optional<FileIndex> named_;
 };
 
 std::uint32_t Builder::intern(Context context) {
@@ -125,7 +142,7 @@ NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& 
 
 void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
                       std::uint32_t line, VisitId target) {
-  const auto key = std::make_tuple(from, to, kind, line);
+  const EdgeKey key{from, to, kind, line};
   auto found = edges_.find(key);
   if (found == edges_.end()) {
     const auto index = static_cast<std::uint32_t>(graph_.edges.size());
@@ -137,8 +154,12 @@ void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, cons
 
 Target Builder::programFile(const Frame& frame, const std::string& name) {
   const std::string spelled = withDefaultExtension(name, ".PRG");
-  const std::string& prefix = prefixes_[contextList_[frame.context].prefix];
-  const FileIndex file = files_.program(prefix + spelled);
+  FileIndex file = ApplicationFiles::kNoFile;
+  if (named_) {
+    file = *named_;
+  } else {
+    file = files_.program(prefixes_[contextList_[frame.context].prefix] + spelled);
+  }
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
   return Target{files_.programNode(file, spelled), file, 0};
 }
@@ -278,6 +299,8 @@ bool Builder::runStart(const StartProgram& start) {
       continue;
     }
     ++stack_[top].nextReference;
+    named_ = sensitivity_.namedFile(
+        frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
     const std::uint32_t context = step(frame, references[frame.nextReference]);
     stack_[top].context = context;
   }

@@ -24,6 +24,12 @@ bool ProcedureFileSensitivity::dependsOnProcedureFiles(FileIndex file, std::size
   return depends_[firstUnit_[file] + unit];
 }
 
+std::optional<FileIndex> ProcedureFileSensitivity::namedFile(FileIndex file,
+                                                             std::size_t index) const {
+  if (all_ || file >= named_.size() || index >= named_[file].size()) return std::nullopt;
+  return named_[file][index];
+}
+
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
   // Every file reachable under any procedure files: a DO name reads name.PRG too.
@@ -32,7 +38,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   std::vector<std::string> prefixes;
   std::vector<bool> setAsProcedureFile;
   // Per file, the program file each of its references names (in file order), as found.
-  std::vector<std::vector<FileIndex>> named;
+  std::vector<std::vector<FileIndex>>& named = named_;
   auto reach = [&](FileIndex file, const std::string& prefix) {
     if (file == kNoFile) return;
     std::size_t p = 0;
