@@ -12,7 +12,10 @@ platform/file_system.h platform/fs_error.h platform/keyboard.h platform/platform
 # The folders each folder may include from, besides itself and the platform interfaces.
 allowed() {
   case $1 in
-    app) echo "session" ;;
+    app) echo "session cli" ;;
+    cli) echo "graph render session scanner output" ;;
+    graph) echo "scanner" ;;
+    render) echo "graph output cli" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;
     output | console | names) echo "" ;;

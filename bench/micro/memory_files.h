@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,10 @@ class MemoryFiles : public FileSystem {
   }
   FsError probe(const std::string& path) override {
     return files_.count(path) != 0 ? FsError::kNone : FsError::kNotFound;
+  }
+  std::optional<std::string> resolve(const std::string& path) override {
+    if (files_.count(path) == 0) return std::nullopt;
+    return path;
   }
   std::unique_ptr<ReportFile> createReport(const std::string&, FsError* error) override {
     *error = FsError::kNone;

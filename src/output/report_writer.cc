@@ -32,7 +32,7 @@ std::optional<Failure> ReportWriter::checked(std::optional<Failure> failure) {
 
 std::optional<Failure> ReportWriter::writeHeading(std::string_view startPath) {
   if (!report_) return std::nullopt;
-  if (auto failure = checked(report_->writeText("KALTOR utility scan"))) return failure;
+  if (auto failure = checked(report_->writeText(kReportTitle))) return failure;
   if (auto failure = checked(report_->endLine())) return failure;
   if (auto failure = checked(report_->endLine())) return failure;
   if (auto failure = checked(report_->writeText(startPath))) return failure;

@@ -12,6 +12,8 @@
 namespace kaltor {
 
 inline constexpr std::string_view kReportFileName = "KALTOR.TXT";
+// The first line of the report.
+inline constexpr std::string_view kReportTitle = "KALTOR utility scan";
 
 // Writes the tree to the screen and, piece for piece, to the report file. Every piece goes
 // to the screen first. Each operation that writes the report returns the failure that ended

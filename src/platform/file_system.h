@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/fs_error.h"
@@ -47,6 +48,10 @@ class FileSystem {
   // is there and may be read: kNone when it is, else why not (anything but a regular file
   // is kNotFound). Every call asks the system afresh; no device is ever opened.
   virtual FsError probe(const std::string& path) = 0;
+  // The path on disk of the regular file (or link to one) that openForReading would find
+  // for `path`, found the same way; none when it names no regular file. One file has one such
+  // path however the source spells it, so it can key the files of a run. Never blocks.
+  virtual std::optional<std::string> resolve(const std::string& path) = 0;
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;

@@ -21,6 +21,7 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
  private:

@@ -12,6 +12,7 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 };
 

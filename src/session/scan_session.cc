@@ -36,8 +36,8 @@ void showFailure(ScreenSink& screen, const Failure& failure) {
   screen.endLine();
 }
 
-// With the start file open: creates the report, writes its heading, scans and closes the
-// report. Returns the failure that ended the run early, if one did.
+}  // namespace
+
 std::optional<Failure> scanIntoReport(Scanner& scanner, ReportWriter& writer,
                                       std::string_view startPath) {
   if (auto failure = writer.openReport()) return failure;
@@ -45,8 +45,6 @@ std::optional<Failure> scanIntoReport(Scanner& scanner, ReportWriter& writer,
   if (auto failure = scanner.scan()) return failure;
   return writer.closeReport();
 }
-
-}  // namespace
 
 RunEnd ScanSession::run() {
   RunEnd end = RunEnd::kCompleted;

@@ -62,6 +62,7 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<std::string>& opened() const { return opened_; }
   // The paths probed, in order.
   const std::vector<std::string>& probed() const { return probed_; }
+  const std::vector<std::string>& resolved() const { return resolved_; }
   int openHandles() const { return openHandles_; }
   // How many times createReport handed out a file.
   int reportsCreated() const { return reportsCreated_; }
@@ -70,6 +71,9 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
+  // The path exactly when it names a file, else the first file (in byte order) whose path
+  // is the same ignoring ASCII case, `\` taken as `/`.
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
   // Used by the handles: counts an operation and says whether it is to fail.
@@ -94,6 +98,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;
   std::vector<std::string> probed_;
+  std::vector<std::string> resolved_;
 };
 
 }  // namespace kaltor::testing
