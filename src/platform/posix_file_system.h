@@ -18,6 +18,8 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  // Names through the DirectoryReader, then a stat of each (links followed) for its identity.
+  bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 
  private:
   std::unique_ptr<DirectoryReader> folders_;
