@@ -44,9 +44,11 @@ void writeAnswersText(const CallGraph& graph, const AnalysisOptions& options,
                       FileSystem& fileSystem, std::string& out) {
   const Answers answers = answer(graph, options, fileSystem);
   std::string section;
+  bool first = true;
   auto flush = [&] {
     if (section.empty()) return;
-    if (!out.empty()) out.push_back('\n');
+    if (!first) out.push_back('\n');
+    first = false;
     out.append(section);
     section.clear();
   };
