@@ -88,7 +88,7 @@ void writeCallers(const CallGraph& graph, const CallersAnswer& answer, std::stri
     return;
   }
   for (const CallerRow& row : answer.rows) {
-    out.append(std::size_t{row.depth} * 5, ' ').append(itemText(graph.nodes[row.node]));
+    out.append(std::size_t{row.depth} * 5, ' ').append(nodeItemText(graph.nodes[row.node]));
     if (row.recursive) {
       out.append(" (recursive)");
     } else if (row.see != kNoRow) {

@@ -65,7 +65,7 @@ std::string_view edgeStatement(EdgeKind kind) {
   return "DO";
 }
 
-std::string itemText(const Node& node) {
+std::string nodeItemText(const Node& node) {
   switch (node.kind) {
     case NodeKind::kProcedure:
       return node.name + " (PROC)";

@@ -20,7 +20,7 @@ std::string_view edgeStatement(EdgeKind kind);
 
 // A unit or target as a tree item shows it: `MENU.PRG`, `ADDREC (PROC)`, `STOCK.FRM`,
 // `BACKUP.PRG (file not found)`; a dynamic node as its expression.
-std::string itemText(const Node& node);
+std::string nodeItemText(const Node& node);
 
 // Where a file is: its path on disk as it was opened, else its name.
 const std::string& filePlace(const CallGraph& graph, NodeId file);

@@ -115,7 +115,7 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
   out.append("\ndeepest call chain: ").append(std::to_string(answer.deepestChain.size()));
   const char* separator = " (";
   for (const NodeId unit : answer.deepestChain) {
-    out.append(separator).append(itemText(graph.nodes[unit]));
+    out.append(separator).append(nodeItemText(graph.nodes[unit]));
     separator = " > ";
   }
   out.append(answer.deepestChain.empty() ? "\n" : ")\n");

@@ -39,7 +39,7 @@ void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string
   for (const NodeId id : answer.procedures) {
     const Node& node = graph.nodes[id];
     out.append(filePlace(graph, node.file)).append(":").append(std::to_string(node.firstLine));
-    out.append("  ").append(itemText(node)).push_back('\n');
+    out.append("  ").append(nodeItemText(node)).push_back('\n');
   }
   if (answer.files.empty() && answer.procedures.empty()) {
     out.append("No unused file or procedure.\n");
