@@ -7,6 +7,7 @@
 #include "render/callers.h"
 #include "render/deepest_chain.h"
 #include "render/folder_files.h"
+#include "render/query_output.h"
 #include "render/summary.h"
 #include "render/unused.h"
 #include "render/xref.h"
@@ -246,6 +247,36 @@ TEST(DeepestChainTest, RecursionIsCutAndTheFirstDeepestChainWins) {
   const std::vector<NodeId> expected = {a, c, d};
   EXPECT_EQ(deepestChain(make.graph), expected);
   EXPECT_TRUE(deepestChain(CallGraph{}).empty());
+}
+
+}  // namespace
+}  // namespace kaltor
+
+namespace kaltor {
+namespace {
+
+TEST(AnswersTextTest, InTheOrderOfTheOptionsOneEmptyLineBetweenEmptyAnswersLeftOut) {
+  testing::GraphMaker make;
+  const VisitId m = make.start(make.program("MAIN.PRG", "main.prg", 3));
+  make.refer(m, make.missing("GONE.PRG"), EdgeKind::kCall, 2);
+  testing::MemoryFileSystem fs;
+  fs.addFile("main.prg", "");
+  AnalysisOptions options;
+  options.callers = "gone";
+  options.xref = true;
+  options.dynamic = true;  // none: no line, no separator
+  options.unused = true;
+  std::string out;
+  writeAnswersText(make.graph, options, fs, out);
+  EXPECT_EQ(out,
+            "GONE.PRG (file not found)\n"
+            "     MAIN.PRG\n"
+            "\n"
+            "GONE.PRG  missing  main.prg:2  MAIN.PRG\n"
+            "\n"
+            "No unused file or procedure.\n");
+  EXPECT_TRUE(asksQuestion(options));
+  EXPECT_FALSE(asksQuestion(AnalysisOptions{}));
 }
 
 }  // namespace
