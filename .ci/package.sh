@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 need=()
-for pkg in cmake g++ dpkg-dev file man-db groff-base; do
+for pkg in cmake g++ libcli11-dev dpkg-dev file man-db groff-base; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

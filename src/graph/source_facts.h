@@ -24,9 +24,9 @@ struct Reference {
   // The name as the source spells it, extension kept when written (`X.PRG`). For a dynamic
   // reference, the expression as written (`&prog`, `(cName)`).
   std::string name;
-  std::string inFile;     // kCallIn: the file named after IN, as written
-  bool dynamic = false;   // the name is made at run time
-  bool additive = false;  // kSetProcedure with ADDITIVE
+  std::string inFile;      // kCallIn: the file named after IN, as written
+  bool dynamic = false;    // the name is made at run time
+  bool additive = false;   // kSetProcedure with ADDITIVE
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 };
 
@@ -35,7 +35,7 @@ struct Reference {
 struct Unit {
   std::string name;  // as the heading spells it; empty for the main body
   std::uint32_t firstLine = 1;
-  std::uint32_t lastLine = 0;  // 0 only for an empty main body of an empty file
+  std::uint32_t lastLine = 0;         // 0 only for an empty main body of an empty file
   std::vector<Reference> references;  // in source order
 };
 

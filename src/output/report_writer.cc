@@ -30,7 +30,7 @@ void ReportWriter::note(std::optional<Failure> failure) {
 
 void ReportWriter::writeHeading(std::string_view startPath) {
   if (!report_ || failure_) return;
-  note(report_->writeText("KALTOR utility scan"));
+  note(report_->writeText(kReportTitle));
   if (!failure_) note(report_->endLine());
   if (!failure_) note(report_->endLine());
   if (!failure_) note(report_->writeText(startPath));

@@ -11,6 +11,8 @@
 namespace kaltor {
 
 inline constexpr std::string_view kReportFileName = "KALTOR.TXT";
+// The first line of the report.
+inline constexpr std::string_view kReportTitle = "KALTOR utility scan";
 
 // Writes the tree to the screen and, piece for piece, to the report file. Every piece goes
 // to the screen first. Once a report operation has failed, the writer holds that failure and

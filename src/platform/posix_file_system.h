@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(std::unique_ptr<DirectoryReader> folders);
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
   // Names through the DirectoryReader, then a stat of each (links followed) for its identity.
   bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;

@@ -38,4 +38,16 @@ Platform makeSystemPlatform() {
   return platform;
 }
 
+OutputPlatform makeOutputPlatform() {
+  const bool screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  bool utf8 = false;
+  if (screenIsTerminal && std::setlocale(LC_CTYPE, "") != nullptr) {
+    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }
+  OutputPlatform platform;
+  platform.fileSystem = std::make_unique<PosixFileSystem>();
+  platform.screen = std::make_unique<PosixConsole>(STDOUT_FILENO, screenIsTerminal, utf8);
+  return platform;
+}
+
 }  // namespace kaltor

@@ -47,4 +47,12 @@ Platform makeSystemPlatform() {
   return platform;
 }
 
+OutputPlatform makeOutputPlatform() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  OutputPlatform platform;
+  platform.fileSystem = std::make_unique<Win32FileSystem>();
+  platform.screen = std::make_unique<Win32Console>(output, isConsole(output));
+  return platform;
+}
+
 }  // namespace kaltor

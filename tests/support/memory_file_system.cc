@@ -97,6 +97,23 @@ std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& 
   return std::make_unique<MemorySourceFile>(*this, found->second);
 }
 
+std::optional<std::string> MemoryFileSystem::resolve(const std::string& path) {
+  resolved_.push_back(path);
+  const auto fold = [](std::string text) {
+    for (char& c : text) {
+      if (c == '\\') c = '/';
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+  };
+  if (files_.count(path) != 0 && directories_.count(path) == 0) return path;
+  const std::string wanted = fold(path);
+  for (const auto& [name, content] : files_) {
+    if (directories_.count(name) == 0 && fold(name) == wanted) return name;
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& name,
                                                            FsError* error) {
   // The old entry is removed first; a removal that finds no entry is no failure, and then

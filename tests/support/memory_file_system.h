@@ -60,6 +60,7 @@ class MemoryFileSystem : public FileSystem {
   // The size handed to each report write, in order, failed ones included.
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
   const std::vector<std::string>& opened() const { return opened_; }
+  const std::vector<std::string>& resolved() const { return resolved_; }
   int openHandles() const { return openHandles_; }
   // How many times createReport handed out a file.
   int reportsCreated() const { return reportsCreated_; }
@@ -67,6 +68,9 @@ class MemoryFileSystem : public FileSystem {
   int peakHandles() const { return peakHandles_; }
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  // The path exactly when it names a file, else the first file (in byte order) whose path
+  // is the same ignoring ASCII case, `\` taken as `/`.
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
   // Files, links and directories whose path is `path` + "/" + a name ("" lists those
   // without a "/"); a file's identity is its place in the sorted paths. Not counted.
@@ -94,6 +98,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<Op> log_;
   std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;
+  std::vector<std::string> resolved_;
 };
 
 }  // namespace kaltor::testing

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "graph/call_graph.h"
+#include "graph/start_program.h"
+#include "platform/file_system.h"
+
+namespace kaltor {
+
+struct GraphBuild {
+  CallGraph graph;
+  // A start program that names no file (kNotFound), or a file that could not be read: the
+  // path as looked for. The graph is then incomplete.
+  struct Failure {
+    std::string path;
+    FsError error;
+  };
+  std::optional<Failure> failure;
+};
+
+// The call graph reached from the start programs, in order. Every file is read once; the
+// walk keeps its own stack, so an application of any call depth is built.
+//
+// `DO name` runs, first found: a procedure of the file that holds the call; a procedure of
+// the procedure files in effect, the latest set first; the program file name.PRG under the
+// start's prefix. A name with an extension or a folder only names a file. The procedure
+// files in effect are those set on the path of calls from the start to the statement: what
+// a called program sets holds for what it calls, not for its caller after the return.
+GraphBuild buildCallGraph(FileSystem& fileSystem, std::span<const StartProgram> starts);
+
+}  // namespace kaltor
