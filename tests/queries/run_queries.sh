@@ -10,7 +10,7 @@
 # Then --unused on a folder made here (letter cases, a folder named like a program, links),
 # and doc/inventory.dot against what the program prints for the example today.
 set -u
-kaltor=$1
+kaltor=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=$(cd "$2" && pwd)
 here=$src/tests/queries
 fail=0
