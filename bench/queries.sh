@@ -5,15 +5,18 @@
 # same state of the machine), and the median of the per-pair ratios is reported beside the
 # median times.
 #
-#   bench/queries.sh [--programs N] [--runs R] [--seed S] [--build DIR] [--keep]
+#   bench/queries.sh [--programs N] [--scan-mb M] [--runs R] [--seed S] [--build DIR] [--keep]
 #
 # --programs  program files in the application (default 3000)
+# --scan-mb   the generator's calls: as many as make the dialogue's scan read M megabytes
+#             (default 200, as bench/run.sh; more calls reach more of the files)
 # --runs      pairs per query (default 11)
 # --build     build folder, configured and built here if needed (default build-bench)
 # --keep      keep the work folder and print its path
 set -euo pipefail
 
 programs=3000
+scan_mb=200
 runs=11
 seed=1
 keep=0
@@ -22,6 +25,7 @@ build=$root/build-bench
 while [ $# -gt 0 ]; do
   case $1 in
     --programs) programs=$2; shift 2 ;;
+    --scan-mb) scan_mb=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
@@ -45,7 +49,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 cd "$work"
-"$build/kaltor_appgen" app --programs "$programs" --scan-mb 0 --seed "$seed" >gen.txt
+"$build/kaltor_appgen" app --programs "$programs" --scan-mb "$scan_mb" --seed "$seed" >gen.txt
 
 # Seconds of one run, from bash's own clock (no fork of a timer).
 seconds() {
@@ -60,7 +64,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 seconds >/dev/null  # warm the page cache
 files=$(find app -type f | wc -l)
 bytes=$(cat app/* | wc -c)
-printf 'application: %s files, %s bytes; %s pairs per query\n' "$files" "$bytes" "$runs"
+reached=$("$kaltor" --summary app/MAIN | awk '/^program files/ { print $3 }' || true)
+printf 'application: %s files, %s bytes, %s program files reached; %s pairs per query\n' \
+  "$files" "$bytes" "$reached" "$runs"
 printf '%-16s %10s %10s %8s\n' query plain query ratio
 for query in --xref --unused "--format json"; do
   : >plain.txt; : >asked.txt; : >ratio.txt

@@ -19,7 +19,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
-  // Names through the DirectoryReader, then a stat of each (links followed) for its identity.
+  // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
   bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 
  private:
