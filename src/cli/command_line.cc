@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "app/version.h"
 
@@ -115,6 +118,24 @@ CommandLine usageError(const std::string& message) {
   return result;
 }
 
+// `--name=` with nothing after the `=` is the option with an empty value; CLI11 would take
+// the next argument instead, so it gets the value as an argument of its own.
+std::vector<std::string> withEmptyValuesApart(std::span<const char* const> commandLine) {
+  std::vector<std::string> arguments;
+  bool options = true;
+  for (const std::string_view argument : commandLine.subspan(1)) {
+    if (argument == "--") options = false;
+    if (options && argument.starts_with("--") && argument.size() > 3 && argument.ends_with("=")) {
+      arguments.emplace_back(argument.substr(0, argument.size() - 1));
+      arguments.emplace_back();
+    } else {
+      arguments.emplace_back(argument);
+    }
+  }
+  std::reverse(arguments.begin(), arguments.end());  // as CLI11 takes them
+  return arguments;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const char* const> commandLine) {
@@ -122,7 +143,8 @@ CommandLine parseCommandLine(std::span<const char* const> commandLine) {
   if (commandLine.size() <= 1) return result;
   Parser parser;
   try {
-    parser.app.parse(static_cast<int>(commandLine.size()), commandLine.data());
+    std::vector<std::string> arguments = withEmptyValuesApart(commandLine);
+    parser.app.parse(arguments);
   } catch (const CLI::CallForHelp&) {
     result.action = CommandLine::Action::kShowHelp;
     result.text = parser.app.help();

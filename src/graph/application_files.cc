@@ -66,8 +66,9 @@ ApplicationFiles::FileIndex ApplicationFiles::read(const std::string& path,
     node.name = u == 0 ? std::string(spelling) : unit.name;
     node.path = diskPath;
     node.file = u == 0 ? kNoNode : programId;
-    node.firstLine = unit.lastLine == 0 ? 0 : unit.firstLine;
-    node.lastLine = unit.lastLine;
+    const bool empty = unit.lastLine < unit.firstLine;
+    node.firstLine = empty ? 0 : unit.firstLine;
+    node.lastLine = empty ? 0 : unit.lastLine;
     file.units.push_back(static_cast<NodeId>(graph_.nodes.size()));
     graph_.nodes.push_back(std::move(node));
     if (u > 0) file.procedures.emplace(foldedName(unit.name), u);  // the first of a name

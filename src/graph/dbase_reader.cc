@@ -1,101 +1,217 @@
 #include "graph/dbase_reader.h"
 
-#include <string>
-#include <string_view>
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
+
+#include "graph/dbase_statement.h"
+#include "scanner/control_bytes.h"
 
 namespace kaltor {
 
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+constexpr char kNul = 0x00;
+constexpr char kLf = 0x0A;
+constexpr char kCr = 0x0D;
+constexpr char kCtrlZ = 0x1A;
+constexpr std::size_t kNowhere = std::string::npos;
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+
+constexpr ControlBytes kLineBytes = controlBytes({kNul, kLf, kCr, kCtrlZ});
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
 }
 
-std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> out;
+// The position of the last byte that is no blank or tab, or kNowhere.
+std::size_t lastNonBlank(std::string_view text) {
+  std::size_t i = text.size();
+  while (i > 0 && isBlank(text[i - 1])) --i;
+  return i == 0 ? kNowhere : i - 1;
+}
+
+std::string_view withoutLeadingBlanks(std::string_view text) {
   std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return text.substr(i);
 }
 
-void handle(std::string_view line, std::uint32_t number, SourceFacts* facts) {
-  const auto w = words(line);
-  if (w.empty()) return;
-  const std::string first = upper(w[0]);
-  Reference ref;
-  ref.line = number;
-  auto name = [&](std::size_t at) { return at < w.size() ? std::string(w[at]) : std::string(); };
-  if (first == "PROCEDURE" || first == "PROC" || first == "FUNCTION" || first == "FUNC") {
-    if (w.size() < 2) return;
-    facts->units.back().lastLine = number - 1;
-    facts->units.push_back(Unit{name(1), number, number, {}});
-    return;
-  }
-  if (first == "DO" && w.size() >= 2) {
-    const std::string second = upper(w[1]);
-    if (second == "WHILE" || second == "CASE") return;
-    ref.kind = ReferenceKind::kCall;
-    ref.name = name(1);
-    if (w.size() >= 4 && upper(w[2]) == "IN") {
-      ref.kind = ReferenceKind::kCallIn;
-      ref.inFile = name(3);
-    }
-  } else if (first == "SET" && w.size() >= 3 && upper(w[1]).starts_with("PROC")) {
-    ref.kind = ReferenceKind::kSetProcedure;
-    ref.name = name(3);
-    ref.additive = w.size() >= 5 && upper(w[4]) == "ADDITIVE";
-  } else if (first == "SET" && w.size() >= 4 && upper(w[1]).starts_with("FORM")) {
-    ref.kind = ReferenceKind::kFormat;
-    ref.name = name(3);
-  } else if (first.starts_with("CLOS") && w.size() >= 2 && upper(w[1]).starts_with("PROC")) {
-    ref.kind = ReferenceKind::kCloseProcedure;
-  } else if (first.starts_with("REPO") && w.size() >= 3) {
-    ref.kind = ReferenceKind::kReportForm;
-    ref.name = name(2);
-  } else if (first.starts_with("LABE") && w.size() >= 3) {
-    ref.kind = ReferenceKind::kLabelForm;
-    ref.name = name(2);
-  } else {
-    return;
-  }
-  ref.dynamic = ref.name.find('&') != std::string::npos || ref.name.starts_with("(");
-  facts->units.back().references.push_back(std::move(ref));
+SourceFacts freshFacts() {
+  SourceFacts facts;
+  facts.units.emplace_back();
+  return facts;
 }
 
 }  // namespace
 
+DbaseReader::DbaseReader() : facts_(freshFacts()) {
+  kept_.reserve(kStatementKeep);
+}
+
+bool DbaseReader::feed(std::string_view bytes) {
+  if (ended_) return false;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* p = begin;
+  while (p < end) {
+    if (afterCr_) {
+      if (*p == kNul) {
+        ++p;
+        continue;
+      }
+      afterCr_ = false;
+      if (*p == kLf) {
+        ++p;
+        continue;
+      }
+    }
+    const char* const stop = findControlByte(p, end, kLineBytes);
+    const std::string_view segment(p, static_cast<std::size_t>(stop - p));
+    if (stop == end) {
+      appendSegment(segment);
+      break;
+    }
+    p = stop + 1;
+    switch (*stop) {
+      case kNul:
+        appendSegment(segment);
+        break;
+      case kCtrlZ:
+        appendSegment(segment);
+        facts_.bytes += static_cast<std::uint64_t>(stop - begin);
+        ended_ = true;
+        endFile();
+        return false;
+      default:  // CR or LF
+        afterCr_ = *stop == kCr;
+        endPhysicalLine(segment);
+        break;
+    }
+  }
+  facts_.bytes += bytes.size();
+  return true;
+}
+
+// Keeps a part of the line being read that can't be handed on as a view: the line goes on
+// past a NUL or the end of the chunk, or continues a statement.
+void DbaseReader::appendSegment(std::string_view segment) {
+  lineInKept_ = true;
+  if (segment.empty()) return;
+  lineHasBytes_ = true;
+  // A statement's leading blanks are not kept.
+  std::size_t skip = 0;
+  if (kept_.empty()) {
+    while (skip < segment.size() && isBlank(segment[skip])) ++skip;
+  }
+  const std::size_t keptBefore = kept_.size();
+  const std::size_t stored = std::min(kStatementKeep - keptBefore, segment.size() - skip);
+  kept_.append(segment.data() + skip, stored);
+  const std::size_t last = lastNonBlank(segment);
+  if (last == kNowhere) return;  // blanks only: the line still ends as it did
+  endsInSemicolon_ = segment[last] == ';';
+  // `last` is at or after `skip`: the skipped bytes are blanks.
+  semicolonAt_ = last - skip < stored ? keptBefore + (last - skip) : kNowhere;
+}
+
+void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
+  if (lineCount_ < std::numeric_limits<std::uint32_t>::max()) ++lineCount_;
+  if (!lineInKept_ && !continued_) {
+    // The whole line is in view: kept only if it continues.
+    const std::size_t last = lastNonBlank(lastSegment);
+    const bool continues = !inText_ && last != kNowhere && lastSegment[last] == ';';
+    if (!continues) {
+      handleStatement(withoutLeadingBlanks(lastSegment).substr(0, kStatementKeep), lineCount_);
+      lineHasBytes_ = false;
+      return;
+    }
+  }
+  appendSegment(lastSegment);
+  if (!inText_ && endsInSemicolon_) {
+    if (!continued_) statementLine_ = lineCount_;
+    continued_ = true;
+    if (semicolonAt_ != kNowhere) kept_.resize(semicolonAt_);
+    if (!kept_.empty() && kept_.size() < kStatementKeep) kept_.push_back(' ');
+  } else {
+    handleStatement(kept_, continued_ ? statementLine_ : lineCount_);
+    kept_.clear();
+    continued_ = false;
+  }
+  lineInKept_ = lineHasBytes_ = endsInSemicolon_ = false;
+}
+
+void DbaseReader::endFile() {
+  if (finished_) return;
+  finished_ = true;
+  if (lineHasBytes_) endPhysicalLine({});  // a last line without a line end
+  if (continued_) {
+    handleStatement(kept_, statementLine_);
+    kept_.clear();
+    continued_ = false;
+  }
+  facts_.lines = lineCount_;
+  facts_.units.back().lastLine = lineCount_;
+}
+
+void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
+  if (inText_) {
+    inText_ = !endsTextBlock(text);
+    return;
+  }
+  if (!canBeginCommand(text)) return;
+  const Command command = commandOf(text);
+  if (command == Command::kNone) return;
+  switch (readStatement(text, command, statement_)) {
+    case Statement::Kind::kOther:
+      break;
+    case Statement::Kind::kReference:
+      facts_.units.back().references.push_back(statement_.reference);
+      facts_.units.back().references.back().line = line;
+      break;
+    case Statement::Kind::kHeading: {
+      facts_.units.back().lastLine = line - 1;
+      Unit unit;
+      unit.name = std::string(statement_.headingName);
+      unit.firstLine = line;
+      facts_.units.push_back(std::move(unit));
+      break;
+    }
+    case Statement::Kind::kTextStart:
+      inText_ = true;
+      break;
+  }
+}
+
+SourceFacts DbaseReader::finish() {
+  endFile();
+  SourceFacts facts = std::exchange(facts_, freshFacts());
+  kept_.clear();
+  semicolonAt_ = 0;
+  lineCount_ = statementLine_ = 0;
+  lineHasBytes_ = lineInKept_ = endsInSemicolon_ = continued_ = false;
+  afterCr_ = inText_ = ended_ = finished_ = false;
+  return facts;
+}
+
 FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts) {
-  std::string all;
+  DbaseReader reader;
+  FsError error = FsError::kNone;
   for (;;) {
-    const auto result = file.read(buffer.data(), buffer.size());
-    if (result.error != FsError::kNone) return result.error;
-    if (result.bytes == 0) break;
-    all.append(buffer.data(), result.bytes);
+    const SourceFile::ReadResult result = file.read(buffer.data(), buffer.size());
+    if (result.error != FsError::kNone) {
+      error = result.error;
+      break;
+    }
+    if (result.bytes == 0 || !reader.feed(std::string_view(buffer.data(), result.bytes))) break;
   }
-  facts->bytes = all.size();
-  facts->units.assign(1, Unit{});
-  std::uint32_t number = 0;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = all.size();
-    handle(std::string_view(all).substr(start, end - start), ++number, facts);
-    start = end + 1;
-    if (end < all.size() && all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
-  }
-  facts->lines = number;
-  facts->units.back().lastLine = number;
-  return FsError::kNone;
+  *facts = reader.finish();
+  return error;
+}
+
+FsError readDbaseSource(SourceFile& file, SourceFacts* facts) {
+  std::vector<char> buffer(kReadBufferSize);
+  return readDbaseSource(file, buffer, facts);
 }
 
 }  // namespace kaltor

@@ -1,13 +1,102 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
+#include "graph/dbase_statement.h"
 #include "graph/source_facts.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
 
-// Stand-in until the dBase reader lands: the same interface.
+// Reads one dBase source file as the interpreter reads it and records what it defines and
+// references (graph/source_facts.h), in one pass over its bytes.
+//
+// Lines
+// - CR LF, LF and a lone CR each end a line; LF CR is two line ends. NUL bytes are ignored
+//   wherever they stand (also between the CR and LF of one line end). A Ctrl-Z ends the
+//   file: nothing after it is read. A last line without a line end is a line.
+// - A line whose last byte other than blanks and tabs is `;` continues on the next line:
+//   the `;`, what follows it and the line end read as one blank. This is decided on the line
+//   as written, so a `*` or NOTE comment ending in `;` takes the next line with it, and so
+//   does a line whose `&&` comment ends in `;`. A reference's line is the line where its
+//   statement starts.
+// - Only the first kStatementKeep bytes of a statement (after its leading blanks and tabs,
+//   continuations joined) are kept, the rest is counted: dBase runs no statement longer than
+//   254 characters, so nothing it would run is cut, and a line of any length takes constant
+//   memory.
+//
+// Statements
+// - A statement begins after blanks and tabs. Its words end at a blank, a tab or the end of
+//   the statement; a keyword is matched in any letter case, and one of more than four
+//   letters may be cut to four or more (`REPO FORM`, `SET PROC TO`, `CLOS PROC`, `PROC`,
+//   `FUNC`, `DO WHIL`). So `DONE`, `DOCUMENT = 1` and `DOSIDLE()` are no calls; neither is a
+//   word that is longer than its keyword (`PROCEDURES`).
+// - `*` and `NOTE` statements are comments; `&&` starts a comment to the end of the
+//   statement, except inside a string literal ("...", '...' or [...]; a literal left open
+//   runs to the end of the statement).
+// - `word = ...` is an assignment whatever the word (`do = 1`, `text = ""`): no command.
+// - References: `DO name [WITH ...]`; `DO name IN file [WITH ...]` (IN right after the name);
+//   `SET PROCEDURE TO [name] [ADDITIVE]` (no name: the list is cleared); `CLOSE PROCEDURE`;
+//   `REPORT FORM name ...`, `LABEL FORM name ...` and `SET FORMAT TO name` (the options
+//   after the name are not part of it; `SET FORMAT TO` with no name names nothing). Not
+//   references: `DO WHILE`, `DO CASE` (also `DO WHILE(x)`), `DO FORM name` (a program named
+//   FORM is still called by `DO FORM` and `DO FORM WITH ...`), a statement with no name, a
+//   statement made by a macro (`&cmd`).
+// - A name is kept as the source spells it, extension and path included. It is dynamic
+//   when it holds a `&` anywhere (`&prog`, `&prog.`, `MENU&n`), is an expression in
+//   parentheses (kept whole up to its matching `)`, blanks inside included), or is `?`;
+//   a DO ... IN is dynamic when either name is. The name of a dynamic reference is the
+//   expression as written.
+// - `PROCEDURE name` and `FUNCTION name` (a `(` ends the name: `FUNCTION f(x)`) begin a new
+//   unit; the unit before ends on the line before the heading. A heading with no name is
+//   none. The main body is units[0]: lines 1 up to the first heading (empty, lastLine 0,
+//   when the file is empty or a heading is on line 1); the last unit ends on the last line.
+// - TEXT starts a text block: every line up to the one whose first word is ENDTEXT (or an
+//   abbreviation, ENDT) is text, read as no statement and joined to no other line by `;`.
+//   A TEXT block left open takes the rest of the file.
+inline constexpr std::size_t kStatementKeep = 512;
+
+class DbaseReader {
+ public:
+  DbaseReader();
+
+  // The next bytes of the file, in order, in chunks of any size. False once a Ctrl-Z has
+  // ended the file: the bytes after it are not read and need not be given.
+  bool feed(std::string_view bytes);
+  // The end of the file: what it says. The reader is then ready for another file.
+  SourceFacts finish();
+
+ private:
+  void appendSegment(std::string_view segment);
+  void endPhysicalLine(std::string_view lastSegment);
+  void endFile();
+  void handleStatement(std::string_view text, std::uint32_t line);
+
+  SourceFacts facts_;
+  Statement statement_;          // used again for every statement
+  std::string kept_;             // the start of the statement being read, when it can't be a view
+  std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
+  std::uint32_t lineCount_ = 0;  // lines ended so far
+  std::uint32_t statementLine_ = 0;  // where a continued statement started
+  bool lineHasBytes_ = false;        // the line being read has a byte other than NUL
+  bool lineInKept_ = false;          // part of the line being read is in kept_
+  bool endsInSemicolon_ = false;     // of the line read so far
+  bool continued_ = false;           // kept_ holds a statement continued by `;`
+  bool afterCr_ = false;             // the last byte but NULs was a CR
+  bool inText_ = false;              // inside a TEXT block
+  bool ended_ = false;               // a Ctrl-Z was met
+  bool finished_ = false;            // endFile has run
+};
+
+// Reads `file` up to its end or its Ctrl-Z through `buffer` (not empty), asking for each
+// byte once, and leaves what it says in `facts`. On a read failure returns the failure;
+// `facts` then holds what the bytes before it said. The file is not closed.
 FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts);
+// The same with a buffer of its own.
+FsError readDbaseSource(SourceFile& file, SourceFacts* facts);
 
 }  // namespace kaltor

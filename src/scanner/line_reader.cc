@@ -1,10 +1,8 @@
 #include "scanner/line_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
+
+#include "scanner/control_bytes.h"
 
 namespace kaltor {
 
@@ -17,39 +15,10 @@ constexpr char kCtrlZ = 0x1A;
 
 // Bytes that need more than being appended to the line. An LF is appended like any other
 // character; it only matters to a CR that follows it, which looks back at the line.
-constexpr std::array<bool, 256> kSpecial = [] {
-  std::array<bool, 256> table{};
-  for (const char c : {kCr, kNul, kCtrlZ}) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
+constexpr ControlBytes kSpecial = controlBytes({kCr, kNul, kCtrlZ});
 
-bool isSpecial(char c) {
-  return kSpecial[static_cast<unsigned char>(c)];
-}
-
-// The first byte in [p, end) that is special, or end. Eight bytes are tested at a time: the
-// word trick flags every byte below 0x1B (above the first flagged byte a borrow may flag one
-// more, so each flagged byte is looked at itself). The special bytes are all below 0x1B; a
-// tab or an LF, the other such bytes that are common in source text, is stepped over.
 const char* findSpecial(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const std::uint64_t below = (word - kOnes * 0x1B) & ~word & kHighBits;
-      if (below == 0) {
-        p += 8;
-        continue;
-      }
-      p += std::countr_zero(below) / 8;
-      if (isSpecial(*p)) return p;
-      ++p;
-    }
-  }
-  while (p < end && !isSpecial(*p)) ++p;
-  return p;
+  return findControlByte(p, end, kSpecial);
 }
 
 }  // namespace

@@ -1,0 +1,443 @@
+#include "graph/dbase_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kaltor {
+namespace {
+
+// Hands out its bytes in reads of at most `chunk` bytes and counts what it is asked for.
+class ChunkedSource : public SourceFile {
+ public:
+  ChunkedSource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    ++reads;
+    if (failAtRead == reads) return {0, FsError::kMedia};
+    if (pos_ == bytes_.size()) ++readsAtEnd;
+    const std::size_t n = std::min({capacity, chunk_, bytes_.size() - pos_});
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return {n, FsError::kNone};
+  }
+  FsError close() override { return FsError::kNone; }
+
+  std::size_t handedOut() const { return pos_; }
+  int reads = 0;
+  int readsAtEnd = 0;  // reads made when nothing was left
+  int failAtRead = 0;  // the read (from 1) that fails; 0: none
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+};
+
+SourceFacts readBytes(const std::string& bytes, std::size_t chunk) {
+  ChunkedSource file(bytes, chunk);
+  SourceFacts facts;
+  EXPECT_EQ(readDbaseSource(file, &facts), FsError::kNone);
+  EXPECT_LE(file.readsAtEnd, 1);
+  return facts;
+}
+
+std::string kindName(ReferenceKind kind) {
+  switch (kind) {
+    case ReferenceKind::kCall:
+      return "DO";
+    case ReferenceKind::kCallIn:
+      return "DO-IN";
+    case ReferenceKind::kSetProcedure:
+      return "SETPROC";
+    case ReferenceKind::kCloseProcedure:
+      return "CLOSEPROC";
+    case ReferenceKind::kReportForm:
+      return "REPORT";
+    case ReferenceKind::kLabelForm:
+      return "LABEL";
+    case ReferenceKind::kFormat:
+      return "FORMAT";
+  }
+  return "?";
+}
+
+// Every reference as `LINE KIND NAME`, a `?` after the kind of a dynamic one, then ` IN file`
+// or ` ADDITIVE` where they apply; joined by ` | `.
+std::string describeReferences(const SourceFacts& facts) {
+  std::string out;
+  for (const Unit& unit : facts.units) {
+    for (const Reference& ref : unit.references) {
+      if (!out.empty()) out += " | ";
+      out += std::to_string(ref.line) + " " + kindName(ref.kind) + (ref.dynamic ? "?" : "");
+      if (!ref.name.empty()) out += " " + ref.name;
+      if (!ref.inFile.empty()) out += " IN " + ref.inFile;
+      if (ref.additive) out += " ADDITIVE";
+    }
+  }
+  return out;
+}
+
+// Every unit as `NAME FIRST-LAST` (`main` for the main body), joined by ` | `.
+std::string describeUnits(const SourceFacts& facts) {
+  std::string out;
+  for (const Unit& unit : facts.units) {
+    if (!out.empty()) out += " | ";
+    out += (unit.name.empty() ? std::string("main") : unit.name) + " " +
+           std::to_string(unit.firstLine) + "-" + std::to_string(unit.lastLine);
+  }
+  return out;
+}
+
+struct ReadingCase {
+  std::string text;
+  std::string references;
+  std::string units = "";  // empty: the main body alone, over every line
+};
+
+// The result must not depend on how the bytes are split: every case is read whole and in
+// small reads, so that every boundary falls inside a line, a line end and a continuation.
+void expectReading(const ReadingCase& c) {
+  SCOPED_TRACE(::testing::PrintToString(c.text));
+  const SourceFacts whole = readBytes(c.text, 1 << 16);
+  EXPECT_EQ(describeReferences(whole), c.references);
+  const std::string units = c.units.empty() ? "main 1-" + std::to_string(whole.lines) : c.units;
+  EXPECT_EQ(describeUnits(whole), units);
+  for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
+    const SourceFacts split = readBytes(c.text, chunk);
+    EXPECT_EQ(describeReferences(split), c.references) << "reads of " << chunk;
+    EXPECT_EQ(describeUnits(split), units) << "reads of " << chunk;
+    EXPECT_EQ(split.lines, whole.lines) << "reads of " << chunk;
+    EXPECT_EQ(split.bytes, whole.bytes) << "reads of " << chunk;
+  }
+}
+
+TEST(DbaseReader, Calls) {
+  const ReadingCase cases[] = {
+      {"DO MENU", "1 DO MENU"},
+      {"do menu", "1 DO menu"},
+      {"  \tDo Menu WITH a, b", "1 DO Menu"},
+      {"DO\tMENU", "1 DO MENU"},
+      {"DO X.PRG", "1 DO X.PRG"},
+      {"DO app\\sub\\X", "1 DO app\\sub\\X"},
+      // A keyword ends at a blank, a tab or the end.
+      {"DONE", ""},
+      {"DOCUMENT = 1", ""},
+      {"DOSIDLE()", ""},
+      {"DO", ""},
+      // Loops and cases are blocks, also abbreviated; three letters are no abbreviation.
+      {"DO WHILE .T.", ""},
+      {"do whil .not. eof()", ""},
+      {"DO WHILE(n > 1)", ""},
+      {"DO CASE", ""},
+      {"DO WHI", "1 DO WHI"},
+      {"DO WHILEX", "1 DO WHILEX"},
+      // DO FORM is no dBase III statement; a program named FORM is called.
+      {"DO FORM entry", ""},
+      {"DO FORM", "1 DO FORM"},
+      {"DO FORM WITH 1", "1 DO FORM"},
+      // IN right after the name names the file of the procedure.
+      {"DO ADDREC IN LIB", "1 DO-IN ADDREC IN LIB"},
+      {"do addrec in lib.prg with 1", "1 DO-IN addrec IN lib.prg"},
+      {"DO ADDREC WITH x IN LIB", "1 DO ADDREC"},
+      {"DO ADDREC IN", "1 DO ADDREC"},
+      // An assignment to a variable named like a command.
+      {"do = 1", ""},
+      {"DO =2", ""},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+TEST(DbaseReader, DynamicNames) {
+  const ReadingCase cases[] = {
+      {"DO &prog", "1 DO? &prog"},
+      {"DO &prog. WITH 1", "1 DO? &prog."},
+      {"DO MENU&n", "1 DO? MENU&n"},
+      {"DO (cProg + \"X\") WITH 1", "1 DO? (cProg + \"X\")"},
+      {"DO (\"A)\" + (b)) WITH 1", "1 DO? (\"A)\" + (b))"},
+      {"DO ( left open  ", "1 DO? ( left open"},
+      {"DO ADDREC IN &lib", "1 DO-IN? ADDREC IN &lib"},
+      {"DO &proc IN LIB", "1 DO-IN? &proc IN LIB"},
+      {"SET PROCEDURE TO &lib", "1 SETPROC? &lib"},
+      {"REPORT FORM &rep TO PRINT", "1 REPORT? &rep"},
+      {"REPORT FORM ?", "1 REPORT? ?"},
+      {"LABEL FORM (cLabel)", "1 LABEL? (cLabel)"},
+      {"SET FORMAT TO &fmt", "1 FORMAT? &fmt"},
+      // A statement made by a macro can't be known.
+      {"&cmd", ""},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+TEST(DbaseReader, ProcedureFilesFormsAndFormats) {
+  const ReadingCase cases[] = {
+      {"SET PROCEDURE TO LIB", "1 SETPROC LIB"},
+      {"set proc to lib additive", "1 SETPROC lib ADDITIVE"},
+      {"Set Procedure To Lib.Prg Addi", "1 SETPROC Lib.Prg ADDITIVE"},
+      {"SET PROCEDURE TO", "1 SETPROC"},
+      {"SET PROC LIB", ""},
+      {"SET PRO TO LIB", ""},
+      {"SET PROCEDURES TO LIB", ""},
+      {"CLOSE PROCEDURE", "1 CLOSEPROC"},
+      {"clos proc", "1 CLOSEPROC"},
+      {"CLOSE ALL", ""},
+      {"CLO PROC", ""},
+      {"REPORT FORM STOCK TO PRINT", "1 REPORT STOCK"},
+      {"repo form stock for qty < 5", "1 REPORT stock"},
+      {"REPORT FORM STOCK.FRM", "1 REPORT STOCK.FRM"},
+      {"REPORT FORM", ""},
+      {"REPORTS FORM STOCK", ""},
+      {"LABEL FORM ADDR TO PRINT SAMPLE", "1 LABEL ADDR"},
+      {"labe form addr.lbl", "1 LABEL addr.lbl"},
+      {"SET FORMAT TO ITEMS", "1 FORMAT ITEMS"},
+      {"set form to items", "1 FORMAT items"},
+      {"SET FORMAT TO", ""},
+      {"SET TALK OFF", ""},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+TEST(DbaseReader, Comments) {
+  const ReadingCase cases[] = {
+      {"* DO MENU", ""},
+      {"*DO MENU", ""},
+      {"   * DO MENU", ""},
+      {"NOTE DO MENU", ""},
+      {"note do menu", ""},
+      {"&& DO MENU", ""},
+      {"DO MENU && the main menu", "1 DO MENU"},
+      {"DO MENU&&x", "1 DO MENU"},
+      {"DO && nothing", ""},
+      {"REPORT FORM && STOCK", ""},
+      // A && inside a string literal is part of it.
+      {"DO (\"&&\" + x)", "1 DO? (\"&&\" + x)"},
+      {"DO ('&&' + [&&]) && x", "1 DO? ('&&' + [&&])"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+TEST(DbaseReader, Continuations) {
+  const ReadingCase cases[] = {
+      {"DO MENU;\n WITH x", "1 DO MENU"},
+      {"DO ;\nMENU", "1 DO MENU"},
+      {"REPORT ;\r\nFORM ;\r\nSTOCK\r\nDO B", "1 REPORT STOCK | 4 DO B"},
+      {"DO MENU ;  \t\nWITH a\nDO B", "1 DO MENU | 3 DO B"},
+      {"\n\nDO A;\nB\nDO C", "3 DO A | 5 DO C"},
+      // The `;` and the line end read as a blank.
+      {"DO MEN;\nU", "1 DO MEN"},
+      // An empty line ends a continued statement.
+      {"DO ;\n\nMENU", ""},
+      // Decided on the line as written: comments continue too.
+      {"* note ;\nDO MENU\nDO B", "3 DO B"},
+      {"x = 1 && see ;\nDO MENU\nDO B", "3 DO B"},
+      {"NOTE ;\nDO MENU", ""},
+      // A continuation at the end of the file ends there.
+      {"DO MENU;", "1 DO MENU"},
+      {"DO MENU;\n", "1 DO MENU"},
+      {"   ;\n  DO MENU", "1 DO MENU"},
+      {"PROCEDURE ;\nADDREC\nDO X", "3 DO X", "main 1-0 | ADDREC 1-3"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+TEST(DbaseReader, Units) {
+  const ReadingCase cases[] = {
+      {"DO A\nPROCEDURE A\nDO B\nPROC b\nRETURN", "1 DO A | 3 DO B", "main 1-1 | A 2-3 | b 4-5"},
+      {"PROCEDURE A\nDO B\n", "2 DO B", "main 1-0 | A 1-2"},
+      {"FUNCTION f(x)\nRETURN x", "", "main 1-0 | f 1-2"},
+      {"x = 1\n\tfunc Total && sums\n", "", "main 1-1 | Total 2-2"},
+      {"procedure AddRec\r\nprocedure AddRec\r\n", "", "main 1-0 | AddRec 1-1 | AddRec 2-2"},
+      {"PROCEDURE", ""},
+      {"PROCESSED = .T.", ""},
+      {"PROCESS X", ""},
+      {"PROCEDURES X", ""},
+      {"procedure = 1", ""},
+      {"", "", "main 1-0"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+TEST(DbaseReader, TextBlocks) {
+  const ReadingCase cases[] = {
+      {"TEXT\nDO MENU\nENDTEXT\nDO MAIN", "4 DO MAIN"},
+      {"  text && menu\n do menu\n  endt\nDO X", "4 DO X"},
+      // Inside the block a `;` joins nothing: ENDTEXT still ends it.
+      {"TEXT\nfoo ;\nENDTEXT\nDO X", "4 DO X"},
+      {"TEXT\nPROCEDURE X\nENDTEXT\nPROCEDURE Y", "", "main 1-3 | Y 4-4"},
+      {"TEXT\nDO MENU", ""},
+      {"text = \"abc\"\nDO MENU", "2 DO MENU"},
+      {"ENDTEXT\nDO X", "2 DO X"},
+      {"TEXTS\nDO X", "2 DO X"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c);
+}
+
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  std::string references;
+  std::uint32_t lines;
+  std::uint64_t bytesRead;
+};
+
+TEST(DbaseReader, LineEndsAndFileEnds) {
+  const FileCase cases[] = {
+      {"lf", "DO A\nDO B\n", "1 DO A | 2 DO B", 2, 10},
+      {"cr lf", "DO A\r\nDO B\r\n", "1 DO A | 2 DO B", 2, 12},
+      {"lone cr", "DO A\rDO B\r", "1 DO A | 2 DO B", 2, 10},
+      {"mixed", "DO A\r\nDO B\nDO C\rDO D", "1 DO A | 2 DO B | 3 DO C | 4 DO D", 4, 20},
+      {"lf cr is two line ends", "DO A\n\rDO B", "1 DO A | 3 DO B", 3, 10},
+      {"cr cr lf", "DO A\r\r\nDO B", "1 DO A | 3 DO B", 3, 11},
+      {"nul between cr and lf", std::string("DO A\r\0\nDO B", 11), "1 DO A | 2 DO B", 2, 11},
+      {"nul inside words", std::string("D\0O M\0ENU\0", 10),
+       "1 DO M"
+       "ENU",
+       1, 10},
+      {"nul only after the last line end", std::string("DO A\n\0\0", 7), "1 DO A", 1, 7},
+      {"empty", "", "", 0, 0},
+      {"one line end", "\n", "", 1, 1},
+      {"blanks only", "   ", "", 1, 3},
+      {"ctrl-z ends the file",
+       "DO A\r\n\x1a"
+       "DO B\r\n",
+       "1 DO A", 1, 6},
+      {"ctrl-z inside a line",
+       "DO A\x1a"
+       "DO B",
+       "1 DO A", 1, 4},
+      {"ctrl-z after a cr", "DO A\r\x1a\nDO B", "1 DO A", 1, 5},
+      {"ctrl-z first",
+       "\x1a"
+       "DO A",
+       "", 0, 0},
+      {"ctrl-z ends a continuation", "DO ;\r\nA\x1a;\nB", "1 DO A", 2, 7},
+      {"bytes 0x80 and up in names",
+       "DO \x8e"
+       "B\xff\r\n",
+       "1 DO \x8e"
+       "B\xff",
+       1, 8},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1 << 16}}) {
+      const SourceFacts facts = readBytes(c.bytes, chunk);
+      EXPECT_EQ(describeReferences(facts), c.references) << "reads of " << chunk;
+      EXPECT_EQ(facts.lines, c.lines) << "reads of " << chunk;
+      EXPECT_EQ(facts.bytes, c.bytesRead) << "reads of " << chunk;
+      EXPECT_EQ(describeUnits(facts), "main 1-" + std::to_string(c.lines));
+    }
+  }
+}
+
+// A line of any length is read in constant memory: only its start is kept.
+TEST(DbaseReader, LongLines) {
+  const std::string blanks(100 * 1024, ' ');
+  const std::string letters(100 * 1024, 'a');
+  const FileCase cases[] = {
+      {"call before a long tail", "DO MENU" + blanks + "x\r\nDO B", "1 DO MENU | 2 DO B", 2, 0},
+      {"long indent", blanks + "DO MENU\r\nDO B", "1 DO MENU | 2 DO B", 2, 0},
+      {"long tab indent", std::string(100 * 1024, '\t') + "DO MENU", "1 DO MENU", 1, 0},
+      // The `;` far past the kept start still continues the statement.
+      {"continued past the kept start", "x = " + letters + ";\nDO MENU\nDO B", "3 DO B", 3, 0},
+      {"call continued past the kept start", "DO MENU " + letters + " ;\nDO X\nDO B",
+       "1 DO MENU | 3 DO B", 3, 0},
+      {"name cut at the kept start", "DO " + letters,
+       "1 DO " + letters.substr(0, kStatementKeep - 3), 1, 0},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t chunk : {std::size_t{7}, std::size_t{4096}, std::size_t{1 << 20}}) {
+      const SourceFacts facts = readBytes(c.bytes, chunk);
+      EXPECT_EQ(describeReferences(facts), c.references) << "reads of " << chunk;
+      EXPECT_EQ(facts.lines, c.lines) << "reads of " << chunk;
+      EXPECT_EQ(facts.bytes, c.bytes.size()) << "reads of " << chunk;
+    }
+  }
+}
+
+// A small program in the style of real code, read in reads of every size from 1 to 40 bytes:
+// the same facts every time.
+TEST(DbaseReader, SameFactsWhateverTheReads) {
+  const std::string program =
+      "* MAIN.PRG  main menu\r\n"
+      "set talk off\r\n"
+      "SET PROCEDURE TO Lib\r\n"
+      "do while .t.\r\n"
+      "   do case\r\n"
+      "      case choice = 1\r\n"
+      "         DO AddRec WITH ;\r\n"
+      "            nId, 'new'\r\n"
+      "      case choice = 2\r\n"
+      "         REPORT FORM Stock ;\r\n"
+      "            TO PRINT  && paper\r\n"
+      "      otherwise\r\n"
+      "         do &prog\r\n"
+      "   endcase\r\n"
+      "enddo\r\n"
+      "close procedure\r\n"
+      "RETURN\r\n"
+      "PROCEDURE AddRec\r\n"
+      "   TEXT\r\n"
+      "   DO NOTHING\r\n"
+      "   ENDTEXT\r\n"
+      "   DO Save IN Lib\r\n"
+      "RETURN\r\n";
+  const SourceFacts whole = readBytes(program, 1 << 16);
+  EXPECT_EQ(describeReferences(whole),
+            "3 SETPROC Lib | 7 DO AddRec | 10 REPORT Stock | 13 DO? &prog | 16 CLOSEPROC | "
+            "22 DO-IN Save IN Lib");
+  EXPECT_EQ(describeUnits(whole), "main 1-17 | AddRec 18-23");
+  EXPECT_EQ(whole.lines, 23u);
+  EXPECT_EQ(whole.bytes, program.size());
+  for (std::size_t chunk = 1; chunk <= 40; ++chunk) {
+    const SourceFacts split = readBytes(program, chunk);
+    EXPECT_EQ(describeReferences(split), describeReferences(whole)) << "reads of " << chunk;
+    EXPECT_EQ(describeUnits(split), describeUnits(whole)) << "reads of " << chunk;
+  }
+}
+
+TEST(DbaseReader, AsksForEachByteOnceAndStopsAtCtrlZ) {
+  ChunkedSource file("DO A\r\n\x1a" + std::string(1000, 'x'), 4);
+  SourceFacts facts;
+  ASSERT_EQ(readDbaseSource(file, &facts), FsError::kNone);
+  EXPECT_EQ(file.reads, 2);  // the Ctrl-Z is in the second read: no more are made
+  EXPECT_EQ(file.handedOut(), 8u);
+  EXPECT_EQ(facts.bytes, 6u);
+
+  ChunkedSource plain("DO A\r\nDO B\r\n", 5);
+  ASSERT_EQ(readDbaseSource(plain, &facts), FsError::kNone);
+  EXPECT_EQ(plain.reads, 4);  // three with bytes, one that finds the end
+  EXPECT_EQ(plain.readsAtEnd, 1);
+}
+
+TEST(DbaseReader, ReadFailureKeepsWhatWasRead) {
+  ChunkedSource file("DO A\r\nDO B\r\nDO C\r\n", 6);
+  file.failAtRead = 2;
+  SourceFacts facts;
+  EXPECT_EQ(readDbaseSource(file, &facts), FsError::kMedia);
+  EXPECT_EQ(describeReferences(facts), "1 DO A");
+  EXPECT_EQ(facts.lines, 1u);
+  EXPECT_EQ(facts.bytes, 6u);
+}
+
+TEST(DbaseReader, ReaderServesOneFileAfterAnother) {
+  DbaseReader reader;
+  EXPECT_FALSE(reader.feed("PROCEDURE X\r\nTEXT\r\nDO A;\x1a"));
+  EXPECT_FALSE(reader.feed("DO B\r\n"));  // after the Ctrl-Z: not read
+  const SourceFacts first = reader.finish();
+  EXPECT_EQ(describeUnits(first), "main 1-0 | X 1-3");
+  EXPECT_EQ(first.bytes, 24u);
+  EXPECT_TRUE(reader.feed("DO C\r"));
+  EXPECT_TRUE(reader.feed("\nDO D"));
+  const SourceFacts second = reader.finish();
+  EXPECT_EQ(describeReferences(second), "1 DO C | 2 DO D");
+  EXPECT_EQ(describeUnits(second), "main 1-2");
+}
+
+}  // namespace
+}  // namespace kaltor
