@@ -66,6 +66,20 @@ printf '%s\n' OLD.prg old2.PRG oldlink.PRG unused.FRM x.lbl y.FmT >"$work/unused
 cmp -s "$work/unused.out" "$work/unused.want" ||
   { failed "--unused on a folder of links and letter cases"; diff "$work/unused.want" "$work/unused.out"; }
 
+# Names of any bytes (code page 437, quotes, backslashes, control bytes) still give a DOT
+# file that dot draws and JSON that validates, the names as UTF-8.
+odd=$work/odd
+mkdir -p "$odd/SUB"
+printf 'DO SUB\\UTIL\r\nDO CAF\202\r\nDO Q"UO\\TE\r\nDO (cName)\r\nREPORT FORM R\377\001\r\n' >"$odd/MAIN.PRG"
+printf '* util\r\n' >"$odd/SUB/util.prg"
+printf '* caf\r\n' >"$odd/"$'CAF\202.PRG'
+(cd "$odd" && "$kaltor" --format dot MAIN >"$work/odd.dot")
+check_format odd-names "--format dot" "$work/odd.dot"
+(cd "$odd" && "$kaltor" --format json -x --dynamic --unused --summary MAIN >"$work/odd.json")
+check_format odd-names "--format json" "$work/odd.json"
+grep -qF $'"CAF\xc3\xa9.PRG"' "$work/odd.json" || failed "odd names: CAF\\x82 is not CAF\\u00e9 in JSON"
+grep -qF 'label="Q\"UO\\TE.PRG"' "$work/odd.dot" || failed "odd names: a quote and a backslash not escaped in DOT"
+
 # The picture in the README is today's graph of the example.
 (cd "$src" && "$kaltor" --format dot examples/inventory/MAIN >"$work/inventory.dot")
 cmp -s "$work/inventory.dot" "$src/doc/inventory.dot" ||
