@@ -16,3 +16,6 @@ else()
   find_path(KALTOR_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp REQUIRED
             DOC "The folder that holds nlohmann/json.hpp (apt-get install nlohmann-json3-dev)")
 endif()
+# What a target links to include <nlohmann/json.hpp>.
+add_library(kaltor_nlohmann_json INTERFACE)
+target_include_directories(kaltor_nlohmann_json SYSTEM INTERFACE ${KALTOR_NLOHMANN_JSON_INCLUDE})
