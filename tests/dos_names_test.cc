@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_name_lookup.h"
+#include "names/dos_name_lookup.h"
 #include "platform/posix_directory_reader.h"
 #include "platform/posix_file_system.h"
 #include "temp_folder.h"

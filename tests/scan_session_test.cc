@@ -277,7 +277,7 @@ TEST(ScanSession, FailedWriteKeepsTheWholeRecordsWrittenBefore) {
 
   // The first part fails after 5000 bytes: 39 whole records stay.
   SessionRun r = runFailing(Op::kWriteReport, 0, FsError::kDiskFull, 5000, startFile);
-  EXPECT_EQ(r.fs->file(kReport), whole.substr(0, 39 * 128));
+  EXPECT_EQ(r.fs->file(kReport), whole.substr(0, 39 * kRecordSize));
   const std::string dialogue = r.dialogue();
   EXPECT_TRUE(dialogue.ends_with("\nDisk full\n\n")) << dialogue.substr(dialogue.size() - 80);
   // The scan stopped at the failure.
@@ -285,7 +285,7 @@ TEST(ScanSession, FailedWriteKeepsTheWholeRecordsWrittenBefore) {
 
   // The last part fails: the first part is all the file holds.
   SessionRun last = runFailing(Op::kWriteReport, 1, FsError::kMedia, 0, startFile);
-  EXPECT_EQ(last.fs->file(kReport), whole.substr(0, 256 * 128));
+  EXPECT_EQ(last.fs->file(kReport), whole.substr(0, 256 * kRecordSize));
   EXPECT_TRUE(last.dialogue().ends_with("X.PRG (file not found)\n\nDisk Media Error\n\n"));
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/version.h"
+#include "cli/version.h"
 
 namespace kaltor {
 

@@ -5,10 +5,16 @@
 #include <string>
 
 #include "graph/call_graph.h"
-#include "graph/start_program.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
+
+// Where a tree starts: the file to open and the prefix every name the application
+// references is looked up under.
+struct StartProgram {
+  std::string path;    // as given, `.PRG` added when it has no extension: `app/MAIN.PRG`
+  std::string prefix;  // `app/`; or the drive prefix when one is given
+};
 
 struct GraphBuild {
   CallGraph graph;

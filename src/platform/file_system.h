@@ -25,7 +25,10 @@ class SourceFile {
   virtual FsError close() = 0;
 };
 
-// The report file, written in whole records.
+// The size of a record of the report file: the file is written in whole records.
+inline constexpr std::size_t kRecordSize = 128;
+
+// The report file, written in whole records of kRecordSize bytes.
 class ReportFile {
  public:
   virtual ~ReportFile() = default;

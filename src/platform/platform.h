@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/keyboard.h"
 
 namespace kaltor {
 

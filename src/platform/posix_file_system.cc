@@ -14,8 +14,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr std::size_t kRecord = 128;
-
 int closeKeepingErrno(int fd) {
   const int saved = errno;
   const int result = ::close(fd);
@@ -85,7 +83,7 @@ class PosixReportFile : public ReportFile {
  private:
   // A record written in part is taken back, so the file holds whole records only.
   void cutBackToRecord() {
-    const off_t whole = static_cast<off_t>(written_ - written_ % kRecord);
+    const off_t whole = static_cast<off_t>(written_ - written_ % kRecordSize);
     if (static_cast<std::size_t>(whole) != written_ && ::ftruncate(fd_, whole) == 0) {
       written_ = static_cast<std::size_t>(whole);
     }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
-#include "platform/dos_name_lookup.h"
 #include "platform/file_system.h"
 
 namespace kaltor {

@@ -11,7 +11,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr std::uint64_t kRecord = 128;
 constexpr std::size_t kMaxChunk = 1u << 30;
 
 FsError lastError() {
@@ -78,7 +77,7 @@ class Win32ReportFile : public ReportFile {
  private:
   // A record written in part is taken back, so the file holds whole records only.
   void cutBackToRecord() {
-    const std::uint64_t whole = written_ - written_ % kRecord;
+    const std::uint64_t whole = written_ - written_ % kRecordSize;
     if (whole == written_) return;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(whole);

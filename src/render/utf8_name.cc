@@ -1,6 +1,6 @@
 #include "render/utf8_name.h"
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace kaltor {
 

@@ -110,6 +110,37 @@ lines=$(wc -l <"$here/fixture.tree")
 grep -q '^     Orderlib.PRG (PROC)$' <(tail -n "$lines" "$work/out") || fail "third tree: $(tail -n "$lines" "$work/out")"
 grep -q "\[see $((lines + 1))\]" "$work/out" || true
 
+# --- --classic: the dialogue's own scan, without the dialogue
+for source in "$here/fixture" "$here/../../examples/inventory"; do
+  rm -rf "$work/classic" && cp -a "$source" "$work/classic"
+  (cd "$work/classic" && printf '\nMAIN\n' | "$kaltor" >/dev/null 2>&1) || fail "dialogue on $source"
+  mv "$work/classic/KALTOR.TXT" "$work/dialogue.txt"
+  run_in "$work/classic" --classic --format report MAIN
+  expect 0 "--classic --format report ($source)"
+  cmp -s "$work/out" "$work/dialogue.txt" || fail "--classic --format report: not the dialogue's report ($source)"
+  run_in "$work/classic" --classic MAIN
+  expect 0 "--classic ($source)"
+  perl -e 'local $/; my $r = <STDIN>; $r =~ s/\x1a.*//s; $r =~ s/\r\n/\n/g; $r =~ s/^[^\n]*\n\n//; print $r' \
+    <"$work/dialogue.txt" | cmp -s - "$work/out" || fail "--classic: not the report's lines ($source): $(cat "$work/out")"
+  run_in "$work" --classic -o "$work/classic.txt" --format report -d classic/ MAIN
+  expect 0 "--classic -o -d ($source)"
+  [ "$(sed -n 3p "$work/classic.txt" | tr -d '\r')" = "classic/MAIN.PRG" ] || fail "--classic -d: start line"
+  [ -e "$work/classic/KALTOR.TXT" ] && fail "--classic wrote KALTOR.TXT"
+done
+# The fixture's one LF file that the dialogue reads (Entry.PRG) is warned about, once.
+run_in "$app" --classic MAIN
+[ "$(cat "$work/err")" = "kaltor: warning: Entry.PRG has LF line ends but no CR: the dialogue reads it as a few long lines" ] ||
+  fail "--classic warnings: $(cat "$work/err")"
+mkdir "$work/lf"
+printf 'DO SUB\r\nDO SUB\r\nDO SUB\r\n' >"$work/lf/MAIN.PRG"
+printf '* read as one line\nDO OTHER\n' >"$work/lf/SUB.PRG"
+run_in "$work/lf" --classic MAIN
+expect 0 "--classic, a file read three times"
+[ "$(grep -c 'SUB.PRG has LF line ends' "$work/err")" = 1 ] || fail "--classic warnings: $(cat "$work/err")"
+run_in "$app" --classic NOSUCH
+expect 1 "--classic, start missing"
+grep -qx "kaltor: cannot read NOSUCH.PRG: no such file" "$work/err" || fail "--classic, start missing: $(cat "$work/err")"
+
 # --- a program that calls itself and its caller over and over: done at once
 mkdir "$work/selfcall"
 printf 'DO MAIN\r\nDO A\r\nDO MAIN\r\nDO A\r\n' >"$work/selfcall/MAIN.PRG"

@@ -51,7 +51,7 @@ class MemoryReportFile : public ReportFile {
       // What reached the medium before the failure, cut back to whole records.
       const std::size_t partial = std::min(size, failure->bytesWritten);
       content.append(data, partial);
-      content.resize(content.size() - content.size() % 128);
+      content.resize(content.size() - content.size() % kRecordSize);
       return failure->error;
     }
     content.append(data, size);

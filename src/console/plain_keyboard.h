@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
-#include "platform/console.h"
+#include "platform/byte_input.h"
+#include "platform/keyboard.h"
 
 namespace kaltor {
 
@@ -11,7 +13,7 @@ namespace kaltor {
 // the end of input ends the answer read so far and leaves every later one empty.
 class PlainKeyboard : public Keyboard {
  public:
-  explicit PlainKeyboard(int fd) : fd_(fd) {}
+  explicit PlainKeyboard(std::unique_ptr<ByteInput> input) : input_(std::move(input)) {}
   Answer readAnswer(std::string_view prompt, AnswerEcho& echo) override;
 
  private:
@@ -19,7 +21,7 @@ class PlainKeyboard : public Keyboard {
   int next();
   int peek();
 
-  int fd_;
+  std::unique_ptr<ByteInput> input_;
   std::array<char, 4096> buffer_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

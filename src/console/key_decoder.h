@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/line_editor.h"
+#include "console/key.h"
 
 namespace kaltor {
 
@@ -26,14 +26,14 @@ class KeyDecoder {
   // No byte came within the wait: a lone ESC is the Esc key, a cut sequence is dropped.
   std::optional<Key> timeout();
   // A sequence has begun, so the reader should wait only briefly for its next byte.
-  bool pending() const { return state_ != State::Ground; }
+  bool pending() const { return state_ != State::kGround; }
 
  private:
-  enum class State { Ground, Escape, Csi, CsiBracket, Ss3, Discard };
+  enum class State { kGround, kEscape, kCsi, kCsiBracket, kSs3, kDiscard };
   std::optional<Key> finishCsi(unsigned char final);
   void reset();
 
-  State state_ = State::Ground;
+  State state_ = State::kGround;
   int firstParameter_ = -1;
   bool secondParameter_ = false;
   int length_ = 0;

@@ -1,4 +1,4 @@
-#include "graph/start_program.h"
+#include "cli/start_program.h"
 
 #include "graph/reference_name.h"
 #include "session/start_path.h"

@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.h"
+#include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 namespace kaltor {
 namespace {
 
-constexpr Key Left = Key::named(KeyName::Left);
-constexpr Key Right = Key::named(KeyName::Right);
-constexpr Key Home = Key::named(KeyName::Home);
-constexpr Key End = Key::named(KeyName::End);
-constexpr Key Delete = Key::named(KeyName::Delete);
-constexpr Key Escape = Key::named(KeyName::Escape);
-constexpr Key Ignored = Key::named(KeyName::Ignored);
+constexpr Key Left = Key::named(KeyName::kLeft);
+constexpr Key Right = Key::named(KeyName::kRight);
+constexpr Key Home = Key::named(KeyName::kHome);
+constexpr Key End = Key::named(KeyName::kEnd);
+constexpr Key Delete = Key::named(KeyName::kDelete);
+constexpr Key Escape = Key::named(KeyName::kEscape);
+constexpr Key Ignored = Key::named(KeyName::kIgnored);
 
 // Feeds the bytes one by one, as read; "|" in the input stands for the wait running out.
 std::vector<Key> decode(std::string_view input) {

@@ -4,14 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace kaltor {
+#include "graph/graph_builder.h"
 
-// Where an analysis run starts: the file to open and the prefix every name the application
-// references is looked up under.
-struct StartProgram {
-  std::string path;    // as given, `.PRG` added when it has no extension: `app/MAIN.PRG`
-  std::string prefix;  // `app/`; or the drive prefix when one is given
-};
+namespace kaltor {
 
 // START as the command line gives it. With a drive prefix (meant as the dialogue's first
 // answer: one letter gets `:`) the start is looked up under it like every other name;

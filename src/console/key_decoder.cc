@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.h"
+#include "console/key_decoder.h"
 
 namespace kaltor {
 
@@ -15,15 +15,15 @@ constexpr bool isFinalByte(unsigned char byte) {
 std::optional<Key> letterKey(unsigned char final) {
   switch (final) {
     case 'C':
-      return Key::named(KeyName::Right);
+      return Key::named(KeyName::kRight);
     case 'D':
-      return Key::named(KeyName::Left);
+      return Key::named(KeyName::kLeft);
     case 'H':
-      return Key::named(KeyName::Home);
+      return Key::named(KeyName::kHome);
     case 'F':
-      return Key::named(KeyName::End);
+      return Key::named(KeyName::kEnd);
     default:
-      return Key::named(KeyName::Ignored);
+      return Key::named(KeyName::kIgnored);
   }
 }
 
@@ -31,21 +31,21 @@ std::optional<Key> tildeKey(int parameter) {
   switch (parameter) {
     case 1:
     case 7:
-      return Key::named(KeyName::Home);
+      return Key::named(KeyName::kHome);
     case 4:
     case 8:
-      return Key::named(KeyName::End);
+      return Key::named(KeyName::kEnd);
     case 3:
-      return Key::named(KeyName::Delete);
+      return Key::named(KeyName::kDelete);
     default:
-      return Key::named(KeyName::Ignored);
+      return Key::named(KeyName::kIgnored);
   }
 }
 
 }  // namespace
 
 void KeyDecoder::reset() {
-  state_ = State::Ground;
+  state_ = State::kGround;
   firstParameter_ = -1;
   secondParameter_ = false;
   length_ = 0;
@@ -61,44 +61,44 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
 std::optional<Key> KeyDecoder::feed(unsigned char byte) {
   // No sequence holds a control byte: one that comes (Enter, the break key, another ESC)
   // drops the sequence begun and counts for itself.
-  if (state_ != State::Ground && byte < 0x20) reset();
+  if (state_ != State::kGround && byte < 0x20) reset();
   switch (state_) {
-    case State::Ground:
+    case State::kGround:
       if (byte == kEscape) {
-        state_ = State::Escape;
+        state_ = State::kEscape;
         return std::nullopt;
       }
       return Key::typed(byte);
-    case State::Escape:
+    case State::kEscape:
       if (byte == '[') {
-        state_ = State::Csi;
+        state_ = State::kCsi;
         return std::nullopt;
       }
       if (byte == 'O') {
-        state_ = State::Ss3;
+        state_ = State::kSs3;
         return std::nullopt;
       }
       reset();
-      return Key::named(KeyName::Ignored);
-    case State::Ss3:
+      return Key::named(KeyName::kIgnored);
+    case State::kSs3:
       reset();
       return letterKey(byte);
-    case State::CsiBracket:
+    case State::kCsiBracket:
       reset();
-      return Key::named(KeyName::Ignored);
-    case State::Discard:
+      return Key::named(KeyName::kIgnored);
+    case State::kDiscard:
       if (!isFinalByte(byte)) return std::nullopt;
       reset();
-      return Key::named(KeyName::Ignored);
-    case State::Csi:
+      return Key::named(KeyName::kIgnored);
+    case State::kCsi:
       if (byte == '[' && length_ == 0) {
-        state_ = State::CsiBracket;
+        state_ = State::kCsiBracket;
         return std::nullopt;
       }
       if (isFinalByte(byte)) return finishCsi(byte);
       if (++length_ > kMaxSequence || byte > 0x3F) {
         // No key sends this: the rest of it is dropped up to its final byte.
-        state_ = State::Discard;
+        state_ = State::kDiscard;
         return std::nullopt;
       }
       if (byte >= '0' && byte <= '9') {
@@ -116,10 +116,10 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
 }
 
 std::optional<Key> KeyDecoder::timeout() {
-  if (state_ == State::Ground) return std::nullopt;
-  const bool lone = state_ == State::Escape;
+  if (state_ == State::kGround) return std::nullopt;
+  const bool lone = state_ == State::kEscape;
   reset();
-  return Key::named(lone ? KeyName::Escape : KeyName::Ignored);
+  return Key::named(lone ? KeyName::kEscape : KeyName::kIgnored);
 }
 
 }  // namespace kaltor

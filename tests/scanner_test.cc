@@ -1,4 +1,4 @@
-#include "scanner/scan_loop.h"
+#include "scanner/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,25 @@ using testing::FakeConsole;
 using testing::MemoryFileSystem;
 using Op = MemoryFileSystem::Op;
 
-// The loop on MAIN.PRG, with the report open; the screen shows the tree alone.
+// The scan of MAIN.PRG, with the report open; the screen shows the tree alone.
 struct Scan {
-  Scan() : state(fs), writer(console, fs) {}
+  explicit Scan(std::string drivePrefix = "")
+      : screen(console), writer(screen, fs), scanner(fs, writer, std::move(drivePrefix)) {}
   void run() {
     ASSERT_EQ(writer.openReport(), std::nullopt);
-    ASSERT_TRUE(state.sources.openAbove("MAIN.PRG"));
-    ScanContext context{state, writer};
-    runScanLoop(context);
+    ASSERT_TRUE(scanner.openStart("MAIN.PRG"));
+    failure = scanner.scan();
   }
 
   MemoryFileSystem fs;
   FakeConsole console;
-  ScanState state;
+  ScreenSink screen;
   ReportWriter writer;
+  Scanner scanner;
+  std::optional<Failure> failure;
 };
 
-TEST(ScanLoop, OnlyLeadingBlanksAreRemoved) {
+TEST(Scanner, OnlyLeadingBlanksAreRemoved) {
   Scan scan;
   scan.fs.addFile("MAIN.PRG",
                   "DO A\r\n"
@@ -47,13 +49,12 @@ TEST(ScanLoop, OnlyLeadingBlanksAreRemoved) {
             "     A.PRG (file not found)\n"
             "     B.PRG (file not found)\n"
             "     G.PRG (file not found)\n");
-  EXPECT_EQ(scan.state.sources.level(), 0);
+  EXPECT_EQ(scan.scanner.level(), 0);
   EXPECT_EQ(scan.fs.opened(), (std::vector<std::string>{"MAIN.PRG", "A.PRG", "B.PRG", "G.PRG"}));
 }
 
-TEST(ScanLoop, NestedFilesAreReadWhereTheyAreNamed) {
-  Scan scan;
-  scan.state.drivePrefix = "B:";
+TEST(Scanner, NestedFilesAreReadWhereTheyAreNamed) {
+  Scan scan("B:");
   scan.fs.addFile("MAIN.PRG", "DO ONE\r\nDO FOUR\r\n");
   // ONE ends with the call of TWO, and TWO with the call of THREE: when THREE is ended,
   // both are closed in turn and the scan goes on after DO ONE.
@@ -69,12 +70,12 @@ TEST(ScanLoop, NestedFilesAreReadWhereTheyAreNamed) {
             "          TWO.PRG\n"
             "               THREE.PRG\n"
             "     FOUR.PRG\n");
-  EXPECT_EQ(scan.state.sources.level(), 0);
-  EXPECT_EQ(scan.state.fatal, std::nullopt);
+  EXPECT_EQ(scan.scanner.level(), 0);
+  EXPECT_EQ(scan.failure, std::nullopt);
   EXPECT_EQ(scan.fs.openHandles(), 1);  // the report only
 }
 
-TEST(ScanLoop, FailureToReadOrCloseStopsTheScan) {
+TEST(Scanner, FailureToReadOrCloseStopsTheScan) {
   const auto addFiles = [](MemoryFileSystem& fs) {
     fs.addFile("MAIN.PRG", "DO ONE\r\nDO TWO\r\n");
     fs.addFile("ONE.PRG", "X\r\n");
@@ -100,13 +101,13 @@ TEST(ScanLoop, FailureToReadOrCloseStopsTheScan) {
     scan.run();
     ASSERT_EQ(scan.fs.log()[static_cast<std::size_t>(number)],
               clean.fs.log()[static_cast<std::size_t>(number)]);
-    ASSERT_TRUE(scan.state.fatal.has_value());
-    EXPECT_EQ(scan.state.fatal->operation, Failure::Operation::kReadSource);
-    EXPECT_EQ(scan.state.fatal->error, FsError::kMedia);
+    ASSERT_TRUE(scan.failure.has_value());
+    EXPECT_EQ(scan.failure->operation, Failure::Operation::kReadSource);
+    EXPECT_EQ(scan.failure->error, FsError::kMedia);
     EXPECT_EQ(scan.console.text, "     ONE.PRG\n");
     // Nothing is opened after the failure; what is still open is left to the session.
     EXPECT_EQ(scan.fs.opened(), (std::vector<std::string>{"MAIN.PRG", "ONE.PRG"}));
-    scan.state.sources.closeAll();
+    scan.scanner.closeAll();
   }
 }
 

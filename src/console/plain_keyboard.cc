@@ -1,8 +1,4 @@
-#include "platform/plain_keyboard.h"
-
-#include <unistd.h>
-
-#include <cerrno>
+#include "console/plain_keyboard.h"
 
 namespace kaltor {
 
@@ -11,16 +7,10 @@ constexpr char kBreak = 0x03;
 }
 
 int PlainKeyboard::peek() {
-  while (pos_ == end_ && !exhausted_) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n > 0) {
-      pos_ = 0;
-      end_ = static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      exhausted_ = true;  // the end of input, or input that can't be read
-    }
+  if (pos_ == end_ && !exhausted_) {
+    pos_ = 0;
+    end_ = input_->read(buffer_.data(), buffer_.size());
+    exhausted_ = end_ == 0;
   }
   return pos_ < end_ ? static_cast<unsigned char>(buffer_[pos_]) : -1;
 }

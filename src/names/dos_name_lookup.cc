@@ -1,4 +1,4 @@
-#include "platform/dos_name_lookup.h"
+#include "names/dos_name_lookup.h"
 
 #include <algorithm>
 

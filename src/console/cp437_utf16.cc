@@ -1,9 +1,9 @@
-#include "platform/cp437_utf16.h"
+#include "console/cp437_utf16.h"
 
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace kaltor {
 
