@@ -76,7 +76,8 @@ struct Parser {
     app.add_option("-r,--callers", callers, "Show what calls NAME, and their callers, as a tree")
         ->type_name("NAME");
     app.add_flag("-x,--xref", options.xref, "List every reference with its file and line");
-    app.add_flag("--unused", options.unused, "List the files and procedures no start program reaches");
+    app.add_flag("--unused", options.unused,
+                 "List the files and procedures no start program reaches");
     app.add_flag("--dynamic", options.dynamic, "List the references made at run time");
     app.add_flag("--summary", options.summary, "Count files, units and references");
   }
