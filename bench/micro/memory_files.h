@@ -68,6 +68,11 @@ class MemoryFiles : public FileSystem {
   }
   std::size_t reportBytes = 0;
 
+  bool listFolder(const std::string&, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    return false;
+  }
+
  private:
   std::map<std::string, std::string> files_;
 };

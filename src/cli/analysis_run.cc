@@ -67,7 +67,7 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   }
   auto out = openOutput(options, fileSystem, screen, messages);
   if (!out) return kExitFailure;
-  renderOutput(build.graph, options, *out);
+  renderOutput(build.graph, options, fileSystem, *out);
   const int status =
       options.strict && holdsBrokenReference(build.graph) ? kExitBrokenReference : kExitCompleted;
   return finishOutput(options, *out, status, messages);

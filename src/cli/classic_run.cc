@@ -114,6 +114,9 @@ class ClassicFiles : public FileSystem {
   std::optional<std::string> resolve(const std::string& path) override {
     return files_.resolve(path);
   }
+  bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
+    return files_.listFolder(path, entries);
+  }
   std::unique_ptr<ReportFile> createReport(const std::string&, FsError* error) override {
     *error = FsError::kNone;
     if (options_.format == OutputFormat::kReport) return std::make_unique<StreamRecords>(out_);
