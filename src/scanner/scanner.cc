@@ -48,10 +48,11 @@ inline std::string_view withoutLeadingBlanks(std::string_view line) {
                                                bool procedureMode) {
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   const std::uint64_t differs = head ^ kBlanks;
-  const std::string_view text =
-      differs == 0 ? withoutLeadingBlanks(line)
-                   // The first byte that is no blank lies within the line, or is the CR after it.
-                   : line.substr(static_cast<std::size_t>(std::countr_zero(differs)) / 8);
+  // The first byte that is no blank lies within the line, or is the CR right after it.
+  const auto blanks = static_cast<unsigned>(std::countr_zero(differs)) / 8;
+  const std::string_view text = differs == 0
+                                    ? withoutLeadingBlanks(line)
+                                    : std::string_view(line.data() + blanks, line.size() - blanks);
   return !mayBeStatement(text) || doesNothing(text, procedureMode);
 }
 
