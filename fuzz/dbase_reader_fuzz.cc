@@ -12,6 +12,7 @@
 
 #include "fuzz_checks.h"
 #include "graph/dbase_reader.h"
+#include "graph/dbase_statement.h"
 
 namespace {
 
@@ -130,6 +131,19 @@ void checkFacts(const kaltor::SourceFacts& facts, std::string_view text) {
   CHECK(facts.units.back().lastLine == facts.lines);
 }
 
+// The quick first test of a statement never turns away one that names a command.
+void checkQuickTest(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (kaltor::commandOf(line) != kaltor::Command::kNone) CHECK(kaltor::canBeginCommand(line));
+    begin = end + 1;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kaltor::SourceFacts facts = readAll(bytes, seed, 1 + seed % 300);
   CHECK(facts.bytes == read.size());
   checkFacts(facts, withoutNuls);
+  checkQuickTest(withoutNuls);
 
   // The same facts whatever the reads, and with the NULs taken out.
   kaltor::SourceFacts whole = readAll(bytes, 0, 1 << 16);

@@ -72,6 +72,8 @@ class DbaseReader {
 
  private:
   void appendSegment(std::string_view segment);
+  const char* readWholeLines(const char* p, const char* end);
+  void countLine();
   void endPhysicalLine(std::string_view lastSegment);
   void endFile();
   void handleStatement(std::string_view text, std::uint32_t line);
