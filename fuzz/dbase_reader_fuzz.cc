@@ -160,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkQuickTest(withoutNuls);
 
   // The same facts whatever the reads, and with the NULs taken out.
-  kaltor::SourceFacts whole = readAll(bytes, 0, 1 << 16);
+  kaltor::SourceFacts whole = readAll(bytes, 0, bytes.size() + 1);
   CHECK(whole == facts);
-  kaltor::SourceFacts clean = readAll(withoutNuls, seed, 1 << 16);
+  kaltor::SourceFacts clean = readAll(withoutNuls, seed, withoutNuls.size() + 1);
   CHECK(clean.bytes == withoutNuls.size());
   clean.bytes = facts.bytes;
   CHECK(clean == facts);

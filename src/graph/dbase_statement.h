@@ -39,9 +39,13 @@ inline bool canBeginCommand(std::string_view text) {
   // ASCII letters in lower case; a tab reads as `)`, a missing byte as a blank. No other
   // byte becomes a letter this way.
   std::uint32_t four = 0x20202020;
-  for (std::size_t i = 0; i < 4 && i < text.size(); ++i) {
-    four &= ~(0xFFu << (8 * i));
-    four |= (static_cast<unsigned char>(text[i]) | 0x20u) << (8 * i);
+  if (text.size() >= 4) {
+    const auto byte = [&](std::size_t i) {
+      return std::uint32_t{static_cast<unsigned char>(text[i])};
+    };
+    four |= byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;  // one load
+  } else {
+    four |= packBytes(text);
   }
   const std::uint32_t two = four & 0xFFFF;
   const std::uint32_t three = four & 0xFFFFFF;
