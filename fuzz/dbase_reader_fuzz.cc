@@ -13,13 +13,14 @@
 #include "fuzz_checks.h"
 #include "graph/dbase_reader.h"
 #include "graph/dbase_statement.h"
+#include "scanner/control_bytes.h"
 
 namespace {
 
-constexpr char kNul = 0x00;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kCtrlZ = 0x1A;
+using kaltor::kCr;
+using kaltor::kCtrlZ;
+using kaltor::kLf;
+using kaltor::kNul;
 
 // Hands out its bytes in reads whose sizes follow a small generator (seed 0: reads as large as
 // asked for), and checks that it is not asked again once it has said it is at its end.

@@ -14,10 +14,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr char kNul = 0x00;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kNowhere = std::string::npos;
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 
