@@ -30,29 +30,6 @@ std::size_t lastNonBlank(std::string_view text) {
   return i == 0 ? kNowhere : i - 1;
 }
 
-// The text after its leading blanks and tabs. Eight bytes are tested at a time: a byte is a
-// blank or a tab exactly when it XORs to zero with one of them.
-std::string_view withoutLeadingBlanks(std::string_view text) {
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    const auto nonZeroBytes = [](std::uint64_t v) {
-      return (((v & kLow7) + kLow7) | v) & kHighBits;
-    };
-    while (text.size() - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      const std::uint64_t other =
-          nonZeroBytes(word ^ 0x2020202020202020ull) & nonZeroBytes(word ^ 0x0909090909090909ull);
-      if (other != 0) return text.substr(i + std::countr_zero(other) / 8);
-      i += 8;
-    }
-  }
-  while (i < text.size() && isBlank(text[i])) ++i;
-  return text.substr(i);
-}
-
 SourceFacts freshFacts() {
   SourceFacts facts;
   facts.units.emplace_back();
@@ -69,6 +46,7 @@ bool DbaseReader::feed(std::string_view bytes) {
   if (ended_) return false;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
+  maskBase_ = nullptr;  // a mask is good for one chunk
   const char* p = begin;
   while (p < end) {
     if (afterCr_) {
@@ -141,15 +119,43 @@ void DbaseReader::appendSegment(std::string_view segment) {
 
 // The fast way through the many lines that lie whole in the chunk and are no part of a
 // continued statement or a TEXT block: read where they stand. Returns where the first line
-// that needs the general way begins, or the chunk's end.
+// that needs the general way begins, or the chunk's end. The line ends are taken from a mask
+// of the 64 bytes from `base` on, so most lines cost no search of their own.
 const char* DbaseReader::readWholeLines(const char* p, const char* end) {
+  // The block's mask is kept for the next call in the same chunk: a continued statement
+  // leaves this way and comes back a line later.
+  const char* base = maskBase_;
+  std::uint64_t pending = 0;  // flagged bytes from p on
+  if (base != nullptr && p >= base && p - base < 64) {
+    pending = mask_ & (~std::uint64_t{0} << (p - base));
+  } else {
+    base = p;
+    pending = controlByteMask(base, end);
+  }
   while (!inText_) {
-    const char* const stop = findControlByte(p, end, kLineBytes);
+    const char* stop = end;
+    for (;;) {
+      if (pending == 0) {
+        if (end - base <= 64) break;
+        base += 64;
+        pending = controlByteMask(base, end);
+        continue;
+      }
+      const char* const flagged = base + std::countr_zero(pending);
+      pending &= pending - 1;
+      if (kLineBytes[static_cast<unsigned char>(*flagged)]) {
+        stop = flagged;
+        break;
+      }
+    }
     if (stop == end || *stop == kNul || *stop == kCtrlZ) break;
-    const std::string_view text =
-        withoutLeadingBlanks(std::string_view(p, static_cast<std::size_t>(stop - p)));
-    const std::size_t last = lastNonBlank(text);
-    if (last != kNowhere && text[last] == ';') break;  // it continues
+    maskBase_ = base;
+    mask_ = pending | std::uint64_t{1} << (stop - base);
+    const char* first = p;
+    while (first < stop && isBlank(*first)) ++first;
+    const char* last = stop;
+    while (last > first && isBlank(last[-1])) --last;
+    if (last > first && last[-1] == ';') break;  // it continues
     const char* next = stop + 1;
     if (*stop == kCr) {
       if (next < end && *next == kLf) {
@@ -159,9 +165,17 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
       }
     }
     countLine();
+    const std::string_view text(first, static_cast<std::size_t>(stop - first));
     if (canBeginCommand(text)) handleStatement(text.substr(0, kStatementKeep), lineCount_);
     p = next;
     if (afterCr_) break;
+    // Forget the flags before `next` (the LF of a CR LF); past the block, start a new one.
+    if (next - base >= 64) {
+      base = next;
+      pending = next < end ? controlByteMask(base, end) : 0;
+    } else {
+      pending &= ~std::uint64_t{0} << (next - base);
+    }
   }
   return p;
 }
