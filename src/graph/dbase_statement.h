@@ -49,20 +49,18 @@ inline bool canBeginCommand(std::string_view text) {
   }
   const std::uint32_t two = four & 0xFFFF;
   const std::uint32_t three = four & 0xFFFFFF;
+  // Each test gives 0 or 1 and they are joined bitwise: one branch for the caller, not one
+  // for each word tried.
+  const auto is = [](bool test) { return static_cast<unsigned>(test); };
   // A word ends at a blank, a tab, the end, or for commandOf at a `&&`.
-  const auto endsWord = [](std::uint32_t c) { return c == 0x20 || c == ('\t' | 0x20) || c == '&'; };
-  switch (four) {
-    case packBytes("clos"):
-    case packBytes("func"):
-    case packBytes("labe"):
-    case packBytes("proc"):
-    case packBytes("repo"):
-    case packBytes("text"):
-      return true;
-    default:
-      return (three == packBytes("set") && endsWord(four >> 24)) ||
-             (two == packBytes("do") && endsWord(three >> 16));
-  }
+  const auto endsWord = [&](std::uint32_t c) {
+    return is(c == 0x20) | is(c == ('\t' | 0x20)) | is(c == '&');
+  };
+  return (is(four == packBytes("clos")) | is(four == packBytes("func")) |
+          is(four == packBytes("labe")) | is(four == packBytes("proc")) |
+          is(four == packBytes("repo")) | is(four == packBytes("text")) |
+          (is(three == packBytes("set")) & endsWord(four >> 24)) |
+          (is(two == packBytes("do")) & endsWord(three >> 16))) != 0;
 }
 
 // The command the statement's first word names.
