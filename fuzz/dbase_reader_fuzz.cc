@@ -13,7 +13,9 @@
 #include "fuzz_checks.h"
 #include "graph/dbase_reader.h"
 #include "graph/dbase_statement.h"
+#include "graph/stop_bytes_portable.h"
 #include "scanner/control_bytes.h"
+#include "stop_bytes.h"
 
 namespace {
 
@@ -145,6 +147,15 @@ void checkQuickTest(std::string_view text) {
   }
 }
 
+// The build's stop-byte mask says what the portable one says, for whole and cut blocks.
+void checkStopByteMask(std::string_view bytes) {
+  const char* const end = bytes.data() + bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += 61) {
+    const char* const p = bytes.data() + at;
+    CHECK(kaltor::stopByteMask(p, end) == kaltor::stopByteMaskPortable(p, end));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -159,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CHECK(facts.bytes == read.size());
   checkFacts(facts, withoutNuls);
   checkQuickTest(withoutNuls);
+  checkStopByteMask(bytes);
 
   // The same facts whatever the reads, and with the NULs taken out.
   kaltor::SourceFacts whole = readAll(bytes, 0, bytes.size() + 1);

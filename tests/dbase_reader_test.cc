@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "graph/stop_bytes_portable.h"
+#include "stop_bytes.h"
+
 namespace kaltor {
 namespace {
 
@@ -442,6 +445,22 @@ TEST(DbaseReader, ReaderServesOneFileAfterAnother) {
   const SourceFacts second = reader.finish();
   EXPECT_EQ(describeReferences(second), "1 DO C | 2 DO D");
   EXPECT_EQ(describeUnits(second), "main 1-2");
+}
+
+// The build's stop-byte mask (SSE2 on x86-64) says what the portable one says, for every
+// byte value at every place of a block, and for blocks cut short by the end of a chunk.
+TEST(DbaseReader, StopByteMaskOfTheBuildIsThePortableOne) {
+  std::string bytes(64 + 256, 'x');
+  for (int i = 0; i < 256; ++i) bytes[64 + static_cast<std::size_t>(i)] = static_cast<char>(i);
+  const char* const end = bytes.data() + bytes.size();
+  for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+    const char* const p = bytes.data() + at;
+    EXPECT_EQ(stopByteMask(p, end), stopByteMaskPortable(p, end)) << at;
+    const char* const shortEnd = std::min(p + 5, end);
+    EXPECT_EQ(stopByteMask(p, shortEnd), stopByteMaskPortable(p, shortEnd)) << at;
+  }
+  const std::string lineEnds = std::string("a\r\nb") + '\0' + "c\x1a\n";
+  EXPECT_EQ(stopByteMask(lineEnds.data(), lineEnds.data() + lineEnds.size()), 0b11010110u);
 }
 
 }  // namespace

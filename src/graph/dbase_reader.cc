@@ -9,6 +9,7 @@
 
 #include "graph/dbase_statement.h"
 #include "scanner/control_bytes.h"
+#include "stop_bytes.h"  // SSE2 or portable, as the build chose
 
 namespace kaltor {
 
@@ -120,37 +121,28 @@ void DbaseReader::appendSegment(std::string_view segment) {
 // The fast way through the many lines that lie whole in the chunk and are no part of a
 // continued statement or a TEXT block: read where they stand. Returns where the first line
 // that needs the general way begins, or the chunk's end. The line ends are taken from a mask
-// of the 64 bytes from `base` on, so most lines cost no search of their own.
+// of the stop bytes of 64 bytes at a time, so most lines cost no search of their own.
 const char* DbaseReader::readWholeLines(const char* p, const char* end) {
   // The block's mask is kept for the next call in the same chunk: a continued statement
   // leaves this way and comes back a line later.
   const char* base = maskBase_;
-  std::uint64_t pending = 0;  // flagged bytes from p on
+  std::uint64_t pending = 0;  // the stop bytes from p on
   if (base != nullptr && p >= base && p - base < 64) {
     pending = mask_ & (~std::uint64_t{0} << (p - base));
   } else {
     base = p;
-    pending = controlByteMask(base, end);
+    pending = stopByteMask(base, end);
   }
   while (!inText_) {
-    const char* stop = end;
-    for (;;) {
-      if (pending == 0) {
-        if (end - base <= 64) break;
-        base += 64;
-        pending = controlByteMask(base, end);
-        continue;
-      }
-      const char* const flagged = base + std::countr_zero(pending);
-      pending &= pending - 1;
-      if (kLineBytes[static_cast<unsigned char>(*flagged)]) {
-        stop = flagged;
-        break;
-      }
+    while (pending == 0 && end - base > 64) {
+      base += 64;
+      pending = stopByteMask(base, end);
     }
-    if (stop == end || *stop == kNul || *stop == kCtrlZ) break;
+    if (pending == 0) break;  // the chunk ends in this line
+    const char* const stop = base + std::countr_zero(pending);
+    if (*stop == kNul || *stop == kCtrlZ) break;
     maskBase_ = base;
-    mask_ = pending | std::uint64_t{1} << (stop - base);
+    mask_ = pending;
     const char* first = p;
     while (first < stop && isBlank(*first)) ++first;
     const char* last = stop;
@@ -169,10 +161,10 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
     if (canBeginCommand(text)) handleStatement(text.substr(0, kStatementKeep), lineCount_);
     p = next;
     if (afterCr_) break;
-    // Forget the flags before `next` (the LF of a CR LF); past the block, start a new one.
+    // Forget the stop bytes before `next` (the LF of a CR LF); past the block, a new one.
     if (next - base >= 64) {
       base = next;
-      pending = next < end ? controlByteMask(base, end) : 0;
+      pending = next < end ? stopByteMask(base, end) : 0;
     } else {
       pending &= ~std::uint64_t{0} << (next - base);
     }

@@ -79,8 +79,8 @@ class DbaseReader {
   void endFile();
   void handleStatement(std::string_view text, std::uint32_t line);
 
-  const char* maskBase_ = nullptr;  // in the chunk being fed: the block mask_ flags
-  std::uint64_t mask_ = 0;          // its flagged bytes not yet taken, as readWholeLines left them
+  const char* maskBase_ = nullptr;  // in the chunk being fed: the block of mask_
+  std::uint64_t mask_ = 0;          // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
   Statement statement_;          // used again for every statement
   std::string kept_;             // the start of the statement being read, when it can't be a view

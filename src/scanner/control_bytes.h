@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -14,14 +13,6 @@ inline constexpr char kNul = 0x00;
 inline constexpr char kLf = 0x0A;
 inline constexpr char kCr = 0x0D;
 inline constexpr char kCtrlZ = 0x1A;  // ends the file
-
-inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-
-constexpr std::uint64_t byteSwapped(std::uint64_t v) {
-  std::uint64_t out = 0;
-  for (int i = 0; i < 8; ++i) out |= ((v >> (8 * i)) & 0xFF) << (8 * (7 - i));
-  return out;
-}
 
 // A set of control bytes that end a run of ordinary text: each below 0x1B.
 using ControlBytes = std::array<bool, 256>;
@@ -38,6 +29,7 @@ constexpr ControlBytes controlBytes(std::initializer_list<char> bytes) {
 // where it is ordinary) are stepped over.
 inline const char* findControlByte(const char* p, const char* end, const ControlBytes& set) {
   if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     while (end - p >= 8) {
       std::uint64_t word;
@@ -54,34 +46,6 @@ inline const char* findControlByte(const char* p, const char* end, const Control
   }
   while (p < end && !set[static_cast<unsigned char>(*p)]) ++p;
   return p;
-}
-
-// One bit for each of the 64 bytes at `p` (bit i for p[i]), set where the byte is below 0x1B,
-// so that every byte of a ControlBytes set is flagged (and tabs and other controls too, to be
-// stepped over). Bytes at or past `end` read as blanks, so a short last block is flagged only
-// where it has bytes.
-inline std::uint64_t controlByteMask(const char* p, const char* end) {
-  char block[64];
-  if (end - p < 64) {
-    std::memset(block, ' ', sizeof block);
-    std::memcpy(block, p, static_cast<std::size_t>(end - p));
-    p = block;
-  }
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  // Each byte's high bit moves to its own bit of the top byte, without carries.
-  constexpr std::uint64_t kGather = 0x0102040810204080ull;
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 8; ++i) {
-    std::uint64_t word;
-    std::memcpy(&word, p + 8 * i, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = byteSwapped(word);
-    // Exact for each byte: its low seven bits plus 0x65 reach 0x80 from 0x1B up, and a byte
-    // with its high bit set is no control byte.
-    const std::uint64_t below = ~(((word & kLow7) + kOnes * 0x65) | word) & kHighBits;
-    mask |= ((below >> 7) * kGather >> 56) << (8 * i);
-  }
-  return mask;
 }
 
 }  // namespace kaltor
