@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 need=()
-for pkg in cmake g++ dpkg-dev file man-db groff-base; do
+for pkg in cmake g++ libcli11-dev dpkg-dev file man-db groff-base; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -25,9 +25,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 echo "=== package: release build"
-# A folder of its own, so that the release preset's build folder keeps its tests.
+# The release preset (the program alone), in a folder of its own.
 build=build-package
-cmake --preset release -B "$build" -DKALTOR_BUILD_TESTS=OFF
+cmake --preset release -B "$build"
 cmake --build "$build" -j "$(nproc)"
 version=$(sed -n 's/^#define KALTOR_VERSION "\(.*\)"$/\1/p' "$build/src/generated/app/version.h")
 [ -n "$version" ] || fail "no version in the build"

@@ -34,7 +34,7 @@ done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
-    -DKALTOR_BUILD_TESTS=OFF >/dev/null
+    -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" --target kaltor kaltor_appgen -j 4 >/dev/null
 build=$(cd "$build" && pwd)

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string& report = files.file("KALTOR.TXT");
-  CHECK(report.size() % 128 == 0);
+  CHECK(report.size() % kaltor::kRecordSize == 0);
   if (!injected || failAt >= int(log.size())) {
     // A normal end: the text, one end byte, and zero filler to the end of its record.
     CHECK(!report.empty());

@@ -11,7 +11,7 @@
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "output/report_writer.h"
-#include "scanner/scan_state.h"
+#include "scanner/scanner.h"
 #include "scanner/statement_table.h"
 
 namespace {
@@ -22,10 +22,10 @@ const char* const kNames[] = {"MENU.PRG", "SALES.FRM", "ENTRY.FMT", "LIB.PRG", "
 
 // A completed report: text, one end byte, zero filler to a record boundary.
 void checkCompleted(const std::string& report) {
-  CHECK(report.size() % 128 == 0 && !report.empty());
+  CHECK(report.size() % kaltor::kRecordSize == 0 && !report.empty());
   const std::size_t end = report.find_last_not_of('\0');
   CHECK(end != std::string::npos && report[end] == 0x1A);
-  CHECK(report.size() - end - 1 < 128);
+  CHECK(report.size() - end - 1 < kaltor::kRecordSize);
 }
 
 }  // namespace
@@ -46,31 +46,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   kaltor::testing::FakeConsole console(width);
   {
-    kaltor::ScanState state(fs);
-    kaltor::ReportWriter writer(console, fs);
+    kaltor::ScreenSink screen(console);
+    kaltor::ReportWriter writer(screen, fs);
+    kaltor::Scanner scanner(fs, writer, "");
     CHECK(!writer.openReport());
-    writer.writeHeading("MAIN.PRG");
-    for (int i = 0; i < level; ++i)
-      CHECK(state.sources.openAbove("L" + std::to_string(i) + ".PRG"));
-    state.procedureMode = procedureMode;
+    CHECK(!writer.writeHeading("MAIN.PRG"));
+    CHECK(scanner.openStart("L0.PRG"));
+    for (int i = 1; i < level; ++i) {
+      bool opened = false;
+      CHECK(!scanner.nestedOpen("L" + std::to_string(i) + ".PRG", &opened) && opened);
+    }
+    scanner.setProcedureMode(procedureMode);
 
     const std::size_t first = line.find_first_not_of(' ');
     const std::string_view current =
         first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
-    kaltor::ScanContext context{state, writer};
     if (const auto handler = kaltor::findStatementHandler(current, procedureMode)) {
-      handler(context, current);
+      CHECK(!handler(scanner, current));
     }
-    const int after = state.sources.level();
+    const int after = scanner.level();
     CHECK(after == level || after == level + 1);
     CHECK(after >= 1 && after <= kaltor::SourceStack::kSourceSlots);
     CHECK(fs.openHandles() == after + 1);  // the sources and the report
-    CHECK(writer.screenSink().column() >= 1 &&
-          writer.screenSink().column() <= writer.screenSink().lineWidth());
-    CHECK(!state.fatal && !writer.failure());
+    CHECK(screen.column() >= 1 && screen.column() <= screen.lineWidth());
 
-    state.sources.closeAll();
-    writer.closeReport();
+    scanner.closeAll();
+    CHECK(!writer.closeReport());
     writer.endRun();
   }
   CHECK(fs.openHandles() == 0);

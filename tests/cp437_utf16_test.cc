@@ -1,4 +1,4 @@
-#include "platform/cp437_utf16.h"
+#include "console/cp437_utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_name_lookup.h"
+#include "names/dos_name_lookup.h"
 #include "platform/posix_directory_reader.h"
 #include "platform/posix_file_system.h"
 #include "temp_folder.h"
@@ -67,6 +67,17 @@ class DosNamesTest : public ::testing::Test {
     folder_.addFile("a/b.prg", "a/b");
     folder_.addFile("C:MAIN.PRG", "colon in the name");
     folder_.addFile("caf\xe9.prg", "latin-1");
+    // Every spelling of one name but for case, beside names around it: more names than a sort
+    // keeps in order by accident, so only a stable one leaves them in byte order.
+    for (int variant = 0; variant < 64; ++variant) {
+      std::string name = "abcdef";
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        if (variant & (1 << i)) name[i] = static_cast<char>(name[i] - 'a' + 'A');
+      }
+      folder_.addFile("Many/" + name + ".prg", name);
+    }
+    folder_.addFile("Many/abcde.prg", "abcde");
+    folder_.addFile("Many/abcdefg.prg", "abcdefg");
   }
 
   testing::TempFolder folder_;
@@ -99,6 +110,9 @@ TEST_F(DosNamesTest, OpensByTheNameAsWrittenThenByItsDosName) {
       {"Pair\\ONE.PRG", "Pair"},
       {"pair\\ONE.PRG", "PAIR"},
       {"PAIR\\one.prg", "PAIR"},
+      {"MANY\\abcdef.prg", "abcdef"},
+      {"MANY\\ABCDEF.PRG", "ABCDEF"},
+      {"MANY\\aBcDeF.PRG", "ABCDEF"},
       // A backslash or a colon in a real name is found as written; the colon is plain text.
       {"A\\B.PRG", "backslash in the name"},
       {"a\\B.PRG", "a/b"},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_table.h"
 #include "fake_console.h"
 #include "memory_file_system.h"
 #include "session/scan_session.h"
@@ -21,9 +22,8 @@ namespace {
 using testing::MemoryFileSystem;
 using Op = MemoryFileSystem::Op;
 
-constexpr std::size_t kRecord = 128;
 const std::string kReportName = "KALTOR.TXT";
-const std::string kOldReport(3 * kRecord, 'o');
+const std::string kOldReport(3 * kRecordSize, 'o');
 
 // An order-entry application: calls, missing programs, forms and formats that exist and
 // that don't, a procedure file, and enough listed forms for a report of many records.
@@ -136,7 +136,7 @@ const Kind kKinds[] = {
 };
 
 // Bytes of a short write that still reach the medium: three whole records and a part.
-constexpr std::size_t kShortWriteBytes = 3 * kRecord + 77;
+constexpr std::size_t kShortWriteBytes = 3 * kRecordSize + 77;
 
 const char* opName(Op op) {
   switch (op) {
@@ -158,36 +158,30 @@ const char* opName(Op op) {
   return "?";
 }
 
-// The message that a failure of `op` with `error` must show.
+// The message that a failure of `op` with `error` must show, from the table of messages.
 std::string fatalMessage(Op op, FsError error) {
   switch (op) {
     case Op::kRemoveReport:
     case Op::kCreateReport:
-      if (error == FsError::kWriteProtected) return "Disk Write Protect";
-      if (error == FsError::kNotReady) return "Disk not Ready";
-      if (error == FsError::kMedia) return "Disk Media Error";
-      return "Too many files";
+      return testing::tableMessage(Failure::Operation::kCreateReport, error);
     case Op::kWriteReport:
     case Op::kCloseReport:
-      if (error == FsError::kDiskFull) return "Disk full";
-      if (error == FsError::kWriteProtected) return "Disk Write Protect";
-      if (error == FsError::kNotReady) return "Disk not Ready";
-      return "Disk Media Error";
+      return testing::tableMessage(Failure::Operation::kWriteReport, error);
     default:
-      return error == FsError::kNotReady ? "Disk not Ready" : "Disk Media Error";
+      return testing::tableMessage(Failure::Operation::kReadSource, error);
   }
 }
 
 // The text of a completed report: everything before its end byte, which must be followed
 // by zero filler to the end of its record.
 std::string completedText(const std::string& report) {
-  EXPECT_EQ(report.size() % kRecord, 0u);
+  EXPECT_EQ(report.size() % kRecordSize, 0u);
   const std::size_t end = report.find('\x1a');
   if (end == std::string::npos) {
     ADD_FAILURE() << "no end byte";
     return report;
   }
-  EXPECT_LT(report.size() - end - 1, kRecord);
+  EXPECT_LT(report.size() - end - 1, kRecordSize);
   EXPECT_TRUE(std::all_of(report.begin() + end + 1, report.end(), [](char c) { return c == 0; }))
       << "filler is not zero";
   return report.substr(0, end);
@@ -327,7 +321,7 @@ TEST_F(FaultInjection, EveryOperationFailsEveryWay) {
           for (std::size_t i = 0; i + 1 < run.writeSizes.size(); ++i) before += run.writeSizes[i];
           const std::size_t reached =
               kind.shortWrite ? std::min(kShortWriteBytes, run.writeSizes.back()) : 0;
-          const std::size_t whole = (before + reached) / kRecord * kRecord;
+          const std::size_t whole = (before + reached) / kRecordSize * kRecordSize;
           ASSERT_TRUE(run.report);
           EXPECT_EQ(*run.report, clean.report->substr(0, whole));
           EXPECT_EQ(std::count(run.log.begin() + static_cast<long>(op) + 1, run.log.end(),

@@ -1,22 +1,23 @@
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
+#include "console/line_redraw.h"
 #include "vt_screen.h"
 
 namespace kaltor {
 namespace {
 
-constexpr Key L = Key::named(KeyName::Left);
-constexpr Key R = Key::named(KeyName::Right);
-constexpr Key Home = Key::named(KeyName::Home);
-constexpr Key End = Key::named(KeyName::End);
-constexpr Key Del = Key::named(KeyName::Delete);
-constexpr Key Esc = Key::named(KeyName::Escape);
+constexpr Key L = Key::named(KeyName::kLeft);
+constexpr Key R = Key::named(KeyName::kRight);
+constexpr Key Home = Key::named(KeyName::kHome);
+constexpr Key End = Key::named(KeyName::kEnd);
+constexpr Key Del = Key::named(KeyName::kDelete);
+constexpr Key Esc = Key::named(KeyName::kEscape);
 constexpr Key ctrl(char letter) {
   return Key::typed(static_cast<unsigned char>(letter & 0x1F));
 }
@@ -66,13 +67,13 @@ TEST(LineEditor, KeysEditTheLineAtTheCursor) {
       {"lone Esc clears", typed("JUNK") + std::vector{Esc} + typed("MAIN"), "MAIN", 4},
       {"other control bytes are ignored", typed("A\tB\a") + std::vector{ctrl('L'), ctrl('Z')}, "AB",
        2},
-      {"ignored keys change nothing", typed("AB") + std::vector{Key::named(KeyName::Ignored)}, "AB",
-       2},
+      {"ignored keys change nothing", typed("AB") + std::vector{Key::named(KeyName::kIgnored)},
+       "AB", 2},
       {"bytes from 0x80 are characters", typed("\x80\xff "), "\x80\xff ", 3},
   };
   for (const auto& c : cases) {
     LineEditor editor;
-    for (const Key& key : c.keys) EXPECT_EQ(editor.press(key), EditResult::Continue) << c.what;
+    for (const Key& key : c.keys) EXPECT_EQ(editor.press(key), EditResult::kContinue) << c.what;
     EXPECT_EQ(editor.text(), c.text) << c.what;
     EXPECT_EQ(editor.cursor(), c.cursor) << c.what;
   }
@@ -82,26 +83,26 @@ TEST(LineEditor, EnterAndBreakEndTheAnswerWhereverTheCursorIs) {
   for (const unsigned char enter : {'\r', '\n'}) {
     LineEditor editor;
     for (const Key& key : typed("MAIN") + std::vector{Home}) editor.press(key);
-    EXPECT_EQ(editor.press(Key::typed(enter)), EditResult::Finished);
+    EXPECT_EQ(editor.press(Key::typed(enter)), EditResult::kFinished);
     EXPECT_EQ(editor.text(), "MAIN");
   }
   LineEditor editor;
   editor.press(Key::typed('A'));
-  EXPECT_EQ(editor.press(ctrl('C')), EditResult::Broken);
+  EXPECT_EQ(editor.press(ctrl('C')), EditResult::kBroken);
 }
 
 TEST(LineEditor, CharacterOverTheLimitIsRefusedAndChangesNothing) {
   LineEditor editor;
   for (std::size_t i = 0; i < kMaxAnswer; ++i) {
-    ASSERT_EQ(editor.press(Key::typed('x')), EditResult::Continue);
+    ASSERT_EQ(editor.press(Key::typed('x')), EditResult::kContinue);
   }
   editor.press(Home);
-  EXPECT_EQ(editor.press(Key::typed('y')), EditResult::Refused);
+  EXPECT_EQ(editor.press(Key::typed('y')), EditResult::kRefused);
   EXPECT_EQ(editor.text(), std::string(kMaxAnswer, 'x'));
   EXPECT_EQ(editor.cursor(), 0u);
   // Editing keys still work at the limit, and room made by deleting can be filled again.
-  EXPECT_EQ(editor.press(Del), EditResult::Continue);
-  EXPECT_EQ(editor.press(Key::typed('y')), EditResult::Continue);
+  EXPECT_EQ(editor.press(Del), EditResult::kContinue);
+  EXPECT_EQ(editor.press(Key::typed('y')), EditResult::kContinue);
   std::string expected(kMaxAnswer, 'x');
   expected[0] = 'y';
   EXPECT_EQ(editor.text(), expected);

@@ -1,11 +1,14 @@
-#include "platform/plain_keyboard.h"
+#include "console/plain_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/fd_byte_input.h"
 
 namespace kaltor {
 namespace {
@@ -53,7 +56,7 @@ TEST(PlainKeyboard, LineEndsBreakAndEndOfInput) {
     Pipe pipe;
     pipe.write(c.input);
     pipe.closeWriter();
-    PlainKeyboard keyboard(pipe.fds[0]);
+    PlainKeyboard keyboard(std::make_unique<FdByteInput>(pipe.fds[0]));
     for (const std::string& expected : c.answers) {
       RecordingEcho echo;
       const Answer answer = keyboard.readAnswer("", echo);
@@ -71,7 +74,7 @@ TEST(PlainKeyboard, RefusedCharactersBeep) {
   Pipe pipe;
   pipe.write(std::string(kMaxAnswer, 'x') + "yz\n");
   pipe.closeWriter();
-  PlainKeyboard keyboard(pipe.fds[0]);
+  PlainKeyboard keyboard(std::make_unique<FdByteInput>(pipe.fds[0]));
   RecordingEcho echo;
   EXPECT_EQ(keyboard.readAnswer("", echo).text.size(), kMaxAnswer);
   EXPECT_EQ(echo.shown, std::string(kMaxAnswer, 'x') + "\a\a");
@@ -82,7 +85,7 @@ TEST(PlainKeyboard, RefusedCharactersBeep) {
 TEST(PlainKeyboard, AnswerEndedByCarriageReturnNeedsNoFurtherByte) {
   Pipe pipe;
   ASSERT_EQ(::fcntl(pipe.fds[0], F_SETFL, O_NONBLOCK), 0);
-  PlainKeyboard keyboard(pipe.fds[0]);
+  PlainKeyboard keyboard(std::make_unique<FdByteInput>(pipe.fds[0]));
   RecordingEcho echo;
   pipe.write("C\r");
   EXPECT_EQ(keyboard.readAnswer("", echo).text, "C");

@@ -40,8 +40,8 @@ TEST(PosixReportFile, ShortWriteIsCutBackToWholeRecords) {
   FsError error = FsError::kOther;
   auto report = fs.createReport("KALTOR.TXT", &error);
   ASSERT_NE(report, nullptr);
-  const std::string records(8 * 128, 'r');
-  ASSERT_EQ(report->writeRecords(records.data(), 2 * 128), FsError::kNone);
+  const std::string records(8 * kRecordSize, 'r');
+  ASSERT_EQ(report->writeRecords(records.data(), 2 * kRecordSize), FsError::kNone);
   {
     // The system takes the records in part up to 1000 bytes, then refuses the rest.
     FileSizeLimit limit(1000);
@@ -50,7 +50,7 @@ TEST(PosixReportFile, ShortWriteIsCutBackToWholeRecords) {
   EXPECT_EQ(error, FsError::kDiskFull);
   EXPECT_STREQ(failureMessage({Failure::Operation::kWriteReport, error}), "Disk full");
   EXPECT_EQ(report->close(), FsError::kNone);
-  EXPECT_EQ(std::filesystem::file_size("KALTOR.TXT"), 7u * 128);
+  EXPECT_EQ(std::filesystem::file_size("KALTOR.TXT"), 7 * kRecordSize);
 }
 
 }  // namespace

@@ -90,15 +90,15 @@ struct RecordCase {
 
 TEST(ReportSink, RecordsEndWithTheEndByteAndZeroFiller) {
   const RecordCase cases[] = {
-      {0, 128},
-      {1, 128},
+      {0, kRecordSize},
+      {1, kRecordSize},
       // The end byte completes the record: no filler.
-      {127, 128},
+      {kRecordSize - 1, kRecordSize},
       // Text up to the boundary: the end byte begins a record of its own.
-      {128, 256},
-      {255, 256},
-      {256, 384},
-      {1000, 1024},
+      {kRecordSize, 2 * kRecordSize},
+      {2 * kRecordSize - 1, 2 * kRecordSize},
+      {2 * kRecordSize, 3 * kRecordSize},
+      {1000, 8 * kRecordSize},
   };
   for (const std::size_t recordsPerWrite : {std::size_t{1}, std::size_t{3}, std::size_t{256}}) {
     for (const RecordCase& c : cases) {
@@ -117,7 +117,7 @@ TEST(ReportSink, RecordsEndWithTheEndByteAndZeroFiller) {
 
 TEST(ReportSink, TextInSmallPiecesGivesTheSameFileWhateverTheBatch) {
   // Pieces that fill the buffer exactly, cross its end, and run over several batches.
-  for (const std::size_t length : {std::size_t{127}, std::size_t{384}, std::size_t{40000}}) {
+  for (const std::size_t length : {kRecordSize - 1, 3 * kRecordSize, std::size_t{40000}}) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('A' + i % 26));
     for (const std::size_t recordsPerWrite : {std::size_t{1}, std::size_t{3}, std::size_t{256}}) {
@@ -134,12 +134,12 @@ TEST(ReportSink, TextInSmallPiecesGivesTheSameFileWhateverTheBatch) {
 
 TEST(ReportSink, FullRecordGoesOutOnlyWhenAnotherByteFollows) {
   Report report(1);
-  report.sink->writeText(std::string(128, 'a'));
+  report.sink->writeText(std::string(kRecordSize, 'a'));
   EXPECT_EQ(report.file(), "");
   report.sink->writeText("b");
-  EXPECT_EQ(report.file(), std::string(128, 'a'));
+  EXPECT_EQ(report.file(), std::string(kRecordSize, 'a'));
   report.sink->endLine();
-  EXPECT_EQ(report.file().size(), 128u);
+  EXPECT_EQ(report.file().size(), kRecordSize);
 }
 
 TEST(ReportSink, WriteFailureAbandonsTheFile) {
@@ -153,11 +153,11 @@ TEST(ReportSink, WriteFailureAbandonsTheFile) {
   EXPECT_FALSE(report.sink->isOpen());
   EXPECT_EQ(report.fs.openHandles(), 0);
   // The file keeps the record written before; nothing more reaches it, not even the end byte.
-  EXPECT_EQ(report.file(), std::string(128, 'a'));
+  EXPECT_EQ(report.file(), std::string(kRecordSize, 'a'));
   EXPECT_EQ(report.sink->writeText("more"), std::nullopt);
   EXPECT_EQ(report.sink->endLine(), std::nullopt);
   EXPECT_EQ(report.sink->close(), std::nullopt);
-  EXPECT_EQ(report.file(), std::string(128, 'a'));
+  EXPECT_EQ(report.file(), std::string(kRecordSize, 'a'));
   EXPECT_EQ(report.fs.log().back(), MemoryFileSystem::Op::kCloseReport);
 }
 
@@ -166,7 +166,7 @@ TEST(ReportSink, FailedWriteOfSeveralRecordsKeepsTheWholeRecordsThatReachedTheFi
   report.sink->writeText(std::string(512, 'a'));
   report.failWrite(0, FsError::kMedia, 300);
   EXPECT_TRUE(report.sink->writeText("b").has_value());
-  EXPECT_EQ(report.file(), std::string(256, 'a'));
+  EXPECT_EQ(report.file(), std::string(2 * kRecordSize, 'a'));
 }
 
 TEST(ReportSink, FailureOfTheLastRecordLeavesOutTheEndByte) {
@@ -183,7 +183,7 @@ TEST(ReportSink, FailureOfTheLastRecordLeavesOutTheEndByte) {
   second.sink->writeText(std::string(130, 'a'));
   second.failWrite(0, FsError::kNotReady);
   EXPECT_EQ(second.sink->close()->error, FsError::kNotReady);
-  EXPECT_EQ(second.file(), std::string(128, 'a'));
+  EXPECT_EQ(second.file(), std::string(kRecordSize, 'a'));
 }
 
 TEST(ReportSink, FailureOfTheCloseIsReported) {

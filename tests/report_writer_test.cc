@@ -22,16 +22,17 @@ std::string blanks(std::size_t n) {
 }
 
 struct Writer {
-  explicit Writer(int width = 80) : console(width), writer(console, fs) {}
+  explicit Writer(int width = 80) : console(width), screen(console), writer(screen, fs) {}
   // Creates the report and writes its heading; the screen record starts afterwards.
   void open() {
     EXPECT_EQ(writer.openReport(), std::nullopt);
-    writer.writeHeading("MAIN.PRG");
+    EXPECT_EQ(writer.writeHeading("MAIN.PRG"), std::nullopt);
   }
   const std::string& report() const { return fs.file(kReport); }
 
   MemoryFileSystem fs;
   FakeConsole console;
+  ScreenSink screen;
   ReportWriter writer;
 };
 
@@ -60,7 +61,7 @@ TEST(ReportWriter, TreeOfASmallApplication) {
   r.endItemLine();
   r.writeItem(2, "DELREC");
   r.appendText(" (PROC)");
-  r.closeReport();
+  EXPECT_EQ(r.closeReport(), std::nullopt);
   r.endRun();
 
   std::string text =
@@ -87,8 +88,7 @@ TEST(ReportWriter, TreeOfASmallApplication) {
             "          ADDREC (PROC)\n"
             "          LIST.FRM (file not found)\n"
             "          DELREC (PROC)\n");
-  EXPECT_EQ(w.writer.screenSink().column(), 1);
-  EXPECT_EQ(w.writer.failure(), std::nullopt);
+  EXPECT_EQ(w.screen.column(), 1);
   EXPECT_EQ(w.fs.openHandles(), 0);
 }
 
@@ -197,7 +197,7 @@ TEST(ReportWriter, EndRunCompletesAReportLeftOpen) {
   // A closed report is never written again.
   w.writer.closeReport();
   w.writer.endRun();
-  EXPECT_EQ(w.report().size(), 128u);
+  EXPECT_EQ(w.report().size(), kRecordSize);
   EXPECT_EQ(w.console.text, "     A.PRG\n\n");
 }
 
@@ -208,62 +208,61 @@ TEST(ReportWriter, CreateFailure) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->operation, Failure::Operation::kCreateReport);
   EXPECT_EQ(failure->error, FsError::kWriteProtected);
-  ASSERT_TRUE(w.writer.failure().has_value());
   EXPECT_FALSE(w.fs.hasFile(kReport));
-  w.writer.writeHeading("MAIN.PRG");
+  EXPECT_EQ(w.writer.writeHeading("MAIN.PRG"), std::nullopt);
   w.writer.endRun();
   EXPECT_FALSE(w.fs.hasFile(kReport));
   EXPECT_EQ(w.console.text, "\n");
 }
 
-// Items of 32 bytes each until the writer's first write of records has happened.
-int writeItemsUntilFailure(Writer& w) {
-  int items = 0;
-  while (w.writer.writeItem(1, "ITEM.PRG") && w.writer.appendText(" (file not found)") &&
-         w.writer.endItemLine()) {
-    ++items;
+// Items of 32 bytes each until the writer's first write of records has failed; that failure.
+std::optional<Failure> writeItemsUntilFailure(Writer& w, int* items) {
+  for (*items = 0;; ++*items) {
+    if (auto failure = w.writer.writeItem(1, "ITEM.PRG")) return failure;
+    if (auto failure = w.writer.appendText(" (file not found)")) return failure;
+    if (auto failure = w.writer.endItemLine()) return failure;
   }
-  return items;
 }
 
-TEST(ReportWriter, WriteFailureStopsBothSinksAndKeepsTheWholeRecords) {
+TEST(ReportWriter, WriteFailureClosesTheReportWithTheWholeRecords) {
   Writer w;
   w.open();
   // The first write of records fails after 1000 bytes have reached the medium.
   w.fs.inject({w.fs.operations(), FsError::kDiskFull, 1000});
-  const int items = writeItemsUntilFailure(w);
-  ASSERT_TRUE(w.writer.failure().has_value());
-  EXPECT_EQ(w.writer.failure()->operation, Failure::Operation::kWriteReport);
-  EXPECT_EQ(w.writer.failure()->error, FsError::kDiskFull);
-  EXPECT_EQ(w.report().size(), 896u);
+  int items = 0;
+  const auto failure = writeItemsUntilFailure(w, &items);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->operation, Failure::Operation::kWriteReport);
+  EXPECT_EQ(failure->error, FsError::kDiskFull);
+  EXPECT_EQ(w.report().size(), 7 * kRecordSize);
   EXPECT_EQ(w.fs.openHandles(), 0);
 
-  // The screen got the piece that the report lacks, then nothing more.
+  // The screen got the piece that the report lacks.
   const std::string line = "     ITEM.PRG (file not found)\n";
   const std::size_t shown = w.console.text.size();
   EXPECT_GT(shown, static_cast<std::size_t>(items) * line.size());
-  EXPECT_FALSE(w.writer.writeItem(1, "MORE.PRG"));
-  EXPECT_FALSE(w.writer.appendText("more"));
-  EXPECT_FALSE(w.writer.endItemLine());
-  EXPECT_EQ(w.console.text.size(), shown);
 
-  // Ending the run writes the screen's line end and nothing to the file.
-  w.writer.closeReport();
+  // The report is closed: nothing more reaches the file, and ending the run writes the
+  // screen's line end alone.
+  const int operations = w.fs.operations();
+  EXPECT_EQ(w.writer.writeItem(1, "MORE.PRG"), std::nullopt);
+  EXPECT_EQ(w.writer.endItemLine(), std::nullopt);
+  EXPECT_EQ(w.writer.closeReport(), std::nullopt);
   w.writer.endRun();
-  EXPECT_EQ(w.console.text.size(), shown + 1);
-  EXPECT_EQ(w.report().size(), 896u);
+  EXPECT_EQ(w.fs.operations(), operations);
+  EXPECT_EQ(w.report().size(), 7 * kRecordSize);
   EXPECT_EQ(w.fs.log().back(), MemoryFileSystem::Op::kCloseReport);
 }
 
-TEST(ReportWriter, FailureOfTheLastRecordIsHeld) {
+TEST(ReportWriter, FailureOfTheLastRecordIsReturnedByTheClose) {
   Writer w;
   w.open();
-  w.writer.writeItem(1, "A.PRG");
+  EXPECT_EQ(w.writer.writeItem(1, "A.PRG"), std::nullopt);
   w.fs.inject({w.fs.operations(), FsError::kNotReady});
-  w.writer.closeReport();
-  ASSERT_TRUE(w.writer.failure().has_value());
-  EXPECT_EQ(w.writer.failure()->operation, Failure::Operation::kWriteReport);
-  EXPECT_EQ(w.writer.failure()->error, FsError::kNotReady);
+  const auto failure = w.writer.closeReport();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->operation, Failure::Operation::kWriteReport);
+  EXPECT_EQ(failure->error, FsError::kNotReady);
   EXPECT_EQ(w.report(), "");
   w.writer.endRun();
   EXPECT_EQ(w.report(), "");

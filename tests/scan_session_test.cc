@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_table.h"
 #include "fake_console.h"
 #include "memory_file_system.h"
 #include "report_bytes.h"
@@ -91,12 +92,9 @@ struct SessionRun {
 
   // The number of the n-th operation of kind `op` (from 0) in the log of this run.
   int operationNumber(Op op, int n) const {
-    const std::vector<Op>& log = fs->log();
-    for (std::size_t i = 0; i < log.size(); ++i) {
-      if (log[i] == op && n-- == 0) return static_cast<int>(i);
-    }
-    ADD_FAILURE() << "no such operation";
-    return -1;
+    const int number = fs->operationNumber(op, n);
+    if (number < 0) ADD_FAILURE() << "no such operation";
+    return number;
   }
 
   Platform platform;
@@ -219,20 +217,26 @@ SessionRun runFailing(Op op, int n, FsError error, std::size_t bytesWritten = 0,
   return r;
 }
 
+// The failures of `operation` that end a run, with their messages from the table.
 struct FatalCase {
   FsError error;
-  const char* message;
+  std::string message;
 };
+std::vector<FatalCase> fatalCases(Failure::Operation operation,
+                                  std::initializer_list<FsError> errors) {
+  std::vector<FatalCase> cases;
+  for (const FsError error : errors) {
+    cases.push_back({error, testing::tableMessage(operation, error)});
+    EXPECT_FALSE(cases.back().message.empty());
+  }
+  return cases;
+}
 
 TEST(ScanSession, ReportThatCannotBeCreated) {
-  const FatalCase cases[] = {
-      {FsError::kOther, "Too many files"},
-      {FsError::kDiskFull, "Too many files"},
-      {FsError::kWriteProtected, "Disk Write Protect"},
-      {FsError::kNotReady, "Disk not Ready"},
-      {FsError::kMedia, "Disk Media Error"},
-  };
-  for (const FatalCase& c : cases) {
+  for (const FatalCase& c :
+       fatalCases(Failure::Operation::kCreateReport,
+                  {FsError::kOther, FsError::kDiskFull, FsError::kWriteProtected,
+                   FsError::kNotReady, FsError::kMedia})) {
     SessionRun r = runFailing(Op::kCreateReport, 0, c.error);
     EXPECT_EQ(r.dialogue(), kDrivePrompt + "\n" + kStartPrompt + "MAIN\n\n" + c.message + "\n\n");
     EXPECT_FALSE(r.fs->hasFile(kReport));
@@ -243,12 +247,9 @@ TEST(ScanSession, ReportThatCannotBeCreated) {
 }
 
 TEST(ScanSession, ReportThatCannotBeWrittenOrClosed) {
-  const FatalCase cases[] = {
-      {FsError::kDiskFull, "Disk full"},      {FsError::kWriteProtected, "Disk Write Protect"},
-      {FsError::kNotReady, "Disk not Ready"}, {FsError::kMedia, "Disk Media Error"},
-      {FsError::kOther, "Disk Media Error"},
-  };
-  for (const FatalCase& c : cases) {
+  for (const FatalCase& c : fatalCases(Failure::Operation::kWriteReport,
+                                       {FsError::kDiskFull, FsError::kWriteProtected,
+                                        FsError::kNotReady, FsError::kMedia, FsError::kOther})) {
     // The report's only record: nothing reaches the file.
     SessionRun write = runFailing(Op::kWriteReport, 0, c.error);
     EXPECT_EQ(write.dialogue(), kDrivePrompt + "\n" + kStartPrompt + "MAIN\n" + kScreenItems +
@@ -276,7 +277,7 @@ TEST(ScanSession, FailedWriteKeepsTheWholeRecordsWrittenBefore) {
 
   // The first part fails after 5000 bytes: 39 whole records stay.
   SessionRun r = runFailing(Op::kWriteReport, 0, FsError::kDiskFull, 5000, startFile);
-  EXPECT_EQ(r.fs->file(kReport), whole.substr(0, 39 * 128));
+  EXPECT_EQ(r.fs->file(kReport), whole.substr(0, 39 * kRecordSize));
   const std::string dialogue = r.dialogue();
   EXPECT_TRUE(dialogue.ends_with("\nDisk full\n\n")) << dialogue.substr(dialogue.size() - 80);
   // The scan stopped at the failure.
@@ -284,17 +285,13 @@ TEST(ScanSession, FailedWriteKeepsTheWholeRecordsWrittenBefore) {
 
   // The last part fails: the first part is all the file holds.
   SessionRun last = runFailing(Op::kWriteReport, 1, FsError::kMedia, 0, startFile);
-  EXPECT_EQ(last.fs->file(kReport), whole.substr(0, 256 * 128));
+  EXPECT_EQ(last.fs->file(kReport), whole.substr(0, 256 * kRecordSize));
   EXPECT_TRUE(last.dialogue().ends_with("X.PRG (file not found)\n\nDisk Media Error\n\n"));
 }
 
 TEST(ScanSession, SourceThatCannotBeReadOrClosed) {
-  const FatalCase cases[] = {
-      {FsError::kNotReady, "Disk not Ready"},
-      {FsError::kMedia, "Disk Media Error"},
-      {FsError::kOther, "Disk Media Error"},
-  };
-  for (const FatalCase& c : cases) {
+  for (const FatalCase& c : fatalCases(Failure::Operation::kReadSource,
+                                       {FsError::kNotReady, FsError::kMedia, FsError::kOther})) {
     // The first read: the report keeps its heading and is completed at the end.
     SessionRun first = runFailing(Op::kRead, 0, c.error);
     EXPECT_EQ(first.dialogue(),

@@ -117,14 +117,20 @@ struct MoveCase {
   int columnAfter;
 };
 
+// Built by appending: a literal prepended to a temporary string makes g++ 12 warn of
+// overlapping copies (-Wrestrict) where there are none.
+std::string lineEndThenBlanks(std::size_t count) {
+  return std::string("\n").append(count, ' ');
+}
+
 TEST(ScreenSink, MoveToColumn) {
   const MoveCase cases[] = {
       {80, 1, 6, std::string(5, ' '), 6},
       {80, 6, 6, "", 6},
       {80, 1, 71, std::string(70, ' '), 71},
       // Right of the target: a line end, then the indentation.
-      {80, 7, 6, "\n" + std::string(5, ' '), 6},
-      {80, 24, 11, "\n" + std::string(10, ' '), 11},
+      {80, 7, 6, lineEndThenBlanks(5), 6},
+      {80, 24, 11, lineEndThenBlanks(10), 11},
       // On 40 columns the targets beyond the line are brought into it.
       {40, 1, 36, std::string(35, ' '), 36},
       {40, 1, 41, "", 1},

@@ -85,7 +85,9 @@ TEST(TerminalSession, EditedAnswerIsWhatIsStored) {
       {"SS3 keys", "AIN\x1bOHM\x1bOF.\x1bODQ\x1bOC\x7f\x08\r", "MAIN"},
       {"control twins, LF", "AIXN\x01M\x05\x02\x02\x04\x06\x06.Z\x02\x0b\x02\x02\x06\x06\n",
        "MAIN."},
-      {"lone Esc, Ctrl-U, ignored sequences",
+      // Esc alone, told from the start of a sequence by the pause after it.
+      {"lone Esc", "JUNK\x1b|MAIN\r", "MAIN"},
+      {"Alt key, Ctrl-U, ignored sequences",
        "JUNK\x1b|OLD\x15MA\x1b[A\x1b[15~\x1b[[B\x1bOPIN\x1bx\r", "MAIN"},
   };
   for (const auto& c : cases) {
@@ -202,6 +204,29 @@ TEST(TerminalSession, LineWidthFollowsTheTerminal) {
     expected.push_back("");  // the blanks of the item's indentation, before its name moved on
     EXPECT_EQ(answerRows(screenRows(run, c.columns), kStartPrompt, expected.size()), expected);
   }
+}
+
+TEST(TerminalSession, TerminalResizedWhileAnAnswerIsTyped) {
+  PtyRun run(kApplication, {});
+  answer(run, kDrivePrompt, "\r");
+  answer(run, kStartPrompt, "MA");
+  ASSERT_TRUE(run.waitFor(std::string(kStartPrompt) + "MA"));
+  const std::size_t beforeResize = run.terminalOutput().size();
+  run.resize(30, 24);
+  run.type("IXY\x7f\x7fN\r");
+  ASSERT_NO_FATAL_FAILURE(expectCleanEnd(run));
+  EXPECT_EQ(headingLine(run.file("KALTOR.TXT"), 3), "MAIN.PRG");
+  // Every redraw after the resize is in rows of 30 columns, each starting at the prompt's
+  // first row: the prompt is shown once, broken where the terminal now ends its rows.
+  testing::VtScreen screen(80);
+  screen.feed(std::string_view(run.terminalOutput()).substr(0, beforeResize));
+  screen.resize(30);
+  screen.feed(std::string_view(run.terminalOutput()).substr(beforeResize));
+  std::vector<std::string> rows;
+  for (int r = 0; r < screen.rows(); ++r) rows.push_back(screen.row(r));
+  const std::string line = std::string(kStartPrompt) + "MAIN";
+  EXPECT_EQ(answerRows(rows, kStartPrompt, 3),
+            (std::vector<std::string>{line.substr(0, 30), line.substr(30), "     MENU.PRG"}));
 }
 
 TEST(TerminalSession, ControlBytesFromASourceFileReachTheTerminalOnlyAsGlyphs) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ class MemoryFiles : public FileSystem {
     *error = it == files_.end() ? FsError::kNotFound : FsError::kNone;
     if (it == files_.end()) return nullptr;
     return std::make_unique<MemorySourceFile>(it->second);
+  }
+  std::optional<std::string> resolve(const std::string& path) override {
+    if (files_.count(path) == 0) return std::nullopt;
+    return path;
   }
   std::unique_ptr<ReportFile> createReport(const std::string&, FsError* error) override {
     *error = FsError::kNone;

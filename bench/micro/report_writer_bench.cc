@@ -6,6 +6,7 @@
 
 #include "memory_files.h"
 #include "output/report_writer.h"
+#include "output/screen_sink.h"
 
 namespace kaltor::bench {
 
@@ -39,7 +40,8 @@ namespace {
 void BM_ReportWriterNullScreen(benchmark::State& state) {
   NullConsole console;
   MemoryFiles files;
-  ReportWriter writer(console, files);
+  ScreenSink screen(console);
+  ReportWriter writer(screen, files);
   writer.openReport();
   std::size_t items = 0;
   for (auto _ : state) items += writeTree(writer);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "memory_files.h"
+#include "output/screen_sink.h"
 #include "platform/posix_console.h"
 #include "report_writer_bench.h"
 
@@ -20,7 +21,8 @@ void BM_ReportWriterPosixScreen(benchmark::State& state) {
   MemoryFiles files;
   {
     PosixConsole console(fd, false, false);
-    ReportWriter writer(console, files);
+    ScreenSink screen(console);
+    ReportWriter writer(screen, files);
     writer.openReport();
     for (auto _ : state) items += writeTree(writer);
     writer.closeReport();

@@ -2,9 +2,9 @@
 
 #include "memory_files.h"
 #include "output/report_writer.h"
+#include "output/screen_sink.h"
 #include "sample_app.h"
-#include "scanner/scan_loop.h"
-#include "scanner/scan_state.h"
+#include "scanner/scanner.h"
 
 namespace kaltor::bench {
 namespace {
@@ -16,15 +16,14 @@ void BM_ScanLoopInMemory(benchmark::State& state) {
   for (const AppFile& file : sampleApp().files) files.add("app/" + file.name, file.bytes);
   for (auto _ : state) {
     NullConsole console;
-    ReportWriter writer(console, files);
-    ScanState scan(files);
-    scan.drivePrefix = "app/";
-    if (!scan.sources.openAbove("app/MAIN.PRG") || writer.openReport()) {
+    ScreenSink screen(console);
+    ReportWriter writer(screen, files);
+    Scanner scanner(files, writer, "app/");
+    if (!scanner.openStart("app/MAIN.PRG") || writer.openReport()) {
       state.SkipWithError("cannot start the scan");
       return;
     }
-    ScanContext context{scan, writer};
-    runScanLoop(context);
+    scanner.scan();
     writer.closeReport();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleApp().scan.bytes));

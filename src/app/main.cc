@@ -1,33 +1,55 @@
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
-#include "app/arguments.h"
+#include "cli/analysis_run.h"
+#include "cli/command_line.h"
 #include "platform/platform.h"
 #include "session/scan_session.h"
 
 namespace {
 
-// Prints before the platform is set up, so neither the terminal nor any file is touched.
 // A failed write changes nothing: there is no other place to report it.
-void print(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return;
-  static_cast<void>(std::fflush(stdout));
+void print(std::FILE* stream, std::string_view text) {
+  if (text.empty() || std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return;
+  static_cast<void>(std::fflush(stream));
+}
+
+int runDialogue() {
+  kaltor::Platform platform = kaltor::makeSystemPlatform();
+  const kaltor::RunEnd end = kaltor::ScanSession(platform).run();
+  return end == kaltor::RunEnd::kFatalFailure ? kaltor::kExitFailure : kaltor::kExitCompleted;
+}
+
+int runAnalysis(const kaltor::AnalysisOptions& options) {
+  kaltor::OutputPlatform platform = kaltor::makeOutputPlatform();
+  std::string messages;
+  const int status =
+      kaltor::runAnalysis(options, *platform.fileSystem, *platform.screen, &messages);
+  platform.screen->flush();
+  print(stderr, messages);
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (kaltor::requestFrom({argv, static_cast<std::size_t>(argc)})) {
-    case kaltor::Request::ShowHelp:
-      print(kaltor::helpText());
-      return 0;
-    case kaltor::Request::ShowVersion:
-      print(kaltor::versionText());
-      return 0;
-    case kaltor::Request::Run:
-      break;
+  const kaltor::CommandLine commandLine =
+      kaltor::parseCommandLine({argv, static_cast<std::size_t>(argc)});
+  switch (commandLine.action) {
+    case kaltor::CommandLine::Action::kDialogue:
+      return runDialogue();
+    case kaltor::CommandLine::Action::kShowHelp:
+    case kaltor::CommandLine::Action::kShowVersion:
+      // Printed before anything is set up: neither the terminal nor any file is touched.
+      print(stdout, commandLine.text);
+      return kaltor::kExitCompleted;
+    case kaltor::CommandLine::Action::kUsageError:
+      print(stderr, commandLine.text);
+      return kaltor::kExitUsage;
+    case kaltor::CommandLine::Action::kAnalysis:
+      return runAnalysis(commandLine.options);
   }
-  kaltor::Platform platform = kaltor::makeSystemPlatform();
-  const kaltor::RunEnd end = kaltor::ScanSession(platform).run();
-  return end == kaltor::RunEnd::kFatalFailure ? 1 : 0;
+  return kaltor::kExitUsage;
 }

@@ -33,10 +33,10 @@ struct Node {
   // As the source first spells it: `MENU.PRG`, `ADDREC`, `STOCK.FRM`; for kDynamic the
   // expression as written; for kMissing the name that was looked for (with its extension).
   std::string name;
-  std::optional<std::string> path;  // the file on disk; a procedure's is its file's
-  NodeId file = kNoNode;            // kProcedure: the kProgram node of its file
+  std::optional<std::string> path;         // the file on disk; a procedure's is its file's
+  NodeId file = kNoNode;                   // kProcedure: the kProgram node of its file
   NodeKind expected = NodeKind::kProgram;  // kMissing/kDynamic: what the reference wanted
-  std::uint32_t firstLine = 0;  // the unit's lines in its file (0, 0 when not read)
+  std::uint32_t firstLine = 0;             // the unit's lines in its file (0, 0 when not read)
   std::uint32_t lastLine = 0;
 };
 
@@ -66,7 +66,7 @@ struct Visit {
   NodeId unit = kNoNode;
   std::vector<std::string> procedureFiles;  // in effect on entry, latest set first (paths)
   struct Step {
-    std::uint32_t edge = 0;   // index into CallGraph::edges
+    std::uint32_t edge = 0;     // index into CallGraph::edges
     VisitId target = kNoVisit;  // the visit the call runs; none for leaves and missing/dynamic
   };
   std::vector<Step> steps;  // the unit's references in source order
@@ -76,8 +76,9 @@ struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
   std::vector<Visit> visits;
-  std::vector<VisitId> starts;  // one per START, in command-line order
-  std::uint64_t linesRead = 0;  // over every file read, each once
+  std::vector<VisitId> starts;          // one per START, in command-line order
+  std::vector<std::string> startPaths;  // each START as opened, `.PRG` added: the tree's head
+  std::uint64_t linesRead = 0;          // over every file read, each once
   std::uint64_t bytesRead = 0;
   std::vector<std::string> foldersReached;  // folders the references reached, for --unused
 };

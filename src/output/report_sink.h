@@ -12,10 +12,8 @@
 
 namespace kaltor {
 
-inline constexpr std::size_t kRecordSize = 128;
-
-// The report file as a sink: bytes are stored unchanged and written in whole 128-byte
-// records; the column is 1 plus an 8-bit counter of the characters since the last CR.
+// The report file as a sink: bytes are stored unchanged and written in whole records
+// (kRecordSize); the column is 1 plus an 8-bit counter of the characters since the last CR.
 class ReportSink {
  public:
   // `recordsPerWrite` whole records are collected before they go to the file together.

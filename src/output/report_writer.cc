@@ -8,71 +8,62 @@ namespace {
 constexpr int kIndentPerLevel = 5;
 }
 
-ReportWriter::ReportWriter(Console& console, FileSystem& fileSystem)
-    : fileSystem_(fileSystem), screen_(console) {}
+ReportWriter::ReportWriter(ScreenSink& screen, FileSystem& fileSystem)
+    : fileSystem_(fileSystem), screen_(screen) {}
 
 std::optional<Failure> ReportWriter::openReport() {
   FsError error = FsError::kNone;
   auto file = fileSystem_.createReport(std::string(kReportFileName), &error);
-  if (!file) {
-    failure_ = Failure{Failure::Operation::kCreateReport, error};
-    return failure_;
-  }
+  if (!file) return Failure{Failure::Operation::kCreateReport, error};
   report_.emplace(std::move(file));
   return std::nullopt;
 }
 
-void ReportWriter::note(std::optional<Failure> failure) {
-  if (!failure) return;
-  failure_ = failure;
-  report_.reset();
+std::optional<Failure> ReportWriter::checked(std::optional<Failure> failure) {
+  if (failure) report_.reset();
+  return failure;
 }
 
-void ReportWriter::writeHeading(std::string_view startPath) {
-  if (!report_ || failure_) return;
-  note(report_->writeText("KALTOR utility scan"));
-  if (!failure_) note(report_->endLine());
-  if (!failure_) note(report_->endLine());
-  if (!failure_) note(report_->writeText(startPath));
-  if (!failure_) note(report_->endLine());
+std::optional<Failure> ReportWriter::writeHeading(std::string_view startPath) {
+  if (!report_) return std::nullopt;
+  if (auto failure = checked(report_->writeText(kReportTitle))) return failure;
+  if (auto failure = checked(report_->endLine())) return failure;
+  if (auto failure = checked(report_->endLine())) return failure;
+  if (auto failure = checked(report_->writeText(startPath))) return failure;
+  return checked(report_->endLine());
 }
 
-bool ReportWriter::writeItem(int level, std::string_view text) {
-  if (failure_) return false;
+std::optional<Failure> ReportWriter::writeItem(int level, std::string_view text) {
   const int column = level * kIndentPerLevel + 1;
   screen_.moveToColumn(column);
   screen_.writeText(text);
-  if (report_) {
-    note(report_->moveToColumn(column));
-    if (!failure_) note(report_->writeText(text));
-  }
-  return !failure_;
+  if (!report_) return std::nullopt;
+  if (auto failure = checked(report_->moveToColumn(column))) return failure;
+  return checked(report_->writeText(text));
 }
 
-bool ReportWriter::appendText(std::string_view text) {
-  if (failure_) return false;
+std::optional<Failure> ReportWriter::appendText(std::string_view text) {
   screen_.writeText(text);
-  if (report_) note(report_->writeText(text));
-  return !failure_;
+  if (!report_) return std::nullopt;
+  return checked(report_->writeText(text));
 }
 
-bool ReportWriter::endItemLine() {
-  if (failure_) return false;
+std::optional<Failure> ReportWriter::endItemLine() {
   screen_.endLine();
-  if (report_) note(report_->endLine());
-  return !failure_;
+  if (!report_) return std::nullopt;
+  return checked(report_->endLine());
 }
 
-void ReportWriter::closeReport() {
-  if (!report_) return;
+std::optional<Failure> ReportWriter::closeReport() {
+  if (!report_) return std::nullopt;
   auto failure = report_->close();
   report_.reset();
-  if (failure && !failure_) failure_ = failure;
+  return failure;
 }
 
 void ReportWriter::endRun() {
   screen_.endLine();
-  closeReport();
+  static_cast<void>(closeReport());
 }
 
 }  // namespace kaltor

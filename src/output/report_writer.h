@@ -11,37 +11,38 @@
 namespace kaltor {
 
 inline constexpr std::string_view kReportFileName = "KALTOR.TXT";
+// The first line of the report.
+inline constexpr std::string_view kReportTitle = "KALTOR utility scan";
 
 // Writes the tree to the screen and, piece for piece, to the report file. Every piece goes
-// to the screen first. Once a report operation has failed, the writer holds that failure and
-// writes nothing more to either sink until the run reports it.
+// to the screen first. Each operation that writes the report returns the failure that ended
+// it, if one did; the report file is then closed as it stands, and later pieces go to the
+// screen alone (the run stops at the first failure, so none come).
 class ReportWriter {
  public:
-  ReportWriter(Console& console, FileSystem& fileSystem);
-
-  ScreenSink& screenSink() { return screen_; }
+  // The screen is the session's, lent for the run.
+  ReportWriter(ScreenSink& screen, FileSystem& fileSystem);
 
   std::optional<Failure> openReport();
-  void writeHeading(std::string_view startPath);
+  std::optional<Failure> writeHeading(std::string_view startPath);
 
-  // Item lines. Each returns false once the run has a failure to report.
-  bool writeItem(int level, std::string_view text);
-  bool appendText(std::string_view text);
-  bool endItemLine();
+  // Item lines.
+  std::optional<Failure> writeItem(int level, std::string_view text);
+  std::optional<Failure> appendText(std::string_view text);
+  std::optional<Failure> endItemLine();
 
-  void closeReport();
-  // The last line end on the screen; completes the report if a failure left it open.
+  std::optional<Failure> closeReport();
+  // The last line end on the screen; completes the report if a failure elsewhere left it
+  // open (a failure of that is not told: the run has its failure already).
   void endRun();
 
-  const std::optional<Failure>& failure() const { return failure_; }
-
  private:
-  void note(std::optional<Failure> failure);
+  // Passes on a failure of the report, which leaves the report closed.
+  std::optional<Failure> checked(std::optional<Failure> failure);
 
   FileSystem& fileSystem_;
-  ScreenSink screen_;
+  ScreenSink& screen_;
   std::optional<ReportSink> report_;
-  std::optional<Failure> failure_;
 };
 
 }  // namespace kaltor

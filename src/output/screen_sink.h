@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 
 namespace kaltor {
 

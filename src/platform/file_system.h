@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/fs_error.h"
@@ -22,7 +23,10 @@ class SourceFile {
   virtual FsError close() = 0;
 };
 
-// The report file, written in whole records.
+// The size of a record of the report file: the file is written in whole records.
+inline constexpr std::size_t kRecordSize = 128;
+
+// The report file, written in whole records of kRecordSize bytes.
 class ReportFile {
  public:
   virtual ~ReportFile() = default;
@@ -40,6 +44,10 @@ class FileSystem {
   // looked for by its DOS name. Never blocks; anything but a regular file (or a link to one)
   // fails with kNotFound.
   virtual std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) = 0;
+  // The path on disk of the regular file (or link to one) that openForReading would find
+  // for `path`, found the same way; none when it names no regular file. One file has one such
+  // path however the source spells it, so it can key the files of a run. Never blocks.
+  virtual std::optional<std::string> resolve(const std::string& path) = 0;
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;

@@ -14,8 +14,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr std::size_t kRecord = 128;
-
 int closeKeepingErrno(int fd) {
   const int saved = errno;
   const int result = ::close(fd);
@@ -85,7 +83,7 @@ class PosixReportFile : public ReportFile {
  private:
   // A record written in part is taken back, so the file holds whole records only.
   void cutBackToRecord() {
-    const off_t whole = static_cast<off_t>(written_ - written_ % kRecord);
+    const off_t whole = static_cast<off_t>(written_ - written_ % kRecordSize);
     if (static_cast<std::size_t>(whole) != written_ && ::ftruncate(fd_, whole) == 0) {
       written_ = static_cast<std::size_t>(whole);
     }
@@ -151,6 +149,24 @@ std::unique_ptr<SourceFile> PosixFileSystem::openForReading(const std::string& p
   }
   *error = FsError::kNone;
   return std::make_unique<PosixSourceFile>(fd);
+}
+
+std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  const auto isRegular = [](const std::string& name) {
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  };
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) return path;
+    return std::nullopt;
+  }
+  // As for an open: only a path that names nothing as written is looked for by its DOS name.
+  if (errno != ENOENT) return std::nullopt;
+  auto onDisk = dosNames_.resolve(path);
+  if (!onDisk || !isRegular(*onDisk)) return std::nullopt;
+  return onDisk;
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
-#include "platform/dos_name_lookup.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(std::unique_ptr<DirectoryReader> folders);
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
  private:

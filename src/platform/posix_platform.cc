@@ -5,7 +5,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/plain_keyboard.h"
+#include "console/plain_keyboard.h"
+#include "platform/fd_byte_input.h"
 #include "platform/platform.h"
 #include "platform/posix_console.h"
 #include "platform/posix_file_system.h"
@@ -32,9 +33,22 @@ Platform makeSystemPlatform() {
   if (keyboardIsTerminal) {
     platform.keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, *console);
   } else {
-    platform.keyboard = std::make_unique<PlainKeyboard>(STDIN_FILENO);
+    platform.keyboard =
+        std::make_unique<PlainKeyboard>(std::make_unique<FdByteInput>(STDIN_FILENO));
   }
   platform.console = std::move(console);
+  return platform;
+}
+
+OutputPlatform makeOutputPlatform() {
+  const bool screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  bool utf8 = false;
+  if (screenIsTerminal && std::setlocale(LC_CTYPE, "") != nullptr) {
+    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }
+  OutputPlatform platform;
+  platform.fileSystem = std::make_unique<PosixFileSystem>();
+  platform.screen = std::make_unique<PosixConsole>(STDOUT_FILENO, screenIsTerminal, utf8);
   return platform;
 }
 

@@ -7,11 +7,13 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
-#include "platform/line_editor.h"
-#include "platform/plain_keyboard.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_mode.h"
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/line_redraw.h"
+#include "console/plain_keyboard.h"
+#include "platform/fd_byte_input.h"
+#include "platform/raw_mode.h"
 
 namespace kaltor {
 
@@ -104,7 +106,7 @@ void TerminalKeyboard::display(std::string_view bytes) {
 Answer TerminalKeyboard::readCooked(AnswerEcho& echo) {
   // Raw mode was refused: the terminal's own line editing and echo serve.
   BeepOnly beeps(echo);
-  PlainKeyboard plain(fd_);
+  PlainKeyboard plain(std::make_unique<FdByteInput>(fd_));
   return plain.readAnswer({}, beeps);
 }
 
@@ -114,15 +116,19 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
   if (!raw.active()) return readCooked(echo);
 
   const bool separateDisplay = !screen_.isTerminal();
-  const int width = displayWidth();
   const ShowBytes show = [utf8 = screen_.utf8()](std::string& out, std::string_view bytes) {
     appendShown(out, bytes, utf8);
   };
   LineEditor editor;
   KeyDecoder decoder;
-  int row = separateDisplay ? 0 : rowAfterPrompt(prompt.size(), width, screen_.lineWidth());
+  int row =
+      separateDisplay ? 0 : rowAfterPrompt(prompt.size(), displayWidth(), screen_.lineWidth());
+  // The width is read again for every redraw, so that a terminal resized meanwhile gets rows
+  // of its new width. The rows already drawn keep their line ends, so the row the cursor
+  // stands on is still counted right (a terminal that rewraps its lines on a resize may keep
+  // one stale row of the old layout, once).
   const auto redraw = [&](std::size_t cursor) {
-    Redraw r = redrawLine(prompt, editor.text(), cursor, width, row, show);
+    Redraw r = redrawLine(prompt, editor.text(), cursor, displayWidth(), row, show);
     row = r.cursorRow;
     display(r.bytes);
   };
@@ -137,7 +143,7 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
         byte == kTimedOut ? decoder.timeout() : decoder.feed(static_cast<unsigned char>(byte));
     if (!key) continue;
     const EditResult result = editor.press(*key);
-    if (result == EditResult::Refused) {
+    if (result == EditResult::kRefused) {
       if (separateDisplay) {
         display("\a");
         ++refused;
@@ -145,10 +151,10 @@ Answer TerminalKeyboard::readAnswer(std::string_view prompt, AnswerEcho& echo) {
         echo.beep();
         screen_.flush();
       }
-    } else if (result == EditResult::Continue) {
+    } else if (result == EditResult::kContinue) {
       redraw(editor.cursor());
     } else {
-      answer.broken = result == EditResult::Broken;
+      answer.broken = result == EditResult::kBroken;
       break;
     }
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/posix_console.h"
 
 namespace kaltor {

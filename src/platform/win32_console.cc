@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437_utf16.h"
+#include "console/cp437_utf16.h"
 
 namespace kaltor {
 

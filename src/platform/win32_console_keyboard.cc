@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/cp437_utf16.h"
-#include "platform/line_editor.h"
+#include "console/cp437_utf16.h"
+#include "console/line_editor.h"
 #include "platform/win32_break_keys.h"
 
 namespace kaltor {
@@ -99,17 +99,17 @@ class AnswerView {
 Key keyOf(const KEY_EVENT_RECORD& event) {
   switch (event.wVirtualKeyCode) {
     case VK_LEFT:
-      return Key::named(KeyName::Left);
+      return Key::named(KeyName::kLeft);
     case VK_RIGHT:
-      return Key::named(KeyName::Right);
+      return Key::named(KeyName::kRight);
     case VK_HOME:
-      return Key::named(KeyName::Home);
+      return Key::named(KeyName::kHome);
     case VK_END:
-      return Key::named(KeyName::End);
+      return Key::named(KeyName::kEnd);
     case VK_DELETE:
-      return Key::named(KeyName::Delete);
+      return Key::named(KeyName::kDelete);
     case VK_ESCAPE:
-      return Key::named(KeyName::Escape);
+      return Key::named(KeyName::kEscape);
     case VK_RETURN:
       return Key::typed('\r');
     case VK_BACK:
@@ -120,11 +120,11 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
       break;
   }
   const auto unit = static_cast<char16_t>(event.uChar.UnicodeChar);
-  if (unit == 0) return Key::named(KeyName::Ignored);  // Shift, F1, ...
-  if (unit == 0x1B) return Key::named(KeyName::Escape);
+  if (unit == 0) return Key::named(KeyName::kIgnored);  // Shift, F1, ...
+  if (unit == 0x1B) return Key::named(KeyName::kEscape);
   if (unit < 0x20) return Key::typed(static_cast<unsigned char>(unit));
   const int byte = cp437ByteOf(unit);
-  if (byte < 0) return Key::named(KeyName::Ignored);
+  if (byte < 0) return Key::named(KeyName::kIgnored);
   return Key::typed(static_cast<unsigned char>(byte));
 }
 
@@ -144,12 +144,12 @@ Answer Win32ConsoleKeyboard::readAnswer(std::string_view, AnswerEcho& echo) {
   BreakKeysArmed armed;
   const HANDLE waitFor[2] = {input_, breakKeyEvent()};
   const DWORD handles = waitFor[1] != nullptr ? 2 : 1;
-  EditResult result = EditResult::Continue;
-  while (result != EditResult::Finished && result != EditResult::Broken) {
+  EditResult result = EditResult::kContinue;
+  while (result != EditResult::kFinished && result != EditResult::kBroken) {
     screen_.flush();
     const DWORD woke = WaitForMultipleObjects(handles, waitFor, FALSE, INFINITE);
     if (woke == WAIT_OBJECT_0 + 1) {
-      result = EditResult::Broken;
+      result = EditResult::kBroken;
       break;
     }
     INPUT_RECORD record;
@@ -162,8 +162,8 @@ Answer Win32ConsoleKeyboard::readAnswer(std::string_view, AnswerEcho& echo) {
          ++repeat) {
       const std::string before = editor.text();
       result = editor.press(key);
-      if (result == EditResult::Refused) echo.beep();
-      if (result == EditResult::Finished || result == EditResult::Broken) break;
+      if (result == EditResult::kRefused) echo.beep();
+      if (result == EditResult::kFinished || result == EditResult::kBroken) break;
       view.redraw(editor.text(), firstDifference(before, editor.text()), before.size(),
                   editor.cursor());
     }
@@ -172,7 +172,7 @@ Answer Win32ConsoleKeyboard::readAnswer(std::string_view, AnswerEcho& echo) {
   const std::size_t end = editor.text().size();
   view.redraw(editor.text(), end, end, end);
   Answer answer;
-  answer.broken = result == EditResult::Broken;
+  answer.broken = result == EditResult::kBroken;
   if (!answer.broken) answer.text = editor.text();
   return answer;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/win32_console.h"
 
 namespace kaltor {

@@ -11,7 +11,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr std::uint64_t kRecord = 128;
 constexpr std::size_t kMaxChunk = 1u << 30;
 
 FsError lastError() {
@@ -78,7 +77,7 @@ class Win32ReportFile : public ReportFile {
  private:
   // A record written in part is taken back, so the file holds whole records only.
   void cutBackToRecord() {
-    const std::uint64_t whole = written_ - written_ % kRecord;
+    const std::uint64_t whole = written_ - written_ % kRecordSize;
     if (whole == written_) return;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(whole);
@@ -150,6 +149,34 @@ std::unique_ptr<SourceFile> Win32FileSystem::openForReading(const std::string& p
   }
   *error = FsError::kNone;
   return std::make_unique<Win32SourceFile>(handle);
+}
+
+std::optional<std::string> Win32FileSystem::resolve(const std::string& path) {
+  std::wstring wide;
+  if (!toWideName(path, &wide) || wide.empty() || namesDevice(wide)) return std::nullopt;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return std::nullopt;
+  }
+  // Names ignore case here: the full path in upper case is the same for every spelling.
+  wchar_t full[MAX_PATH + 1];
+  const DWORD size = GetFullPathNameW(wide.c_str(), MAX_PATH + 1, full, nullptr);
+  if (size == 0 || size > MAX_PATH) return path;
+  const int bytes =
+      WideCharToMultiByte(CP_OEMCP, 0, full, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return path;
+  std::string onDisk(static_cast<std::size_t>(bytes), '\0');
+  BOOL lossy = FALSE;  // a character the code page lacks would name another file
+  if (WideCharToMultiByte(CP_OEMCP, 0, full, static_cast<int>(size), onDisk.data(), bytes, nullptr,
+                          &lossy) != bytes ||
+      lossy) {
+    return path;
+  }
+  for (char& c : onDisk) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return onDisk;
 }
 
 std::unique_ptr<ReportFile> Win32FileSystem::createReport(const std::string& name, FsError* error) {

@@ -11,6 +11,7 @@ namespace kaltor {
 class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 };
 

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/plain_keyboard.h"
+#include "console/plain_keyboard.h"
+#include "platform/fd_byte_input.h"
 #include "platform/platform.h"
 #include "platform/win32_break_keys.h"
 #include "platform/win32_console.h"
@@ -41,9 +42,18 @@ Platform makeSystemPlatform() {
     // Answers from a pipe or file are bytes, unchanged: no CR LF folding, no Ctrl-Z end.
     // Should the mode not change, text mode still reads plain answers the same way.
     if (_setmode(_fileno(stdin), _O_BINARY) == -1) std::clearerr(stdin);
-    platform.keyboard = std::make_unique<PlainKeyboard>(_fileno(stdin));
+    platform.keyboard =
+        std::make_unique<PlainKeyboard>(std::make_unique<FdByteInput>(_fileno(stdin)));
   }
   platform.console = std::move(console);
+  return platform;
+}
+
+OutputPlatform makeOutputPlatform() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  OutputPlatform platform;
+  platform.fileSystem = std::make_unique<Win32FileSystem>();
+  platform.screen = std::make_unique<Win32Console>(output, isConsole(output));
   return platform;
 }
 

@@ -1,30 +1,29 @@
 #include "scanner/handlers.h"
 #include "scanner/names.h"
-#include "scanner/nested_open.h"
 
 namespace kaltor {
 
 namespace {
 
 // Forms and formats are leaves: listed, probed, never read.
-void listAndProbe(ScanContext& scan, std::string_view fileName) {
-  if (!scan.writer.writeItem(scan.state.sources.level(), fileName)) return;
-  scan.state.openFailed = false;
-  probeOpen(scan, fileName);
-  if (scan.state.fatal) return;  // a failed close ends the run at once
-  scan.writer.endItemLine();
+std::optional<Failure> listAndProbe(Scanner& scan, std::string_view fileName) {
+  ReportWriter& writer = scan.writer();
+  if (auto failure = writer.writeItem(scan.level(), fileName)) return failure;
+  // A failed close ends the run at once, before the item's line is ended.
+  if (auto failure = scan.probeOpen(fileName)) return failure;
+  return writer.endItemLine();
 }
 
 }  // namespace
 
-void handleReportForm(ScanContext& scan, std::string_view line) {
-  listAndProbe(scan, reportFormFileName(line));
+std::optional<Failure> handleReportForm(Scanner& scan, std::string_view line) {
+  return listAndProbe(scan, reportFormFileName(line));
 }
 
-void handleFormatFile(ScanContext& scan, std::string_view line) {
+std::optional<Failure> handleFormatFile(Scanner& scan, std::string_view line) {
   std::string fileName(afterThirdBlank(line));
   fileName.append(".FMT");
-  listAndProbe(scan, fileName);
+  return listAndProbe(scan, fileName);
 }
 
 }  // namespace kaltor

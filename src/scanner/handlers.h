@@ -1,17 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-#include "scanner/scan_state.h"
+#include "output/failure.h"
+#include "scanner/scanner.h"
 
 namespace kaltor {
 
-// The statement handlers, each given the current line with its leading blanks removed.
-void handleProgramCall(ScanContext& scan, std::string_view line);
-void handleReportForm(ScanContext& scan, std::string_view line);
-void handleFormatFile(ScanContext& scan, std::string_view line);
-void handleProcedureFile(ScanContext& scan, std::string_view line);
-void handleProcedureHeading(ScanContext& scan, std::string_view line);
-void handleClose(ScanContext& scan, std::string_view line);
+// The statement handlers, each given the current line with its leading blanks removed. Each
+// returns the failure that ends the run, if one came.
+std::optional<Failure> handleProgramCall(Scanner& scan, std::string_view line);
+std::optional<Failure> handleReportForm(Scanner& scan, std::string_view line);
+std::optional<Failure> handleFormatFile(Scanner& scan, std::string_view line);
+std::optional<Failure> handleProcedureFile(Scanner& scan, std::string_view line);
+std::optional<Failure> handleProcedureHeading(Scanner& scan, std::string_view line);
+std::optional<Failure> handleClose(Scanner& scan, std::string_view line);
 
 }  // namespace kaltor

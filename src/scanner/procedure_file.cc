@@ -1,34 +1,35 @@
 #include "scanner/handlers.h"
 #include "scanner/names.h"
-#include "scanner/nested_open.h"
 
 namespace kaltor {
 
 // SET PROCEDURE TO name: the procedure file is listed and scanned next, one level deeper.
-// While it or any later file is read, DO lines are passed over.
-void handleProcedureFile(ScanContext& scan, std::string_view line) {
+// While it or any later file is read, DO lines are passed over; a procedure file that can't
+// be opened turns that off.
+std::optional<Failure> handleProcedureFile(Scanner& scan, std::string_view line) {
   std::string fileName(afterThirdBlank(line));
   fileName.append(".PRG");
-  if (!scan.writer.writeItem(scan.state.sources.level(), fileName)) return;
-  if (!scan.writer.appendText(" (PROC) ")) return;
-  scan.state.openFailed = false;
-  nestedOpen(scan, fileName);
-  scan.state.procedureMode = !scan.state.openFailed;
-  scan.writer.endItemLine();
+  ReportWriter& writer = scan.writer();
+  if (auto failure = writer.writeItem(scan.level(), fileName)) return failure;
+  if (auto failure = writer.appendText(" (PROC) ")) return failure;
+  bool opened = false;
+  if (auto failure = scan.nestedOpen(fileName, &opened)) return failure;
+  scan.setProcedureMode(opened);
+  return writer.endItemLine();
 }
 
 // PROCEDURE name: listed on a line that the next item's positioning ends.
-void handleProcedureHeading(ScanContext& scan, std::string_view line) {
-  const int level = scan.state.sources.level();
-  if (const auto name = procedureHeadingName(line)) {
-    if (scan.writer.writeItem(level, *name)) scan.writer.appendText(" (PROC)");
-  } else {
-    scan.writer.writeItem(level, "Proc name error");
-  }
+std::optional<Failure> handleProcedureHeading(Scanner& scan, std::string_view line) {
+  ReportWriter& writer = scan.writer();
+  const auto name = procedureHeadingName(line);
+  if (!name) return writer.writeItem(scan.level(), "Proc name error");
+  if (auto failure = writer.writeItem(scan.level(), *name)) return failure;
+  return writer.appendText(" (PROC)");
 }
 
-void handleClose(ScanContext& scan, std::string_view line) {
-  if (closesProcedures(line)) scan.state.procedureMode = false;
+std::optional<Failure> handleClose(Scanner& scan, std::string_view line) {
+  if (closesProcedures(line)) scan.setProcedureMode(false);
+  return std::nullopt;
 }
 
 }  // namespace kaltor

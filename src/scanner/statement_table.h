@@ -1,12 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-#include "scanner/scan_state.h"
+#include "output/failure.h"
 
 namespace kaltor {
 
-using StatementHandler = void (*)(ScanContext&, std::string_view line);
+class Scanner;
+
+using StatementHandler = std::optional<Failure> (*)(Scanner&, std::string_view line);
 
 // The handler of the first statement whose keyword begins the line, or none. Keywords are
 // compared byte for byte, case-sensitive; DO lines count only while ProcedureMode is off.

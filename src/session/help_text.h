@@ -6,7 +6,8 @@
 namespace kaltor {
 
 // Shown at start, each line followed by a line end; the last two are the empty lines above
-// the first prompt.
+// the first prompt. Its spelling ("a indenture", "preceeded") is kept on purpose: see
+// doc/HACKING.md, "Kept on purpose".
 inline constexpr std::array<std::string_view, 16> kHelpText = {
     "KALTOR version 3.0 (PC-DOS)",
     "",

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "output/report_writer.h"
-#include "scanner/scan_loop.h"
-#include "scanner/scan_state.h"
+#include "output/screen_sink.h"
+#include "scanner/scanner.h"
 #include "session/help_text.h"
 #include "session/start_path.h"
 
@@ -36,45 +36,22 @@ void showFailure(ScreenSink& screen, const Failure& failure) {
   screen.endLine();
 }
 
-// Opens the start file, creates the report and scans. Returns once the report is closed or
-// the run has failed; says whether a fatal failure ended it.
-bool scan(ScanState& state, ReportWriter& writer) {
-  ScreenSink& screen = writer.screenSink();
-  if (!state.sources.openAbove(state.startPath)) {
-    screen.writeText(state.startPath);
-    screen.writeText(" not found.....");
-    screen.endLine();
-    return false;
-  }
-  if (const auto failure = writer.openReport()) {
-    showFailure(screen, *failure);
-    return true;
-  }
-  writer.writeHeading(state.startPath);
-
-  ScanContext context{state, writer};
-  if (!writer.failure()) runScanLoop(context);
-  if (!state.fatal && !writer.failure()) writer.closeReport();
-
-  if (const auto& failure = writer.failure()) {
-    showFailure(screen, *failure);
-    return true;
-  }
-  if (state.fatal) {
-    showFailure(screen, *state.fatal);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+std::optional<Failure> scanIntoReport(Scanner& scanner, ReportWriter& writer,
+                                      std::string_view startPath) {
+  if (auto failure = writer.openReport()) return failure;
+  if (auto failure = writer.writeHeading(startPath)) return failure;
+  if (auto failure = scanner.scan()) return failure;
+  return writer.closeReport();
+}
 
 RunEnd ScanSession::run() {
   RunEnd end = RunEnd::kCompleted;
-  ScanState state(*platform_.fileSystem);
-  ReportWriter writer(*platform_.console, *platform_.fileSystem);
-  ScreenSink& screen = writer.screenSink();
   Console& console = *platform_.console;
+  FileSystem& fileSystem = *platform_.fileSystem;
+  ScreenSink screen(console);
+  ReportWriter writer(screen, fileSystem);
 
   console.clearScreen();
   for (const std::string_view line : kHelpText) {
@@ -83,15 +60,23 @@ RunEnd ScanSession::run() {
   }
 
   if (const auto drive = ask(kDrivePrompt, screen, *platform_.keyboard)) {
-    state.drivePrefix = drivePrefixFrom(*drive);
+    const std::string drivePrefix = drivePrefixFrom(*drive);
     const auto start = ask(kStartPrompt, screen, *platform_.keyboard);
     if (start && !start->empty()) {
-      state.startPath = state.drivePrefix + startFileNameFrom(*start);
-      if (scan(state, writer)) end = RunEnd::kFatalFailure;
+      const std::string startPath = drivePrefix + startFileNameFrom(*start);
+      Scanner scanner(fileSystem, writer, drivePrefix);
+      if (!scanner.openStart(startPath)) {
+        screen.writeText(startPath);
+        screen.writeText(" not found.....");
+        screen.endLine();
+      } else if (const auto failure = scanIntoReport(scanner, writer, startPath)) {
+        showFailure(screen, *failure);
+        end = RunEnd::kFatalFailure;
+      }
+      scanner.closeAll();
     }
   }
 
-  state.sources.closeAll();
   writer.endRun();
   console.flush();
   return end;

@@ -2,8 +2,9 @@
 # Runs the real kaltor with one real system call failing at a time: every counted use of
 # open, stat, read, write, close and unlink in a whole run, with each errno below, and
 # short writes. Checks the screen, the report file, the exit status (1 after a fatal
-# failure, else 0) and that no file is left open.
-#   fault_calls.sh KALTOR FAIL_CALL_LIBRARY
+# failure, else 0) and that no file is left open. The messages come from the table of
+# failure messages that the unit tests read too.
+#   fault_calls.sh KALTOR FAIL_CALL_LIBRARY FAILURE_MESSAGES_TABLE
 set -u
 if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
   echo "fault_calls: a preloaded library can't reach a program run by valgrind"
@@ -12,12 +13,20 @@ if [ -n "${KALTOR_UNDER_VALGRIND:-}" ]; then
 fi
 kaltor=$(realpath "$1")
 library=$(realpath "$2")
+table=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # An instrumented program objects to a library loaded before its runtime; here it is meant.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-errnos="2 5 6 13 28 30 122"  # ENOENT EIO ENXIO EACCES ENOSPC EROFS EDQUOT
+# The errnos tried, by number, and the name of each.
+declare -A errno_name
+errnos=
+for name in ENOENT EIO ENXIO EACCES ENOSPC EROFS EDQUOT; do
+  number=$(perl -MErrno -e "print Errno::$name()") || { echo "no errno $name"; exit 1; }
+  errno_name[$number]=$name
+  errnos="$errnos $number"
+done
 passed=0
 failed=0
 
@@ -55,18 +64,24 @@ fail() {
   failed=$((failed + 1))
 }
 
-# The message of a fatal failure of an operation on the report or on a source file.
-create_message() {
-  case $1 in 30) echo "Disk Write Protect" ;; 6) echo "Disk not Ready" ;; 5) echo "Disk Media Error" ;;
-  *) echo "Too many files" ;; esac
+# The message of a fatal failure of operation $1 (create, write or read, as the table names
+# them) with errno number $2: the table's kind of failure for that errno, then its message.
+message() {
+  awk -v operation="$1" -v name="${errno_name[$2]}" '
+    $1 == "errno" && $2 == name { kind = $3 }
+    $1 == "message" {
+      text = $0
+      sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+[^ \t]+[ \t]+/, "", text)
+      messages[$2 " " $3] = text
+    }
+    END {
+      if (kind == "" || !((operation " " kind) in messages)) exit 1
+      print messages[operation " " kind]
+    }' "$table" || echo "(no message for $1 with errno $2 in $table)"
 }
-write_message() {
-  case $1 in 28 | 122) echo "Disk full" ;; 30) echo "Disk Write Protect" ;; 6) echo "Disk not Ready" ;;
-  *) echo "Disk Media Error" ;; esac
-}
-read_message() {
-  case $1 in 6) echo "Disk not Ready" ;; *) echo "Disk Media Error" ;; esac
-}
+create_message() { message create "$1"; }
+write_message() { message write "$1"; }
+read_message() { message read "$1"; }
 
 # Common to every run: the exit status ($2: 0 for a completed run, 1 after a fatal failure),
 # nothing on standard error, no file left open.
@@ -144,7 +159,7 @@ while read -r call n name size; do
         # is no file of the application (the folder read to look for a name in DOS form, a
         # file that is missing anyway) stays missing; and a name that seems missing is looked
         # for in its folder, which finds it.
-        if [ ! -f "$app/$name" ] || [ "$call:$errno" = stat:2 ]; then
+        if [ ! -f "$app/$name" ] || [ "$call:${errno_name[$errno]}" = stat:ENOENT ]; then
           cmp -s "$dir/.screen" "$work/clean/.screen" || fail "screen differs from the clean run"
           cmp -s "$dir/KALTOR.TXT" "$work/clean/KALTOR.TXT" || fail "report differs from the clean run"
         else
@@ -173,7 +188,7 @@ while read -r call n name size; do
         expected=$(grep '^write ' "$work/clean.log" | head -n $((n - 1)) | awk '{s += $4} END {print s + 0}')
         cmp -s "$dir/KALTOR.TXT" <(head -c "$expected" "$work/clean/KALTOR.TXT") ||
           fail "report is not the $expected bytes written before the failure"
-        [ "$errno" = 28 ] && {
+        [ "${errno_name[$errno]}" = ENOSPC ] && {
           # A short write: one record and a part reach the file, the part is taken back.
           case_name="$call #$n short, then ENOSPC"
           run "$dir" KALTOR_SHORT_WRITE="$n:200" KALTOR_FAIL_ERRNO=28

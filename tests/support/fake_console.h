@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 
 namespace kaltor::testing {
 

@@ -51,7 +51,7 @@ class MemoryReportFile : public ReportFile {
       // What reached the medium before the failure, cut back to whole records.
       const std::size_t partial = std::min(size, failure->bytesWritten);
       content.append(data, partial);
-      content.resize(content.size() - content.size() % 128);
+      content.resize(content.size() - content.size() % kRecordSize);
       return failure->error;
     }
     content.append(data, size);
@@ -95,6 +95,23 @@ std::unique_ptr<SourceFile> MemoryFileSystem::openForReading(const std::string& 
   acquired();
   *error = FsError::kNone;
   return std::make_unique<MemorySourceFile>(*this, found->second);
+}
+
+std::optional<std::string> MemoryFileSystem::resolve(const std::string& path) {
+  resolved_.push_back(path);
+  const auto fold = [](std::string text) {
+    for (char& c : text) {
+      if (c == '\\') c = '/';
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+  };
+  if (files_.count(path) != 0 && directories_.count(path) == 0) return path;
+  const std::string wanted = fold(path);
+  for (const auto& [name, content] : files_) {
+    if (directories_.count(name) == 0 && fold(name) == wanted) return name;
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& name,

@@ -48,9 +48,17 @@ class MemoryFileSystem : public FileSystem {
 
   int operations() const { return operations_; }
   const std::vector<Op>& log() const { return log_; }
+  // The number of the n-th operation of kind `op` (from 0) in the log; -1 when there is none.
+  int operationNumber(Op op, int n) const {
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+      if (log_[i] == op && n-- == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
   // The size handed to each report write, in order, failed ones included.
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
   const std::vector<std::string>& opened() const { return opened_; }
+  const std::vector<std::string>& resolved() const { return resolved_; }
   int openHandles() const { return openHandles_; }
   // How many times createReport handed out a file.
   int reportsCreated() const { return reportsCreated_; }
@@ -58,6 +66,9 @@ class MemoryFileSystem : public FileSystem {
   int peakHandles() const { return peakHandles_; }
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
+  // The path exactly when it names a file, else the first file (in byte order) whose path
+  // is the same ignoring ASCII case, `\` taken as `/`.
+  std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
   // Used by the handles: counts an operation and says whether it is to fail.
@@ -81,6 +92,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<Op> log_;
   std::vector<std::size_t> writeSizes_;
   std::vector<std::string> opened_;
+  std::vector<std::string> resolved_;
 };
 
 }  // namespace kaltor::testing

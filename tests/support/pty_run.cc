@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -160,6 +161,13 @@ void PtyRun::pipeAnswers(std::string_view bytes) {
 
 void PtyRun::signal(int number) {
   ::kill(pid_, number);
+}
+
+void PtyRun::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  check(::ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
 }
 
 int PtyRun::finish() {

@@ -38,6 +38,8 @@ class PtyRun {
   // Writes to the keyboard pipe (keyboardOnPipe) and closes it.
   void pipeAnswers(std::string_view bytes);
   void signal(int number);
+  // Gives the terminal a new size, as a user resizing the window does.
+  void resize(int columns, int rows);
   // Waits for the program to end; its wait status, or -1 when it had to be killed.
   int finish();
 

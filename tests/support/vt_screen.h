@@ -30,6 +30,14 @@ class VtScreen {
     return text;
   }
   int rows() const { return static_cast<int>(cells_.size()); }
+  // A new width, as xterm takes it: rows are cut or padded, never rewrapped, and the cursor
+  // stays on its row, in the last column at most.
+  void resize(int width) {
+    width_ = width;
+    for (auto& line : cells_) line.resize(static_cast<std::size_t>(width));
+    column_ = std::min(column_, width_ - 1);
+    pendingWrap_ = false;
+  }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
 
@@ -43,15 +51,15 @@ class VtScreen {
       if (byte < 0xC0 && utf8Complete()) put(std::exchange(pendingUtf8_, {}));
       return;
     }
-    if (state_ == State::Escape) {
-      state_ = byte == '[' ? State::Csi : State::Ground;
-      if (state_ == State::Ground) ++unknown;
+    if (state_ == State::kEscape) {
+      state_ = byte == '[' ? State::kCsi : State::kGround;
+      if (state_ == State::kGround) ++unknown;
       parameters_.clear();
       return;
     }
-    if (state_ == State::Csi) {
+    if (state_ == State::kCsi) {
       if (byte >= 0x40 && byte <= 0x7E) {
-        state_ = State::Ground;
+        state_ = State::kGround;
         csi(static_cast<char>(byte));
       } else {
         parameters_.push_back(static_cast<char>(byte));
@@ -60,7 +68,7 @@ class VtScreen {
     }
     switch (byte) {
       case 0x1B:
-        state_ = State::Escape;
+        state_ = State::kEscape;
         return;
       case '\r':
         column_ = 0;
@@ -130,13 +138,13 @@ class VtScreen {
     return cells_[r][c];
   }
 
-  enum class State { Ground, Escape, Csi };
+  enum class State { kGround, kEscape, kCsi };
   int width_;
   std::vector<std::vector<std::string>> cells_;
   int row_ = 0;
   int column_ = 0;
   bool pendingWrap_ = false;
-  State state_ = State::Ground;
+  State state_ = State::kGround;
   std::string parameters_;
   std::string pendingUtf8_;
 };

@@ -184,11 +184,16 @@ TEST_F(Win32ConsoleTest, EditingKeys) {
          t.control('K');
        },
        "A"},
-      {"esc and ctrl-u clear the answer",
+      {"esc clears the answer",
        [](Win32ConsoleTest& t) {
          t.type(L"ABCD");
          t.key(0x1B, VK_ESCAPE);
          t.type(L"EF");
+       },
+       "EF"},
+      {"ctrl-u clears the answer",
+       [](Win32ConsoleTest& t) {
+         t.type(L"ABCD");
          t.control('U');
          t.type(L"G");
        },

@@ -74,10 +74,10 @@ TEST(Win32FileSystem, ReportReplacesTheOldOneAndHoldsExactlyItsRecords) {
   auto report = fs.createReport("KALTOR.TXT", &error);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(error, FsError::kNone);
-  std::string records(256, '\0');
+  std::string records(2 * kRecordSize, '\0');
   records.replace(0, 6, "A\r\nB\x1a\n");
-  EXPECT_EQ(report->writeRecords(records.data(), 128), FsError::kNone);
-  EXPECT_EQ(report->writeRecords(records.data() + 128, 128), FsError::kNone);
+  EXPECT_EQ(report->writeRecords(records.data(), kRecordSize), FsError::kNone);
+  EXPECT_EQ(report->writeRecords(records.data() + kRecordSize, kRecordSize), FsError::kNone);
   EXPECT_EQ(report->close(), FsError::kNone);
   EXPECT_EQ(TempFolder::read("KALTOR.TXT"), records);
 }

@@ -1,0 +1,336 @@
+#include "graph/graph_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "graph/application_files.h"
+#include "graph/procedure_file_sensitivity.h"
+#include "graph/reference_name.h"
+
+namespace kaltor {
+
+namespace {
+
+using FileIndex = ApplicationFiles::FileIndex;
+
+// What a unit is entered with: the start's prefix and the procedure files in effect (their
+// file indexes, latest first). Interned, so a visit's key is two numbers.
+struct Context {
+  std::uint32_t prefix = 0;
+  std::vector<FileIndex> procedureFiles;
+  bool operator<(const Context& other) const {
+    return std::tie(prefix, procedureFiles) < std::tie(other.prefix, other.procedureFiles);
+  }
+};
+
+struct Frame {
+  VisitId visit;
+  FileIndex file;
+  std::size_t unit;
+  std::size_t nextReference = 0;
+  std::uint32_t context;  // what the statements run so far leave in effect
+};
+
+struct Target {
+  NodeId node = kNoNode;
+  FileIndex file = ApplicationFiles::kNoFile;  // with the unit, when the target is run
+  std::size_t unit = 0;
+};
+
+class Builder {
+ public:
+  Builder(FileSystem& fileSystem, CallGraph& graph) : graph_(graph), files_(fileSystem, graph) {}
+
+  std::optional<GraphBuild::Failure> build(std::span<const StartProgram> starts);
+
+ private:
+  bool runStart(const StartProgram& start);
+  std::uint32_t step(const Frame& frame, const Reference& reference);
+  Target resolveCall(const Frame& frame, const Reference& reference);
+  Target resolveCallIn(const Frame& frame, const Reference& reference);
+  Target programFile(const Frame& frame, const std::string& name);
+  NodeId unresolved(NodeKind kind, NodeKind expected, const std::string& name);
+  NodeId missing(NodeKind expected, const std::string& name) {
+    return unresolved(NodeKind::kMissing, expected, name);
+  }
+  NodeId dynamic(NodeKind expected, const std::string& expression) {
+    return unresolved(NodeKind::kDynamic, expected, expression);
+  }
+  std::uint32_t setProcedure(const Frame& frame, const Reference& reference, Target* target);
+  std::uint32_t intern(Context context);
+  VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
+  void addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
+               std::uint32_t line, VisitId target);
+
+  CallGraph& graph_;
+  ApplicationFiles files_;
+  ProcedureFileSensitivity sensitivity_;
+  std::vector<std::string> prefixes_;
+  std::map<Context, std::uint32_t> contexts_;
+  std::vector<Context> contextList_;
+  std::unordered_map<std::uint64_t, VisitId> visits_;
+  std::map<std::tuple<NodeKind, NodeKind, std::string>, NodeId> unresolved_;
+  struct EdgeKey {
+    NodeId from;
+    NodeId to;
+    EdgeKind kind;
+    std::uint32_t line;
+    bool operator==(const EdgeKey&) const = default;
+  };
+  struct EdgeKeyHash {
+    std::size_t operator()(const EdgeKey& key) const {
+      std::uint64_t h = (static_cast<std::uint64_t>(key.from) << 32) ^ key.to;
+      h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.line) << 3) ^
+          static_cast<std::uint64_t>(key.kind);
+      return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
+    }
+  };
+  std::unordered_map<EdgeKey, std::uint32_t, EdgeKeyHash> edges_;
+  std::vector<Frame> stack_;
+  // The program file the statement being run names, when the reading found it already.
+  std::optional<FileIndex> named_;
+};
+
+std::uint32_t Builder::intern(Context context) {
+  const auto found = contexts_.find(context);
+  if (found != contexts_.end()) return found->second;
+  const auto id = static_cast<std::uint32_t>(contextList_.size());
+  contexts_.emplace(context, id);
+  contextList_.push_back(std::move(context));
+  return id;
+}
+
+VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
+                          std::uint32_t context) {
+  // A unit whose calls resolve the same under any procedure files is one visit.
+  const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
+                                       ? context
+                                       : intern(Context{contextList_[context].prefix, {}});
+  const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
+  const auto found = visits_.find(key);
+  if (found != visits_.end()) return found->second;
+  const auto id = static_cast<VisitId>(graph_.visits.size());
+  Visit visit;
+  visit.unit = unitNode;
+  for (const FileIndex procedureFile : contextList_[context].procedureFiles) {
+    visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(procedureFile)].path);
+  }
+  graph_.visits.push_back(std::move(visit));
+  visits_.emplace(key, id);
+  stack_.push_back(Frame{id, file, unit, 0, context});
+  return id;
+}
+
+// Missing names are one node per name in any letter case, dynamic ones per expression.
+NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& name) {
+  const auto key =
+      std::make_tuple(kind, expected, kind == NodeKind::kMissing ? foldedName(name) : name);
+  const auto found = unresolved_.find(key);
+  if (found != unresolved_.end()) return found->second;
+  Node node;
+  node.kind = kind;
+  node.expected = expected;
+  node.name = name;
+  const auto id = static_cast<NodeId>(graph_.nodes.size());
+  graph_.nodes.push_back(std::move(node));
+  unresolved_.emplace(key, id);
+  return id;
+}
+
+void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
+                      std::uint32_t line, VisitId target) {
+  const EdgeKey key{from, to, kind, line};
+  auto found = edges_.find(key);
+  if (found == edges_.end()) {
+    const auto index = static_cast<std::uint32_t>(graph_.edges.size());
+    graph_.edges.push_back(Edge{from, to, kind, files_.programNode(frame.file), line});
+    found = edges_.emplace(key, index).first;
+  }
+  graph_.visits[visit].steps.push_back(Visit::Step{found->second, target});
+}
+
+Target Builder::programFile(const Frame& frame, const std::string& name) {
+  const std::string spelled = withDefaultExtension(name, ".PRG");
+  FileIndex file = ApplicationFiles::kNoFile;
+  if (named_) {
+    file = *named_;
+  } else {
+    file = files_.program(prefixes_[contextList_[frame.context].prefix] + spelled);
+  }
+  if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
+  return Target{files_.programNode(file, spelled), file, 0};
+}
+
+Target Builder::resolveCall(const Frame& frame, const Reference& reference) {
+  if (!namesFileOnly(reference.name)) {
+    if (const auto unit = files_.procedure(frame.file, reference.name)) {
+      return Target{files_.unitNode(frame.file, *unit), frame.file, *unit};
+    }
+    for (const FileIndex file : contextList_[frame.context].procedureFiles) {
+      if (const auto unit = files_.procedure(file, reference.name)) {
+        return Target{files_.unitNode(file, *unit), file, *unit};
+      }
+    }
+  }
+  return programFile(frame, reference.name);
+}
+
+Target Builder::resolveCallIn(const Frame& frame, const Reference& reference) {
+  const Target holder = programFile(frame, reference.inFile);
+  if (holder.file == ApplicationFiles::kNoFile) return holder;
+  if (const auto unit = files_.procedure(holder.file, reference.name)) {
+    return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
+  }
+  return Target{missing(NodeKind::kProcedure, reference.name)};
+}
+
+// The context after SET PROCEDURE TO: the file named replaces the list, or with ADDITIVE
+// goes in front of it. A file that can't be found, or a name made at run time, leaves no
+// file known: the list is then cleared, or with ADDITIVE kept.
+std::uint32_t Builder::setProcedure(const Frame& frame, const Reference& reference,
+                                    Target* target) {
+  Context context = contextList_[frame.context];
+  if (reference.name.empty() && !reference.dynamic) {
+    context.procedureFiles.clear();
+    return intern(std::move(context));
+  }
+  if (reference.dynamic) {
+    *target = Target{dynamic(NodeKind::kProgram, reference.name)};
+  } else {
+    *target = programFile(frame, reference.name);
+  }
+  auto& list = context.procedureFiles;
+  if (target->file == ApplicationFiles::kNoFile) {
+    if (!reference.additive) list.clear();
+  } else if (reference.additive) {
+    list.erase(std::remove(list.begin(), list.end(), target->file), list.end());
+    list.insert(list.begin(), target->file);
+  } else {
+    list.assign(1, target->file);
+  }
+  return intern(std::move(context));
+}
+
+// Runs one statement of the frame's unit; returns the context it leaves in effect.
+std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
+  const NodeId from = files_.unitNode(frame.file, frame.unit);
+  const VisitId visit = frame.visit;
+  const std::uint32_t line = reference.line;
+  auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
+    NodeId to = kNoNode;
+    if (reference.dynamic) {
+      to = dynamic(kind, reference.name);
+    } else {
+      const std::string spelled = withDefaultExtension(reference.name, extension);
+      to = files_.leaf(prefixes_[contextList_[frame.context].prefix] + spelled, kind, spelled);
+      if (to == kNoNode) to = missing(kind, spelled);
+    }
+    addStep(visit, from, to, edge, frame, line, kNoVisit);
+  };
+  switch (reference.kind) {
+    case ReferenceKind::kCall:
+    case ReferenceKind::kCallIn: {
+      const EdgeKind kind =
+          reference.kind == ReferenceKind::kCall ? EdgeKind::kCall : EdgeKind::kCallIn;
+      if (reference.dynamic) {
+        const std::string& expression =
+            reference.name.find('&') != std::string::npos || reference.inFile.empty()
+                ? reference.name
+                : reference.inFile;
+        addStep(visit, from, dynamic(NodeKind::kProgram, expression), kind, frame, line, kNoVisit);
+        return frame.context;
+      }
+      const Target target =
+          kind == EdgeKind::kCall ? resolveCall(frame, reference) : resolveCallIn(frame, reference);
+      if (files_.failure()) return frame.context;
+      VisitId runs = kNoVisit;
+      if (target.file != ApplicationFiles::kNoFile) {
+        runs = visitFor(target.node, target.file, target.unit, frame.context);
+      }
+      addStep(visit, from, target.node, kind, frame, line, runs);
+      return frame.context;
+    }
+    case ReferenceKind::kSetProcedure: {
+      Target target;
+      const std::uint32_t context = setProcedure(frame, reference, &target);
+      if (target.node != kNoNode) {
+        addStep(visit, from, target.node, EdgeKind::kSetProcedure, frame, line, kNoVisit);
+      }
+      return context;
+    }
+    case ReferenceKind::kCloseProcedure: {
+      Context context = contextList_[frame.context];
+      context.procedureFiles.clear();
+      return intern(std::move(context));
+    }
+    case ReferenceKind::kReportForm:
+      leaf(NodeKind::kForm, ".FRM", EdgeKind::kReportForm);
+      break;
+    case ReferenceKind::kLabelForm:
+      leaf(NodeKind::kLabel, ".LBL", EdgeKind::kLabelForm);
+      break;
+    case ReferenceKind::kFormat:
+      leaf(NodeKind::kFormat, ".FMT", EdgeKind::kFormat);
+      break;
+  }
+  return frame.context;
+}
+
+bool Builder::runStart(const StartProgram& start) {
+  const auto prefix = static_cast<std::uint32_t>(
+      std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
+  if (prefix == prefixes_.size()) prefixes_.push_back(start.prefix);
+  const std::string spelled(start.path.substr(folderPart(start.path).size()));
+  const FileIndex file = files_.program(start.path);
+  if (file == ApplicationFiles::kNoFile) return false;
+  graph_.startPaths.push_back(start.path);
+  graph_.starts.push_back(
+      visitFor(files_.programNode(file, spelled), file, 0, intern(Context{prefix, {}})));
+  while (!stack_.empty() && !files_.failure()) {
+    // A copy: the step may push the frame of the unit it calls.
+    const std::size_t top = stack_.size() - 1;
+    const Frame frame = stack_[top];
+    const auto& references = files_.facts(frame.file).units[frame.unit].references;
+    if (frame.nextReference == references.size()) {
+      stack_.pop_back();
+      continue;
+    }
+    ++stack_[top].nextReference;
+    named_ = sensitivity_.namedFile(
+        frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
+    const std::uint32_t context = step(frame, references[frame.nextReference]);
+    stack_[top].context = context;
+  }
+  return !files_.failure();
+}
+
+std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> starts) {
+  if (!sensitivity_.analyse(files_, starts)) {
+    if (const auto& failure = files_.failure()) {
+      return GraphBuild::Failure{failure->path, failure->error};
+    }
+  }
+  for (const StartProgram& start : starts) {
+    if (!runStart(start)) {
+      if (const auto& failure = files_.failure()) {
+        return GraphBuild::Failure{failure->path, failure->error};
+      }
+      return GraphBuild::Failure{start.path, FsError::kNotFound};
+    }
+  }
+  files_.release();
+  return std::nullopt;
+}
+
+}  // namespace
+
+GraphBuild buildCallGraph(FileSystem& fileSystem, std::span<const StartProgram> starts) {
+  GraphBuild result;
+  result.failure = Builder(fileSystem, result.graph).build(starts);
+  return result;
+}
+
+}  // namespace kaltor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kaltor {
+
+// `name` with `extension` (".PRG") appended when its last path part has no `.`.
+std::string withDefaultExtension(std::string_view name, std::string_view extension);
+
+// Whether `name` holds a folder separator or an extension: such a name only names a file.
+bool namesFileOnly(std::string_view name);
+
+// The folder part of a path, separator kept (`app/` of `app/MAIN.PRG`); empty for none.
+std::string_view folderPart(std::string_view path);
+
+// `text` with the ASCII letters in upper case: how names are compared.
+std::string foldedName(std::string_view text);
+
+}  // namespace kaltor

@@ -1,0 +1,269 @@
+#include "graph/graph_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "memory_file_system.h"
+#include "render/output_stream.h"
+#include "render/tree_renderer.h"
+
+namespace kaltor {
+namespace {
+
+using testing::MemoryFileSystem;
+
+class StringOutput : public OutputStream {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  FsError finish() override { return FsError::kNone; }
+  std::string text;
+};
+
+struct Built {
+  GraphBuild build;
+  std::string tree;
+};
+
+Built buildFrom(MemoryFileSystem& files, std::vector<StartProgram> starts, bool full = false) {
+  Built built{buildCallGraph(files, starts), {}};
+  StringOutput out;
+  renderTree(built.build.graph, full, out);
+  built.tree = out.text;
+  return built;
+}
+
+Built buildFrom(MemoryFileSystem& files, const std::string& start = "MAIN.PRG") {
+  return buildFrom(files, {StartProgram{start, ""}});
+}
+
+std::size_t opensOf(const MemoryFileSystem& files, const std::string& path) {
+  return static_cast<std::size_t>(std::count(files.opened().begin(), files.opened().end(), path));
+}
+
+// Where DO name goes, first found: a procedure of the calling file, a procedure of the
+// procedure files in effect (latest first), the program file, else missing.
+TEST(GraphBuilder, ResolutionOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"own procedure before the procedure file and the program",
+       {{"MAIN.PRG", "SET PROCEDURE TO LIB\nDO X\nPROCEDURE X\nRETURN\n"},
+        {"LIB.PRG", "PROCEDURE X\nDO FROMLIB\n"},
+        {"X.PRG", "RETURN\n"}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     X (PROC)\n"},
+      {"procedure file before the program file",
+       {{"MAIN.PRG", "SET PROCEDURE TO LIB\nDO X\n"},
+        {"LIB.PRG", "PROCEDURE X\nRETURN\n"},
+        {"X.PRG", "RETURN\n"}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     X (PROC)\n"},
+      {"the latest procedure file first",
+       {{"MAIN.PRG", "SET PROCEDURE TO A\nSET PROCEDURE TO B ADDITIVE\nDO X\nDO Y\n"},
+        {"A.PRG", "PROCEDURE X\nDO FROMA\nPROCEDURE Y\nDO YFROMA\n"},
+        {"B.PRG", "PROCEDURE X\nDO FROMB\n"},
+        {"FROMA.PRG", ""},
+        {"FROMB.PRG", ""},
+        {"YFROMA.PRG", ""}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     B.PRG (PROC)\n     X (PROC)\n          FROMB.PRG\n"
+       "     Y (PROC)\n          YFROMA.PRG\n"},
+      {"SET PROCEDURE without ADDITIVE replaces the list",
+       {{"MAIN.PRG", "SET PROCEDURE TO A\nSET PROCEDURE TO B\nDO Y\n"},
+        {"A.PRG", "PROCEDURE Y\n"},
+        {"B.PRG", "PROCEDURE X\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     B.PRG (PROC)\n     Y.PRG (file not found)\n"},
+      {"CLOSE PROCEDURE and an empty SET PROCEDURE TO clear the list",
+       {{"MAIN.PRG",
+         "SET PROCEDURE TO A\nCLOSE PROCEDURE\nDO Y\nSET PROCEDURE TO A\n"
+         "SET PROCEDURE TO\nDO Y\n"},
+        {"A.PRG", "PROCEDURE Y\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     Y.PRG (file not found)\n     A.PRG (PROC)\n"
+       "     Y.PRG (file not found)\n"},
+      {"a name with an extension or a folder names only a file",
+       {{"MAIN.PRG", "DO X.PRG\nDO SUB\\X\nPROCEDURE X\n"}, {"X.PRG", ""}, {"SUB/X.PRG", ""}},
+       "MAIN.PRG\n     X.PRG\n     SUB\\X.PRG\n"},
+      {"names compare ignoring case, the file found by its DOS name",
+       {{"MAIN.PRG", "do addRec\ndo Menu\nProcedure ADDREC\n"}, {"menu.prg", ""}},
+       "MAIN.PRG\n     ADDREC (PROC)\n     Menu.PRG\n"},
+      {"DO ... IN calls a procedure of that file only",
+       {{"MAIN.PRG", "DO X IN LIB\nDO Z IN LIB\nDO X IN NONE\nPROCEDURE Z\n"},
+        {"LIB.PRG", "PROCEDURE X\nRETURN\n"}},
+       "MAIN.PRG\n     X (PROC)\n     Z (procedure not found)\n     NONE.PRG (file not found)\n"},
+      {"what a called program sets holds for what it calls, not after the return",
+       {{"MAIN.PRG", "DO SETUP\nDO X\n"},
+        {"SETUP.PRG", "SET PROCEDURE TO LIB\nDO X\n"},
+        {"LIB.PRG", "PROCEDURE X\n"}},
+       "MAIN.PRG\n     SETUP.PRG\n          LIB.PRG (PROC)\n          X (PROC)\n"
+       "     X.PRG (file not found)\n"},
+      {"forms, labels and formats are leaves, found or not",
+       {{"MAIN.PRG", "REPORT FORM R\nLABEL FORM L\nSET FORMAT TO F\nREPORT FORM GONE\n"},
+        {"r.frm", ""},
+        {"L.LBL", ""},
+        {"F.FMT", ""}},
+       "MAIN.PRG\n     R.FRM\n     L.LBL\n     F.FMT\n     GONE.FRM (file not found)\n"},
+      {"dynamic references are shown as written",
+       {{"MAIN.PRG", "DO &prog\nREPORT FORM &rep\nSET PROCEDURE TO &lib\nDO (cName)\n"}},
+       "MAIN.PRG\n     DO (dynamic: &prog)\n     REPORT FORM (dynamic: &rep)\n"
+       "     SET PROCEDURE TO (dynamic: &lib)\n     DO (dynamic: (cName))\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    for (const auto& [path, text] : c.files) files.addFile(path, text);
+    const Built built = buildFrom(files);
+    EXPECT_FALSE(built.build.failure) << c.what;
+    EXPECT_EQ(built.tree, c.tree) << c.what;
+  }
+}
+
+// A unit reached again with the same procedure files is one visit, shown once; with other
+// procedure files it is another visit and is shown again.
+TEST(GraphBuilder, VisitsAreKeyedByTheProcedureFilesInEffect) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG",
+                "DO WORK\nDO WORK\nSET PROCEDURE TO A\nDO WORK\nDO WORK\n"
+                "SET PROCEDURE TO B\nDO WORK\n");
+  files.addFile("WORK.PRG", "DO HELP\n");
+  files.addFile("A.PRG", "PROCEDURE HELP\n");
+  files.addFile("B.PRG", "PROCEDURE HELP\nDO DEEP\n");
+  files.addFile("DEEP.PRG", "");
+  const Built built = buildFrom(files);
+  EXPECT_EQ(built.tree,
+            "MAIN.PRG\n"
+            "     WORK.PRG\n"
+            "          HELP.PRG (file not found)\n"
+            "     WORK.PRG [see 2]\n"
+            "     A.PRG (PROC)\n"
+            "     WORK.PRG\n"
+            "          HELP (PROC)\n"
+            "     WORK.PRG [see 6]\n"
+            "     B.PRG (PROC)\n"
+            "     WORK.PRG\n"
+            "          HELP (PROC)\n"
+            "               DEEP.PRG\n");
+  const CallGraph& graph = built.build.graph;
+  // WORK under none, A and B: three visits of one unit; every file read once.
+  const auto work = std::count_if(graph.visits.begin(), graph.visits.end(), [&](const Visit& v) {
+    return graph.nodes[v.unit].name == "WORK.PRG";
+  });
+  EXPECT_EQ(work, 3);
+  for (const char* path : {"MAIN.PRG", "WORK.PRG", "A.PRG", "B.PRG", "DEEP.PRG"}) {
+    EXPECT_EQ(opensOf(files, path), 1u) << path;
+  }
+  // The same statement resolved two ways is two edges.
+  const auto helpEdges = std::count_if(graph.edges.begin(), graph.edges.end(), [&](const Edge& e) {
+    return graph.nodes[e.from].name == "WORK.PRG";
+  });
+  EXPECT_EQ(helpEdges, 3);
+}
+
+// A unit none of whose calls (nor its callees', up to their own SET PROCEDURE) can reach a
+// procedure file runs the same under any of them: one visit, so the tree stays the graph's
+// size when many programs set procedure files of their own.
+TEST(GraphBuilder, AUnitThatNoProcedureFileReachesIsOneVisit) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG", "SET PROCEDURE TO A\nDO W\nSET PROCEDURE TO B\nDO W\nDO OWN\n");
+  files.addFile("W.PRG", "DO PLAIN\nSET PROCEDURE TO B\nDO OWN\n");
+  files.addFile("PLAIN.PRG", "DO W\n");
+  files.addFile("A.PRG", "PROCEDURE OWN\n");
+  files.addFile("B.PRG", "PROCEDURE OWN\n");
+  EXPECT_EQ(buildFrom(files).tree,
+            "MAIN.PRG\n"
+            "     A.PRG (PROC)\n"
+            "     W.PRG\n"
+            "          PLAIN.PRG\n"
+            "               W.PRG (recursive)\n"
+            "          B.PRG (PROC)\n"
+            "          OWN (PROC)\n"
+            "     B.PRG (PROC)\n"
+            "     W.PRG [see 3]\n"
+            "     OWN (PROC) [see 7]\n");
+}
+
+TEST(GraphBuilder, EachFileIsReadOnceHoweverItIsNamed) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG",
+                "DO SUB\nDO sub\nDO Sub.prg\nDO SUB IN SUB\nSET PROC TO SUB\n"
+                "REPORT FORM R\nREPORT FORM r\n");
+  files.addFile("sub.prg", "PROCEDURE SUB\nDO MAIN\n");
+  files.addFile("R.FRM", "");
+  const Built built = buildFrom(files);
+  EXPECT_FALSE(built.build.failure);
+  EXPECT_EQ(opensOf(files, "MAIN.PRG"), 1u);
+  EXPECT_EQ(opensOf(files, "sub.prg"), 1u);
+  EXPECT_EQ(files.opened().size(), 2u);  // forms are looked for, never opened
+  EXPECT_EQ(files.openHandles(), 0);
+  // Each name as looked for is resolved once.
+  for (const std::string& path : files.resolved()) {
+    EXPECT_EQ(std::count(files.resolved().begin(), files.resolved().end(), path), 1) << path;
+  }
+}
+
+TEST(GraphBuilder, ACallDepthOfAHundredThousand) {
+  MemoryFileSystem files;
+  constexpr int kDepth = 100000;
+  for (int i = 0; i < kDepth; ++i) {
+    files.addFile("P" + std::to_string(i) + ".PRG",
+                  i + 1 < kDepth ? "DO P" + std::to_string(i + 1) + "\n" : "RETURN\n");
+  }
+  const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"P0.PRG", ""}});
+  ASSERT_FALSE(build.failure);
+  EXPECT_EQ(build.graph.visits.size(), static_cast<std::size_t>(kDepth));
+  EXPECT_EQ(build.graph.linesRead, static_cast<std::uint64_t>(kDepth));
+  // Its tree is quadratic in size (the indentation): the walk is tried on the graph alone.
+  EXPECT_EQ(build.graph.visits.back().steps.size(), 0u);
+  EXPECT_EQ(build.graph.visits.front().steps.at(0).target, 1u);
+}
+
+TEST(GraphBuilder, RecursionIsCutAndFullRepeatsSubtrees) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG", "DO A\nDO A\nDO MAIN\n");
+  files.addFile("A.PRG", "DO B\nDO A\n");
+  files.addFile("B.PRG", "DO MAIN\n");
+  EXPECT_EQ(buildFrom(files).tree,
+            "MAIN.PRG\n     A.PRG\n          B.PRG\n               MAIN.PRG (recursive)\n"
+            "          A.PRG (recursive)\n     A.PRG [see 2]\n     MAIN.PRG (recursive)\n");
+  EXPECT_EQ(buildFrom(files, {StartProgram{"MAIN.PRG", ""}}, true).tree,
+            "MAIN.PRG\n     A.PRG\n          B.PRG\n               MAIN.PRG (recursive)\n"
+            "          A.PRG (recursive)\n     A.PRG\n          B.PRG\n"
+            "               MAIN.PRG (recursive)\n          A.PRG (recursive)\n"
+            "     MAIN.PRG (recursive)\n");
+}
+
+TEST(GraphBuilder, NamesAreLookedUpUnderTheStartsPrefix) {
+  MemoryFileSystem files;
+  files.addFile("app/MAIN.PRG", "DO MENU\n");
+  files.addFile("app/MENU.PRG", "");
+  files.addFile("MENU.PRG", "DO ELSEWHERE\n");
+  const Built built = buildFrom(files, {StartProgram{"app/MAIN.PRG", "app/"}});
+  EXPECT_EQ(built.tree, "app/MAIN.PRG\n     MENU.PRG\n");
+  EXPECT_EQ(built.build.graph.foldersReached, std::vector<std::string>{"app/"});
+}
+
+TEST(GraphBuilder, FailuresNameTheFile) {
+  {
+    MemoryFileSystem files;
+    const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+    ASSERT_TRUE(build.failure);
+    EXPECT_EQ(build.failure->path, "MAIN.PRG");
+    EXPECT_EQ(build.failure->error, FsError::kNotFound);
+  }
+  // MAIN.PRG takes an open, two reads and a close; then SUB.PRG's open fails, or its read.
+  for (const int operation : {4, 5}) {
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", "DO SUB\n");
+    files.addFile("SUB.PRG", "RETURN\n");
+    files.inject({operation, FsError::kMedia});
+    const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+    ASSERT_TRUE(build.failure) << operation;
+    EXPECT_EQ(build.failure->path, "SUB.PRG") << operation;
+    EXPECT_EQ(build.failure->error, FsError::kMedia) << operation;
+    EXPECT_EQ(files.openHandles(), 0) << operation;
+  }
+}
+
+}  // namespace
+}  // namespace kaltor
