@@ -83,6 +83,7 @@ class NullConsole : public Console {
   int lineWidth() const override { return 80; }
   void clearScreen() override {}
   void show(std::string_view bytes) override { shown += bytes.size(); }
+  void showUtf8(std::string_view text) override { shown += text.size(); }
   void newLine() override { ++shown; }
   void beep() override {}
   void flush() override {}

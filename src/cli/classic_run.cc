@@ -24,6 +24,7 @@ class UnseenScreen : public Console {
   int lineWidth() const override { return 80; }
   void clearScreen() override {}
   void show(std::string_view) override {}
+  void showUtf8(std::string_view) override {}
   void newLine() override {}
   void beep() override {}
   void flush() override {}
