@@ -153,20 +153,20 @@ std::unique_ptr<SourceFile> PosixFileSystem::openForReading(const std::string& p
 
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
-  const auto isRegular = [](const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  };
   struct stat info;
+  std::optional<std::string> found;
   if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISREG(info.st_mode)) return path;
-    return std::nullopt;
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    found = path;
+  } else {
+    // As for an open: only a path that names nothing as written is looked for by its DOS name.
+    if (errno != ENOENT) return std::nullopt;
+    found = dosNames_.resolve(path);
+    if (!found || ::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      return std::nullopt;
+    }
   }
-  // As for an open: only a path that names nothing as written is looked for by its DOS name.
-  if (errno != ENOENT) return std::nullopt;
-  auto onDisk = dosNames_.resolve(path);
-  if (!onDisk || !isRegular(*onDisk)) return std::nullopt;
-  return onDisk;
+  return pathsByIdentity_.try_emplace({info.st_dev, info.st_ino}, *found).first->second;
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {

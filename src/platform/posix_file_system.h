@@ -1,6 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
@@ -25,6 +30,9 @@ class PosixFileSystem : public FileSystem {
  private:
   std::unique_ptr<DirectoryReader> folders_;
   DosNameLookup dosNames_;
+  // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
+  // and a link to it are one file with one path.
+  std::map<std::pair<dev_t, ino_t>, std::string> pathsByIdentity_;
 };
 
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.
