@@ -175,8 +175,9 @@ TEST_F(DosNamesTest, ResolveGivesOneFileOnePath) {
     EXPECT_EQ(fs.resolve(spelling), first) << spelling;
   }
   EXPECT_EQ(fs.resolve("twin.prg"), "twin.prg");
-  EXPECT_EQ(fs.resolve("./Twin.prg"), "./Twin.prg");
-  EXPECT_EQ(fs.resolve("TWIN.PRG"), "./Twin.prg");
+  EXPECT_EQ(fs.resolve("./Twin.prg"), "Twin.prg");
+  EXPECT_EQ(fs.resolve("TWIN.PRG"), "Twin.prg");
+  EXPECT_EQ(fs.resolve(".//sub/./Util.prg"), "sub/Util.prg");
   EXPECT_EQ(fs.resolve("report.prg"), std::nullopt);
 }
 

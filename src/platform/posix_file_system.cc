@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/posix_directory_reader.h"
 #include "platform/posix_errors.h"
@@ -93,6 +94,25 @@ class PosixReportFile : public ReportFile {
   std::size_t written_ = 0;
 };
 
+// `path` without empty and "." parts, as the DOS-name lookup spells what it finds.
+std::string withoutEmptyParts(const std::string& path) {
+  if (path.find("//") == std::string::npos && path.find("./") == std::string::npos) {
+    return path;
+  }
+  std::string out = path.front() == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (!out.empty() && out.back() != '/') out += '/';
+    out.append(part);
+  }
+  return out;
+}
+
 }  // namespace
 
 int openRegularFile(const char* path, bool* missing) {
@@ -157,7 +177,7 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   std::optional<std::string> found;
   if (::stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) return std::nullopt;
-    found = path;
+    found = withoutEmptyParts(path);
   } else {
     // As for an open: only a path that names nothing as written is looked for by its DOS name.
     if (errno != ENOENT) return std::nullopt;
