@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/cp437.h"
+#include "platform/posix_errors.h"
 
 namespace kaltor {
 
@@ -52,7 +53,8 @@ void PosixConsole::flushIfFull() {
 }
 
 void PosixConsole::flush() {
-  // The screen has no failure: a closed pipe or a full disk behind a redirect loses output.
+  // The dialogue's screen has no failure: a closed pipe or a full disk behind a redirect
+  // loses output. The first failure is kept for an analysis run to report.
   std::size_t done = 0;
   while (done < out_.size()) {
     const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
@@ -61,6 +63,7 @@ void PosixConsole::flush() {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
+      if (failure_ == FsError::kNone) failure_ = n < 0 ? fsErrorFromErrno(errno) : FsError::kOther;
       break;
     }
   }

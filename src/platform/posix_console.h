@@ -24,6 +24,7 @@ class PosixConsole final : public Console {
   }
   void beep() override { out_.push_back('\a'); }
   void flush() override;
+  FsError writeFailure() const override { return failure_; }
 
   bool isTerminal() const { return isTerminal_; }
   bool utf8() const { return utf8_; }
@@ -40,6 +41,7 @@ class PosixConsole final : public Console {
   bool utf8_;
   int width_;
   std::string out_;
+  FsError failure_ = FsError::kNone;
 };
 
 }  // namespace kaltor

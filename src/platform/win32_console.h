@@ -25,6 +25,7 @@ class Win32Console : public Console {
   void newLine() override;
   void beep() override;
   void flush() override;
+  FsError writeFailure() const override { return failure_; }
 
   bool isConsole() const { return isConsole_; }
   // The console's cursor and size; false when they can't be read.
@@ -36,6 +37,7 @@ class Win32Console : public Console {
 
  private:
   void flushIfFull();
+  void noteFailure();
 
   HANDLE output_;
   bool isConsole_;
@@ -44,6 +46,7 @@ class Win32Console : public Console {
   bool modeChanged_ = false;
   std::string bytes_;      // plain screen
   std::u16string glyphs_;  // console window
+  FsError failure_ = FsError::kNone;
 };
 
 }  // namespace kaltor

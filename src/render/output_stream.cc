@@ -25,7 +25,7 @@ void ScreenOutput::write(std::string_view bytes) {
 
 FsError ScreenOutput::finish() {
   screen_.flush();
-  return FsError::kNone;
+  return screen_.writeFailure();
 }
 
 FileOutput::FileOutput(std::unique_ptr<ReportFile> file) : file_(std::move(file)) {

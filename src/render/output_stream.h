@@ -22,7 +22,7 @@ class OutputStream {
 // Standard output through the screen: on a terminal, bytes that are not printable ASCII are
 // shown as code page 437 characters; to a pipe or a file they pass as they are. A text output
 // gets the system's line ends; a binary one (the report format) goes out byte for byte.
-// The screen has no failure.
+// A failed write (a closed pipe, a full disk) is the failure finish() returns.
 class ScreenOutput : public OutputStream {
  public:
   ScreenOutput(Console& screen, bool binary) : screen_(screen), binary_(binary) {}

@@ -170,6 +170,21 @@ else
   echo "JSON: skipped (no python3-jsonschema)"
 fi
 
+# --- failed writes to standard output: exit status 1 and a message, never a signal
+for args in "MAIN" "--format report MAIN" "--xref MAIN" "--classic MAIN"; do
+  read -r -a argv <<<"$args"
+  status=0
+  (cd "$app" && timeout 60 "$kaltor" "${argv[@]}" >/dev/full 2>"$work/err") || status=$?
+  expect 1 "$args >/dev/full"
+  grep -qx "kaltor: cannot write -: disk full" "$work/err" || fail "$args >/dev/full: $(cat "$work/err")"
+  # A pipe whose reader is gone: no SIGPIPE death.
+  status=0
+  (cd "$app" && timeout 60 perl -e 'pipe(my $r, my $w) or die; close $r; open STDOUT, ">&", $w or die;
+      close $w; exec @ARGV or die' "$kaltor" "${argv[@]}" 2>"$work/err") || status=$?
+  expect 1 "$args into a closed pipe"
+  grep -qx "kaltor: cannot write -: .*" "$work/err" || fail "$args into a closed pipe: $(cat "$work/err")"
+done
+
 # --- generated applications
 gen=$work/gen
 mkdir "$gen"
