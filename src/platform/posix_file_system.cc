@@ -205,4 +205,36 @@ std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& nam
   return std::make_unique<PosixReportFile>(fd);
 }
 
+std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& path, FsError* error) {
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)) {
+    return createReport(path, error);
+  }
+  // Removing a device or FIFO would take it from every other user of it (as root, /dev/null).
+  if (!S_ISCHR(entry.st_mode) && !S_ISFIFO(entry.st_mode)) {
+    *error = FsError::kOther;
+    return nullptr;
+  }
+  // Non-blocking, so a FIFO with no reader fails at once instead of waiting for one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  struct stat opened;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &opened) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    *error = fsErrorFromErrno(errno);
+    closeKeepingErrno(fd);
+    return nullptr;
+  }
+  if (S_ISREG(opened.st_mode)) {
+    // Replaced by a regular file since the look: that one is replaced as usual.
+    ::close(fd);
+    return createReport(path, error);
+  }
+  *error = FsError::kNone;
+  return std::make_unique<PosixReportFile>(fd);
+}
+
 }  // namespace kaltor

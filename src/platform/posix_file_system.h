@@ -24,6 +24,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
   // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
   bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 

@@ -151,6 +151,27 @@ for name in existing.txt link.txt; do
   cmp -s "$work/$name" "$work/report.expected" || fail "-o $name: file differs"
 done
 [ "$(cat "$work/target.txt")" = keep ] || fail "-o wrote through a link"
+# -o onto a device or a FIFO writes to it and never removes it (as root, -o /dev/null
+# must leave /dev/null); a FIFO without a reader fails at once; a socket is left alone.
+mkfifo "$work/out.fifo"
+cat "$work/out.fifo" >"$work/fifo.got" &
+reader=$!
+run_in "$app" -o "$work/out.fifo" MAIN
+expect 0 "-o a FIFO"
+wait "$reader"
+cmp -s "$work/fifo.got" "$expected/expected.tree" || fail "-o a FIFO: the reader got $(head -c 200 "$work/fifo.got")"
+run_in "$app" -o "$work/out.fifo" MAIN
+expect 1 "-o a FIFO without a reader"
+[ -p "$work/out.fifo" ] || fail "-o removed a FIFO"
+/usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/out.sock"
+run_in "$app" -o "$work/out.sock" MAIN
+expect 1 "-o a socket"
+[ -S "$work/out.sock" ] || fail "-o removed a socket"
+if mknod "$work/null" c 1 3 2>/dev/null; then
+  run_in "$app" --strict -o "$work/null" MAIN
+  expect 3 "-o a device"
+  [ -c "$work/null" ] || fail "-o removed a device"
+fi
 [ -e "$app/KALTOR.TXT" ] && fail "an analysis run wrote KALTOR.TXT"
 
 # --- DOT that dot draws, JSON that validates against the schema
