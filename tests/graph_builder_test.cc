@@ -160,6 +160,29 @@ TEST(GraphBuilder, VisitsAreKeyedByTheProcedureFilesInEffect) {
   EXPECT_EQ(helpEdges, 3);
 }
 
+// A unit none of whose calls (nor its callees', up to their own SET PROCEDURE) can reach a
+// procedure file runs the same under any of them: one visit, so the tree stays the graph's
+// size when many programs set procedure files of their own.
+TEST(GraphBuilder, AUnitThatNoProcedureFileReachesIsOneVisit) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG", "SET PROCEDURE TO A\nDO W\nSET PROCEDURE TO B\nDO W\nDO OWN\n");
+  files.addFile("W.PRG", "DO PLAIN\nSET PROCEDURE TO B\nDO OWN\n");
+  files.addFile("PLAIN.PRG", "DO W\n");
+  files.addFile("A.PRG", "PROCEDURE OWN\n");
+  files.addFile("B.PRG", "PROCEDURE OWN\n");
+  EXPECT_EQ(buildFrom(files).tree,
+            "MAIN.PRG\n"
+            "     A.PRG (PROC)\n"
+            "     W.PRG\n"
+            "          PLAIN.PRG\n"
+            "               W.PRG (recursive)\n"
+            "          B.PRG (PROC)\n"
+            "          OWN (PROC)\n"
+            "     B.PRG (PROC)\n"
+            "     W.PRG [see 3]\n"
+            "     OWN (PROC) [see 7]\n");
+}
+
 TEST(GraphBuilder, EachFileIsReadOnceHoweverItIsNamed) {
   MemoryFileSystem files;
   files.addFile("MAIN.PRG",

@@ -25,19 +25,17 @@ void ApplicationFiles::noteFolder(const std::string& diskPath) {
   if (folders_.emplace(folder, true).second) graph_.foldersReached.push_back(std::move(folder));
 }
 
-ApplicationFiles::FileIndex ApplicationFiles::program(const std::string& path,
-                                                      std::string_view spelling) {
+ApplicationFiles::FileIndex ApplicationFiles::program(const std::string& path) {
   if (failure_) return kNoFile;
   const auto diskPath = onDisk(path);
   if (!diskPath) return kNoFile;
   const auto known = byDiskPath_.find(*diskPath);
   if (known != byDiskPath_.end()) return known->second;
-  return read(path, *diskPath, spelling);
+  return read(path, *diskPath);
 }
 
 ApplicationFiles::FileIndex ApplicationFiles::read(const std::string& path,
-                                                   const std::string& diskPath,
-                                                   std::string_view spelling) {
+                                                   const std::string& diskPath) {
   FsError error = FsError::kNone;
   auto source = fileSystem_.openForReading(diskPath, &error);
   if (!source) {
@@ -56,26 +54,35 @@ ApplicationFiles::FileIndex ApplicationFiles::read(const std::string& path,
   graph_.linesRead += file.facts.lines;
   graph_.bytesRead += file.facts.bytes;
   noteFolder(diskPath);
-
+  file.diskPath = diskPath;
+  file.units.assign(file.facts.units.size(), kNoNode);
+  for (std::size_t u = 1; u < file.facts.units.size(); ++u) {
+    file.procedures.emplace(foldedName(file.facts.units[u].name), u);  // the first of a name
+  }
   const auto index = static_cast<FileIndex>(files_.size());
+  files_.push_back(std::move(file));
+  byDiskPath_.emplace(diskPath, index);
+  return index;
+}
+
+NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling) {
+  File& file = files_[index];
+  if (file.units[0] != kNoNode) return file.units[0];
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
   for (std::size_t u = 0; u < file.facts.units.size(); ++u) {
     const Unit& unit = file.facts.units[u];
     Node node;
     node.kind = u == 0 ? NodeKind::kProgram : NodeKind::kProcedure;
     node.name = u == 0 ? std::string(spelling) : unit.name;
-    node.path = diskPath;
+    node.path = file.diskPath;
     node.file = u == 0 ? kNoNode : programId;
     const bool empty = unit.lastLine < unit.firstLine;
     node.firstLine = empty ? 0 : unit.firstLine;
     node.lastLine = empty ? 0 : unit.lastLine;
-    file.units.push_back(static_cast<NodeId>(graph_.nodes.size()));
+    file.units[u] = static_cast<NodeId>(graph_.nodes.size());
     graph_.nodes.push_back(std::move(node));
-    if (u > 0) file.procedures.emplace(foldedName(unit.name), u);  // the first of a name
   }
-  files_.push_back(std::move(file));
-  byDiskPath_.emplace(diskPath, index);
-  return index;
+  return programId;
 }
 
 NodeId ApplicationFiles::leaf(const std::string& path, NodeKind kind, std::string_view spelling) {

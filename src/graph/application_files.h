@@ -16,8 +16,8 @@
 namespace kaltor {
 
 // The files of an application as a run reaches them: each found once by its path on disk
-// and each program read once, however often and however it is named. Adds the nodes of
-// what it finds to the graph.
+// and each program read once, however often and however it is named. A program file's
+// nodes (its main body and procedures) are added to the graph when it is first reached.
 class ApplicationFiles {
  public:
   using FileIndex = std::uint32_t;
@@ -31,14 +31,19 @@ class ApplicationFiles {
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph);
 
   // The program file `path` names, read on first use; kNoFile when it names no regular file
-  // or reading it failed (then failure() tells). `spelling` names a new node.
-  FileIndex program(const std::string& path, std::string_view spelling);
+  // or reading it failed (then failure() tells).
+  FileIndex program(const std::string& path);
+  // The node of the file's main body; on the first call the nodes of all its units are
+  // added, the main body named `spelling`.
+  NodeId programNode(FileIndex file, std::string_view spelling);
+  // The node of a unit, once programNode has been asked for.
+  NodeId unitNode(FileIndex file, std::size_t unit) const { return files_[file].units[unit]; }
+  std::size_t fileCount() const { return files_.size(); }
   // The node of the form, label or format file `path` names (never read); kNoNode when
   // there is none.
   NodeId leaf(const std::string& path, NodeKind kind, std::string_view spelling);
 
   const SourceFacts& facts(FileIndex file) const { return files_[file].facts; }
-  NodeId unitNode(FileIndex file, std::size_t unit) const { return files_[file].units[unit]; }
   NodeId programNode(FileIndex file) const { return files_[file].units[0]; }
   // The unit of the PROCEDURE or FUNCTION `name` (any letter case) in `file`, the first of
   // that name; none when the file has none.
@@ -51,12 +56,13 @@ class ApplicationFiles {
  private:
   struct File {
     SourceFacts facts;
-    std::vector<NodeId> units;  // the node of each unit, the main body first
+    std::string diskPath;
+    std::vector<NodeId> units;  // the node of each unit, the main body first; none yet
     std::unordered_map<std::string, std::size_t> procedures;  // folded name -> unit
   };
 
   std::optional<std::string> onDisk(const std::string& path);
-  FileIndex read(const std::string& path, const std::string& diskPath, std::string_view spelling);
+  FileIndex read(const std::string& path, const std::string& diskPath);
   void noteFolder(const std::string& diskPath);
 
   FileSystem& fileSystem_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/application_files.h"
+#include "graph/procedure_file_sensitivity.h"
 #include "graph/reference_name.h"
 
 namespace kaltor {
@@ -61,6 +62,7 @@ class Builder {
 
   CallGraph& graph_;
   ApplicationFiles files_;
+  ProcedureFileSensitivity sensitivity_;
   std::vector<std::string> prefixes_;
   std::map<Context, std::uint32_t> contexts_;
   std::vector<Context> contextList_;
@@ -82,7 +84,11 @@ std::uint32_t Builder::intern(Context context) {
 
 VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
                           std::uint32_t context) {
-  const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | context;
+  // A unit whose calls resolve the same under any procedure files is one visit.
+  const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
+                                       ? context
+                                       : intern(Context{contextList_[context].prefix, {}});
+  const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
   const auto found = visits_.find(key);
   if (found != visits_.end()) return found->second;
   const auto id = static_cast<VisitId>(graph_.visits.size());
@@ -145,9 +151,9 @@ void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, cons
 Target Builder::programFile(const Frame& frame, const std::string& name) {
   const std::string spelled = withDefaultExtension(name, ".PRG");
   const std::string& prefix = prefixes_[contextList_[frame.context].prefix];
-  const FileIndex file = files_.program(prefix + spelled, spelled);
+  const FileIndex file = files_.program(prefix + spelled);
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
-  return Target{files_.programNode(file), file, 0};
+  return Target{files_.programNode(file, spelled), file, 0};
 }
 
 Target Builder::resolveCall(const Frame& frame, const Reference& reference) {
@@ -281,10 +287,11 @@ bool Builder::runStart(const StartProgram& start) {
       std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
   if (prefix == prefixes_.size()) prefixes_.push_back(start.prefix);
   const std::string spelled(start.path.substr(folderPart(start.path).size()));
-  const FileIndex file = files_.program(start.path, spelled);
+  const FileIndex file = files_.program(start.path);
   if (file == ApplicationFiles::kNoFile) return false;
   graph_.startPaths.push_back(start.path);
-  graph_.starts.push_back(visitFor(files_.programNode(file), file, 0, intern(Context{prefix, {}})));
+  graph_.starts.push_back(
+      visitFor(files_.programNode(file, spelled), file, 0, intern(Context{prefix, {}})));
   while (!stack_.empty() && !files_.failure()) {
     // A copy: the step may push the frame of the unit it calls.
     const std::size_t top = stack_.size() - 1;
@@ -302,6 +309,11 @@ bool Builder::runStart(const StartProgram& start) {
 }
 
 std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> starts) {
+  if (!sensitivity_.analyse(files_, starts)) {
+    if (const auto& failure = files_.failure()) {
+      return GraphBuild::Failure{failure->path, failure->error};
+    }
+  }
   for (const StartProgram& start : starts) {
     if (!runStart(start)) {
       if (const auto& failure = files_.failure()) {

@@ -12,11 +12,16 @@ namespace {
 std::vector<std::vector<NodeId>> callersByNode(const CallGraph& graph) {
   std::vector<std::vector<NodeId>> callers(graph.nodes.size());
   std::unordered_set<std::uint64_t> seen;
+  auto add = [&](NodeId to, NodeId from) {
+    if (to < callers.size() && seen.insert((std::uint64_t{to} << 32) | from).second) {
+      callers[to].push_back(from);
+    }
+  };
   for (const Edge& edge : graph.edges) {
     if (edge.to >= callers.size() || edge.from >= graph.nodes.size()) continue;
-    if (seen.insert((std::uint64_t{edge.to} << 32) | edge.from).second) {
-      callers[edge.to].push_back(edge.from);
-    }
+    add(edge.to, edge.from);
+    // `DO name IN file` names the file too.
+    if (edge.kind == EdgeKind::kCallIn) add(graph.nodes[edge.to].file, edge.from);
   }
   return callers;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "graph/reference_name.h"
 #include "render/graph_text.h"
 
 namespace kaltor {
@@ -94,9 +95,7 @@ std::vector<std::string> foldersToList(const CallGraph& graph) {
     if (start >= graph.visits.size()) continue;
     const NodeId unit = graph.visits[start].unit;
     if (unit >= graph.nodes.size() || !graph.nodes[unit].path) continue;
-    const std::string& path = *graph.nodes[unit].path;
-    const std::size_t cut = path.find_last_of("/\\");
-    add(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+    add(std::string(folderPart(*graph.nodes[unit].path)));  // as the builder notes folders
   }
   for (const std::string& folder : graph.foldersReached) add(folder);
   return folders;

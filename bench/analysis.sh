@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Times an analysis run (kaltor START) against its floor: kaltor_read_all, which opens, reads
+# to the end and closes every file of the application once. Runs the two in turn, paired,
+# and reports the medians, the median of the paired ratios and the peak resident memory.
+# Applications: one of kaltor_appgen (300 programs, calls added until the dialogue's scan
+# would read 200 MB), and a generated one of 100 000 programs; then a program that calls
+# itself and its caller, which the dialogue can't finish, against the analysis run.
+#
+#   bench/analysis.sh [--runs R] [--programs N] [--build DIR] [--keep]
+#
+# --runs      paired runs per application (default 11)
+# --programs  programs of the large application (default 100000)
+# --build     build folder, configured and built here if needed (default build-bench-analysis)
+set -euo pipefail
+
+runs=11
+programs=100000
+keep=0
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench-analysis
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --programs) programs=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) sed -n '2,/^set -e/p' "$0" | sed '$d' >&2; exit 2 ;;
+  esac
+done
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$build" --target kaltor kaltor_appgen kaltor_read_all -j 4 >/dev/null
+build=$(cd "$build" && pwd)
+kaltor=$build/kaltor
+[ -x /usr/bin/time ] || { echo "analysis.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kaltor-analysis.XXXXXX")
+if [ "$keep" -eq 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+cd "$work"
+
+# Seconds a command takes, to the microsecond.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  echo "$start $EPOCHREALTIME" | awk '{ printf "%.6f\n", $2 - $1 }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# compare NAME FOLDER START: paired runs, the floor first in odd rounds and second in even.
+compare() {
+  local name=$1 folder=$2 start=$3
+  "$kaltor" "$folder/$start" >/dev/null  # the page cache warm for both
+  "$build/kaltor_read_all" "$folder" >/dev/null
+  : >k.times; : >r.times; : >ratios
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2)); then
+      k=$(seconds "$kaltor" "$folder/$start"); r=$(seconds "$build/kaltor_read_all" "$folder")
+    else
+      r=$(seconds "$build/kaltor_read_all" "$folder"); k=$(seconds "$kaltor" "$folder/$start")
+    fi
+    echo "$k" >>k.times; echo "$r" >>r.times
+    awk -v k="$k" -v r="$r" 'BEGIN { printf "%.4f\n", k / r }' >>ratios
+  done
+  local rss lines files bytes
+  rss=$(/usr/bin/time -f %M "$kaltor" "$folder/$start" 2>&1 >tree.txt | tail -n 1)
+  lines=$(wc -l <tree.txt)
+  read -r files bytes < <("$build/kaltor_read_all" "$folder" | awk '{ v[$1] = $2 } END { print v["files"], v["bytes"] }')
+  printf '%-22s %7s files %11s bytes  tree %8s lines  kaltor %8.4f s  floor %8.4f s  ratio %5.2f (paired %5.2f)  peak RSS %6.1f MiB\n' \
+    "$name" "$files" "$bytes" "$lines" "$(median <k.times)" "$(median <r.times)" \
+    "$(awk -v k="$(median <k.times)" -v r="$(median <r.times)" 'BEGIN { print k / r }')" \
+    "$(median <ratios)" "$(awk -v m="$rss" 'BEGIN { print m / 1024 }')"
+}
+
+# 1. kaltor_appgen's application.
+"$build/kaltor_appgen" appgen --programs 300 --scan-mb 200 --seed 1 >/dev/null
+compare "appgen, 300 programs" appgen MAIN
+
+# 2. A large application: every program is called by the one a third of its number down (so
+# all are reached), calls two more anywhere (back into callers too), and each in fifty sets
+# a procedure file whose procedures it calls. Comments, code and CR LF as in real programs.
+perl - "$programs" large <<'PERL'
+use strict; use warnings;
+my ($n, $dir) = @ARGV;
+mkdir $dir or die "$dir: $!";
+srand(7);
+my @children;
+push @{ $children[int(($_ - 1) / 3)] }, $_ for 1 .. $n - 1;
+for my $i (0 .. $n - 1) {
+  my $name = $i == 0 ? "MAIN" : sprintf("P%d", $i);
+  my @calls = (@{ $children[$i] // [] }, int(rand($n)), int(rand($n)));
+  my $text = "* $name.PRG - generated program $i\r\n* keeps the records of part $i\r\n"
+    . "SET TALK OFF\r\nUSE PARTS INDEX PARTNO\r\nSTORE 0 TO nCount\r\n";
+  if ($i % 50 == 0) {
+    my $lib = sprintf("LIB%d", $i / 50);
+    $text .= "SET PROCEDURE TO $lib\r\nDO OPEN$i\r\n";
+    open my $l, '>', "$dir/$lib.PRG" or die; 
+    print $l "* $lib.PRG - procedures\r\n";
+    print $l "PROCEDURE OPEN$i\r\n   SELECT 1\r\n   USE PARTS\r\nRETURN\r\n" ;
+    print $l "PROCEDURE CLOSE$_\r\n   CLOSE DATABASES\r\nRETURN\r\n" for 1 .. 4;
+    close $l or die;
+  }
+  for my $c (@calls) {
+    my $callee = $c == 0 ? "MAIN" : "P$c";
+    $text .= "DO WHILE .NOT. EOF()\r\n   IF nCount > 10\r\n      DO $callee WITH nCount\r\n"
+      . "   ENDIF\r\n   SKIP\r\nENDDO\r\n";
+  }
+  $text .= "REPORT FORM PARTS TO PRINT\r\n" if $i % 20 == 0;
+  $text .= "CLOSE DATABASES\r\nRETURN\r\n";
+  open my $f, '>', "$dir/$name.PRG" or die; print $f $text; close $f or die;
+}
+open my $f, '>', "$dir/PARTS.FRM" or die; print $f "form\r\n"; close $f or die;
+PERL
+compare "$programs programs" large MAIN
+
+# 3. A program that calls itself and its caller: the dialogue follows every call to a depth
+# of 14 and does not finish; the analysis run shows each call once.
+mkdir selfcall
+printf 'DO MAIN\r\nDO SUB\r\nDO MAIN\r\nDO SUB\r\n' >selfcall/MAIN.PRG
+printf 'DO MAIN\r\nDO SUB\r\nDO MAIN\r\nDO SUB\r\n' >selfcall/SUB.PRG
+(cd selfcall && start=$EPOCHREALTIME && status=0 &&
+  { printf '\nMAIN\n' | timeout 10 "$kaltor" >/dev/null || status=$?; } &&
+  echo "self-calling: the dialogue after $(echo "$start $EPOCHREALTIME" | awk '{ printf "%.1f", $2 - $1 }') s: $([ "$status" = 124 ] && echo "stopped, not finished" || echo "finished ($status)"), KALTOR.TXT $(du -m KALTOR.TXT | cut -f1) MB")
+echo "self-calling: the analysis run $(seconds "$kaltor" selfcall/MAIN) s, $("$kaltor" selfcall/MAIN | wc -l) lines"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "graph/application_files.h"
+#include "graph/graph_builder.h"
+
+namespace kaltor {
+
+// Which units can run differently under different procedure files. A unit does when, before
+// it sets or closes procedure files itself, it calls a name that a procedure file defines
+// (and its own file doesn't), or calls a unit that does. Any other unit resolves every call
+// the same whatever was set before it, and so is one visit. Found before the walk: every
+// file any start can reach (under any procedure files) is read first, once.
+class ProcedureFileSensitivity {
+ public:
+  // Reads the files the starts reach and works out each unit's answer. False when a read
+  // failed (the files tell which) or a start names no file.
+  bool analyse(ApplicationFiles& files, std::span<const StartProgram> starts);
+
+  bool dependsOnProcedureFiles(ApplicationFiles::FileIndex file, std::size_t unit) const;
+
+ private:
+  std::vector<std::size_t> firstUnit_;  // per file: the index of its main body below
+  std::vector<bool> depends_;           // per unit of every file read
+  bool all_ = true;                     // before the analysis, and for several prefixes
+};
+
+}  // namespace kaltor
