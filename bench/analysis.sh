@@ -78,27 +78,33 @@ compare() {
 "$build/kaltor_appgen" appgen --programs 300 --scan-mb 200 --seed 1 >/dev/null
 compare "appgen, 300 programs" appgen MAIN
 
-# 2. A large application: every program is called by the one a third of its number down (so
-# all are reached), calls two more anywhere (back into callers too), and each in fifty sets
-# a procedure file whose procedures it calls. Comments, code and CR LF as in real programs.
+# 2. A large application, shaped as real ones are: menus over menus (each program calls the
+# three of its next level, about ten levels deep), shared utility programs (the last tenth)
+# called from everywhere, a call back into the caller now and then, and in each fifty one
+# that sets a procedure file of its own and calls its procedures. Comments, code, CR LF.
 perl - "$programs" large <<'PERL'
 use strict; use warnings;
 my ($n, $dir) = @ARGV;
 mkdir $dir or die "$dir: $!";
 srand(7);
-my @children;
-push @{ $children[int(($_ - 1) / 3)] }, $_ for 1 .. $n - 1;
+my $utilities = int($n / 10);
+my $menus = $n - $utilities;
 for my $i (0 .. $n - 1) {
   my $name = $i == 0 ? "MAIN" : sprintf("P%d", $i);
-  my @calls = (@{ $children[$i] // [] }, int(rand($n)), int(rand($n)));
+  my @calls;
+  if ($i < $menus) {
+    push @calls, grep { $_ < $menus } (3 * $i + 1 .. 3 * $i + 3);
+    push @calls, $menus + int(rand($utilities)) for 1 .. 2;
+    push @calls, int(($i - 1) / 3) if $i > 0 && $i % 7 == 0;  # back to the menu above
+  }
   my $text = "* $name.PRG - generated program $i\r\n* keeps the records of part $i\r\n"
     . "SET TALK OFF\r\nUSE PARTS INDEX PARTNO\r\nSTORE 0 TO nCount\r\n";
   if ($i % 50 == 0) {
     my $lib = sprintf("LIB%d", $i / 50);
     $text .= "SET PROCEDURE TO $lib\r\nDO OPEN$i\r\n";
-    open my $l, '>', "$dir/$lib.PRG" or die; 
+    open my $l, '>', "$dir/$lib.PRG" or die;
     print $l "* $lib.PRG - procedures\r\n";
-    print $l "PROCEDURE OPEN$i\r\n   SELECT 1\r\n   USE PARTS\r\nRETURN\r\n" ;
+    print $l "PROCEDURE OPEN$i\r\n   SELECT 1\r\n   USE PARTS\r\nRETURN\r\n";
     print $l "PROCEDURE CLOSE$_\r\n   CLOSE DATABASES\r\nRETURN\r\n" for 1 .. 4;
     close $l or die;
   }

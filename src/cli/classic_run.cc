@@ -64,19 +64,6 @@ class ReportAsTree : public ReportFile {
   std::string text_;
 };
 
-class ReportBytes : public ReportFile {
- public:
-  explicit ReportBytes(OutputStream& out) : out_(out) {}
-  FsError writeRecords(const char* data, std::size_t size) override {
-    out_.write(std::string_view(data, size));
-    return FsError::kNone;
-  }
-  FsError close() override { return FsError::kNone; }
-
- private:
-  OutputStream& out_;
-};
-
 // A source file that notes whether its bytes (up to a Ctrl-Z) hold an LF and a CR.
 class LineEndWatch : public SourceFile {
  public:
@@ -131,7 +118,7 @@ class ClassicFiles : public FileSystem {
   }
   std::unique_ptr<ReportFile> createReport(const std::string&, FsError* error) override {
     *error = FsError::kNone;
-    if (options_.format == OutputFormat::kReport) return std::make_unique<ReportBytes>(out_);
+    if (options_.format == OutputFormat::kReport) return std::make_unique<StreamRecords>(out_);
     return std::make_unique<ReportAsTree>(out_);
   }
 

@@ -56,6 +56,11 @@ ApplicationFiles::FileIndex ApplicationFiles::read(const std::string& path,
   noteFolder(diskPath);
   file.diskPath = diskPath;
   file.units.assign(file.facts.units.size(), kNoNode);
+  std::uint32_t references = 0;
+  for (const Unit& unit : file.facts.units) {
+    file.referenceBase.push_back(references);
+    references += static_cast<std::uint32_t>(unit.references.size());
+  }
   for (std::size_t u = 1; u < file.facts.units.size(); ++u) {
     file.procedures.emplace(foldedName(file.facts.units[u].name), u);  // the first of a name
   }

@@ -39,6 +39,10 @@ class ApplicationFiles {
   // The node of a unit, once programNode has been asked for.
   NodeId unitNode(FileIndex file, std::size_t unit) const { return files_[file].units[unit]; }
   std::size_t fileCount() const { return files_.size(); }
+  // Where the unit's references start among the file's, counted over its units in order.
+  std::uint32_t referenceBase(FileIndex file, std::size_t unit) const {
+    return files_[file].referenceBase[unit];
+  }
   // The node of the form, label or format file `path` names (never read); kNoNode when
   // there is none.
   NodeId leaf(const std::string& path, NodeKind kind, std::string_view spelling);
@@ -58,6 +62,7 @@ class ApplicationFiles {
     SourceFacts facts;
     std::string diskPath;
     std::vector<NodeId> units;  // the node of each unit, the main body first; none yet
+    std::vector<std::uint32_t> referenceBase;
     std::unordered_map<std::string, std::size_t> procedures;  // folded name -> unit
   };
 

@@ -52,8 +52,13 @@ class Builder {
   Target resolveCall(const Frame& frame, const Reference& reference);
   Target resolveCallIn(const Frame& frame, const Reference& reference);
   Target programFile(const Frame& frame, const std::string& name);
-  NodeId missing(NodeKind expected, const std::string& name);
-  NodeId dynamic(NodeKind expected, const std::string& expression);
+  NodeId unresolved(NodeKind kind, NodeKind expected, const std::string& name);
+  NodeId missing(NodeKind expected, const std::string& name) {
+    return unresolved(NodeKind::kMissing, expected, name);
+  }
+  NodeId dynamic(NodeKind expected, const std::string& expression) {
+    return unresolved(NodeKind::kDynamic, expected, expression);
+  }
   std::uint32_t setProcedure(const Frame& frame, const Reference& reference, Target* target);
   std::uint32_t intern(Context context);
   VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
@@ -67,10 +72,26 @@ class Builder {
   std::map<Context, std::uint32_t> contexts_;
   std::vector<Context> contextList_;
   std::unordered_map<std::uint64_t, VisitId> visits_;
-  std::map<std::tuple<NodeKind, std::string>, NodeId> missing_;
-  std::map<std::tuple<NodeKind, std::string>, NodeId> dynamic_;
-  std::map<std::tuple<NodeId, NodeId, EdgeKind, std::uint32_t>, std::uint32_t> edges_;
+  std::map<std::tuple<NodeKind, NodeKind, std::string>, NodeId> unresolved_;
+  struct EdgeKey {
+    NodeId from;
+    NodeId to;
+    EdgeKind kind;
+    std::uint32_t line;
+    bool operator==(const EdgeKey&) const = default;
+  };
+  struct EdgeKeyHash {
+    std::size_t operator()(const EdgeKey& key) const {
+      std::uint64_t h = (static_cast<std::uint64_t>(key.from) << 32) ^ key.to;
+      h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.line) << 3) ^
+          static_cast<std::uint64_t>(key.kind);
+      return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
+    }
+  };
+  std::unordered_map<EdgeKey, std::uint32_t, EdgeKeyHash> edges_;
   std::vector<Frame> stack_;
+  // The program file the statement being run names, when the reading found it already.
+  std::optional<FileIndex> named_;
 };
 
 std::uint32_t Builder::intern(Context context) {
@@ -103,37 +124,25 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
   return id;
 }
 
-NodeId Builder::missing(NodeKind expected, const std::string& name) {
-  const auto key = std::make_tuple(expected, foldedName(name));
-  const auto found = missing_.find(key);
-  if (found != missing_.end()) return found->second;
+// Missing names are one node per name in any letter case, dynamic ones per expression.
+NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& name) {
+  const auto key =
+      std::make_tuple(kind, expected, kind == NodeKind::kMissing ? foldedName(name) : name);
+  const auto found = unresolved_.find(key);
+  if (found != unresolved_.end()) return found->second;
   Node node;
-  node.kind = NodeKind::kMissing;
+  node.kind = kind;
   node.expected = expected;
   node.name = name;
   const auto id = static_cast<NodeId>(graph_.nodes.size());
   graph_.nodes.push_back(std::move(node));
-  missing_.emplace(key, id);
-  return id;
-}
-
-NodeId Builder::dynamic(NodeKind expected, const std::string& expression) {
-  const auto key = std::make_tuple(expected, expression);
-  const auto found = dynamic_.find(key);
-  if (found != dynamic_.end()) return found->second;
-  Node node;
-  node.kind = NodeKind::kDynamic;
-  node.expected = expected;
-  node.name = expression;
-  const auto id = static_cast<NodeId>(graph_.nodes.size());
-  graph_.nodes.push_back(std::move(node));
-  dynamic_.emplace(key, id);
+  unresolved_.emplace(key, id);
   return id;
 }
 
 void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
                       std::uint32_t line, VisitId target, std::string_view spelled) {
-  const auto key = std::make_tuple(from, to, kind, line);
+  const EdgeKey key{from, to, kind, line};
   auto found = edges_.find(key);
   if (found == edges_.end()) {
     const auto index = static_cast<std::uint32_t>(graph_.edges.size());
@@ -150,8 +159,12 @@ void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, cons
 
 Target Builder::programFile(const Frame& frame, const std::string& name) {
   const std::string spelled = withDefaultExtension(name, ".PRG");
-  const std::string& prefix = prefixes_[contextList_[frame.context].prefix];
-  const FileIndex file = files_.program(prefix + spelled);
+  FileIndex file = ApplicationFiles::kNoFile;
+  if (named_) {
+    file = *named_;
+  } else {
+    file = files_.program(prefixes_[contextList_[frame.context].prefix] + spelled);
+  }
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
   return Target{files_.programNode(file, spelled), file, 0};
 }
@@ -302,6 +315,8 @@ bool Builder::runStart(const StartProgram& start) {
       continue;
     }
     ++stack_[top].nextReference;
+    named_ = sensitivity_.namedFile(
+        frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
     const std::uint32_t context = step(frame, references[frame.nextReference]);
     stack_[top].context = context;
   }

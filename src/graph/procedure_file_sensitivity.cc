@@ -24,6 +24,12 @@ bool ProcedureFileSensitivity::dependsOnProcedureFiles(FileIndex file, std::size
   return depends_[firstUnit_[file] + unit];
 }
 
+std::optional<FileIndex> ProcedureFileSensitivity::namedFile(FileIndex file,
+                                                             std::size_t index) const {
+  if (all_ || file >= named_.size() || index >= named_[file].size()) return std::nullopt;
+  return named_[file][index];
+}
+
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
   // Every file reachable under any procedure files: a DO name reads name.PRG too.
@@ -31,6 +37,8 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   std::unordered_set<std::uint64_t> seen;
   std::vector<std::string> prefixes;
   std::vector<bool> setAsProcedureFile;
+  // Per file, the program file each of its references names (in file order), as found.
+  std::vector<std::vector<FileIndex>>& named = named_;
   auto reach = [&](FileIndex file, const std::string& prefix) {
     if (file == kNoFile) return;
     std::size_t p = 0;
@@ -48,36 +56,39 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   while (!work.empty()) {
     const auto [file, prefix] = work.back();
     work.pop_back();
+    std::vector<FileIndex> targets;
     for (const Unit& unit : files.facts(file).units) {
       for (const Reference& reference : unit.references) {
-        if (reference.dynamic) continue;
-        switch (reference.kind) {
-          case ReferenceKind::kCall:
-            reach(programFile(files, *prefix, reference.name), *prefix);
-            break;
-          case ReferenceKind::kCallIn:
-            reach(programFile(files, *prefix, reference.inFile), *prefix);
-            break;
-          case ReferenceKind::kSetProcedure:
-            if (!reference.name.empty()) {
-              const FileIndex set = programFile(files, *prefix, reference.name);
-              reach(set, *prefix);
-              if (set != kNoFile) {
-                if (setAsProcedureFile.size() <= set) setAsProcedureFile.resize(set + 1);
-                setAsProcedureFile[set] = true;
+        FileIndex target = kNoFile;
+        if (!reference.dynamic) {
+          switch (reference.kind) {
+            case ReferenceKind::kCall:
+            case ReferenceKind::kSetProcedure:
+              if (!reference.name.empty()) {
+                target = programFile(files, *prefix, reference.name);
               }
-            }
-            break;
-          default:
-            break;
+              break;
+            case ReferenceKind::kCallIn:
+              target = programFile(files, *prefix, reference.inFile);
+              break;
+            default:
+              break;
+          }
         }
         if (files.failure()) return false;
+        reach(target, *prefix);
+        if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
+          if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
+          setAsProcedureFile[target] = true;
+        }
+        targets.push_back(target);
       }
     }
+    if (named.size() <= file) named.resize(file + 1);
+    named[file] = std::move(targets);
   }
   // With several prefixes a name may find other files from other starts: all units count.
   if (prefixes.size() != 1) return true;
-  const std::string& prefix = prefixes.front();
 
   std::unordered_set<std::string> procedureNames;  // defined by a procedure file
   for (FileIndex f = 0; f < setAsProcedureFile.size(); ++f) {
@@ -95,12 +106,18 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   depends_.assign(total, false);
   std::vector<std::vector<std::size_t>> callers(total);  // a unit -> the units that pass on
   std::vector<std::size_t> pending;
+  named.resize(files.fileCount());
   for (FileIndex f = 0; f < files.fileCount(); ++f) {
     const auto& units = files.facts(f).units;
+    std::size_t nextNamed = 0;
     for (std::size_t u = 0; u < units.size(); ++u) {
       const std::size_t id = firstUnit_[f] + u;
       bool direct = false;
-      for (const Reference& reference : units[u].references) {
+      const std::size_t unitNamed = nextNamed;
+      nextNamed += units[u].references.size();
+      for (std::size_t r = 0; r < units[u].references.size(); ++r) {
+        const Reference& reference = units[u].references[r];
+        const FileIndex namedFile = named[f].empty() ? kNoFile : named[f][unitNamed + r];
         // From a SET PROCEDURE without ADDITIVE or a CLOSE PROCEDURE on, the files in effect
         // are the unit's own doing.
         if (reference.kind == ReferenceKind::kCloseProcedure ||
@@ -121,9 +138,9 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
               break;
             }
           }
-          target = programFile(files, prefix, reference.name);
+          target = namedFile;
         } else if (reference.kind == ReferenceKind::kCallIn) {
-          target = programFile(files, prefix, reference.inFile);
+          target = namedFile;
           if (target == kNoFile) continue;
           const auto inUnit = files.procedure(target, reference.name);
           if (!inUnit) continue;

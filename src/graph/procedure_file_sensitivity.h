@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,11 +22,16 @@ class ProcedureFileSensitivity {
   bool analyse(ApplicationFiles& files, std::span<const StartProgram> starts);
 
   bool dependsOnProcedureFiles(ApplicationFiles::FileIndex file, std::size_t unit) const;
+  // The program file that reference `index` of `file` (counted over its units) names, as
+  // found while reading (kNoFile: none); unknown with several prefixes.
+  std::optional<ApplicationFiles::FileIndex> namedFile(ApplicationFiles::FileIndex file,
+                                                       std::size_t index) const;
 
  private:
   std::vector<std::size_t> firstUnit_;  // per file: the index of its main body below
   std::vector<bool> depends_;           // per unit of every file read
-  bool all_ = true;                     // before the analysis, and for several prefixes
+  std::vector<std::vector<ApplicationFiles::FileIndex>> named_;
+  bool all_ = true;  // before the analysis, and for several prefixes
 };
 
 }  // namespace kaltor

@@ -28,6 +28,11 @@ FsError ScreenOutput::finish() {
   return screen_.writeFailure();
 }
 
+FsError StreamRecords::writeRecords(const char* data, std::size_t size) {
+  out_.write(std::string_view(data, size));
+  return FsError::kNone;
+}
+
 FileOutput::FileOutput(std::unique_ptr<ReportFile> file) : file_(std::move(file)) {
   held_.reserve(kHeldBytes);
 }

@@ -34,6 +34,17 @@ class ScreenOutput : public OutputStream {
   bool binary_;
 };
 
+// The report file's interface over a stream: its whole records go to the stream as they are.
+class StreamRecords : public ReportFile {
+ public:
+  explicit StreamRecords(OutputStream& out) : out_(out) {}
+  FsError writeRecords(const char* data, std::size_t size) override;
+  FsError close() override { return FsError::kNone; }
+
+ private:
+  OutputStream& out_;
+};
+
 // A file, created as the report file is (an old entry removed, never written through a
 // link), its bytes unchanged.
 class FileOutput : public OutputStream {

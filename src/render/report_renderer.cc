@@ -13,20 +13,6 @@ namespace {
 constexpr int kIndentPerLevel = 5;
 constexpr std::uint32_t kHeadingLinesBeforeStart = 2;
 
-// The report sink's records, handed on to the output.
-class StreamRecords : public ReportFile {
- public:
-  explicit StreamRecords(OutputStream& out) : out_(out) {}
-  FsError writeRecords(const char* data, std::size_t size) override {
-    out_.write(std::string_view(data, size));
-    return FsError::kNone;
-  }
-  FsError close() override { return FsError::kNone; }
-
- private:
-  OutputStream& out_;
-};
-
 }  // namespace
 
 void renderReport(const CallGraph& graph, bool full, OutputStream& out) {

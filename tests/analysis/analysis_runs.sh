@@ -43,6 +43,11 @@ expect 0 "fixture"
 no_errors "fixture"
 cmp -s "$work/out" "$here/fixture.tree" || fail "fixture: tree differs: $(diff "$here/fixture.tree" "$work/out")"
 
+# The example application, as the README's quick start shows it.
+run_in "$here/../.." examples/inventory/MAIN
+expect 0 "the example"
+cmp -s "$work/out" "$here/inventory.tree" || fail "the example: $(diff "$here/inventory.tree" "$work/out")"
+
 # The same from the parent folder: START's folder is where the files are looked up, and
 # the first line is START as given; -d gives the prefix instead.
 for args in "app/MAIN" "app/main.prg" "-d app/ MAIN" "--drive=app/ MAIN"; do
