@@ -12,13 +12,15 @@
 
 #include "fuzz_checks.h"
 #include "graph/dbase_reader.h"
+#include "graph/dbase_statement.h"
+#include "scanner/control_bytes.h"
 
 namespace {
 
-constexpr char kNul = 0x00;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kCtrlZ = 0x1A;
+using kaltor::kCr;
+using kaltor::kCtrlZ;
+using kaltor::kLf;
+using kaltor::kNul;
 
 // Hands out its bytes in reads whose sizes follow a small generator (seed 0: reads as large as
 // asked for), and checks that it is not asked again once it has said it is at its end.
@@ -130,6 +132,19 @@ void checkFacts(const kaltor::SourceFacts& facts, std::string_view text) {
   CHECK(facts.units.back().lastLine == facts.lines);
 }
 
+// The quick first test of a statement never turns away one that names a command.
+void checkQuickTest(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (kaltor::commandOf(line) != kaltor::Command::kNone) CHECK(kaltor::canBeginCommand(line));
+    begin = end + 1;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,11 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kaltor::SourceFacts facts = readAll(bytes, seed, 1 + seed % 300);
   CHECK(facts.bytes == read.size());
   checkFacts(facts, withoutNuls);
+  checkQuickTest(withoutNuls);
 
   // The same facts whatever the reads, and with the NULs taken out.
-  kaltor::SourceFacts whole = readAll(bytes, 0, 1 << 16);
+  kaltor::SourceFacts whole = readAll(bytes, 0, bytes.size() + 1);
   CHECK(whole == facts);
-  kaltor::SourceFacts clean = readAll(withoutNuls, seed, 1 << 16);
+  kaltor::SourceFacts clean = readAll(withoutNuls, seed, withoutNuls.size() + 1);
   CHECK(clean.bytes == withoutNuls.size());
   clean.bytes = facts.bytes;
   CHECK(clean == facts);

@@ -1,6 +1,8 @@
 #include "graph/dbase_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -12,10 +14,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr char kNul = 0x00;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kNowhere = std::string::npos;
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 
@@ -32,8 +30,25 @@ std::size_t lastNonBlank(std::string_view text) {
   return i == 0 ? kNowhere : i - 1;
 }
 
+// The text after its leading blanks and tabs. Eight bytes are tested at a time: a byte is a
+// blank or a tab exactly when it XORs to zero with one of them.
 std::string_view withoutLeadingBlanks(std::string_view text) {
   std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const auto nonZeroBytes = [](std::uint64_t v) {
+      return (((v & kLow7) + kLow7) | v) & kHighBits;
+    };
+    while (text.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      const std::uint64_t other =
+          nonZeroBytes(word ^ 0x2020202020202020ull) & nonZeroBytes(word ^ 0x0909090909090909ull);
+      if (other != 0) return text.substr(i + std::countr_zero(other) / 8);
+      i += 8;
+    }
+  }
   while (i < text.size() && isBlank(text[i])) ++i;
   return text.substr(i);
 }
@@ -67,6 +82,11 @@ bool DbaseReader::feed(std::string_view bytes) {
         continue;
       }
     }
+    if (!lineInKept_ && !continued_ && !inText_) {
+      p = readWholeLines(p, end);
+      if (p == end) break;
+      if (afterCr_) continue;
+    }
     const char* const stop = findControlByte(p, end, kLineBytes);
     const std::string_view segment(p, static_cast<std::size_t>(stop - p));
     if (stop == end) {
@@ -86,6 +106,10 @@ bool DbaseReader::feed(std::string_view bytes) {
         return false;
       default:  // CR or LF
         afterCr_ = *stop == kCr;
+        if (afterCr_ && p < end && *p == kLf) {  // the common CR LF, taken at once
+          afterCr_ = false;
+          ++p;
+        }
         endPhysicalLine(segment);
         break;
     }
@@ -115,18 +139,39 @@ void DbaseReader::appendSegment(std::string_view segment) {
   semicolonAt_ = last - skip < stored ? keptBefore + (last - skip) : kNowhere;
 }
 
-void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
-  if (lineCount_ < std::numeric_limits<std::uint32_t>::max()) ++lineCount_;
-  if (!lineInKept_ && !continued_) {
-    // The whole line is in view: kept only if it continues.
-    const std::size_t last = lastNonBlank(lastSegment);
-    const bool continues = !inText_ && last != kNowhere && lastSegment[last] == ';';
-    if (!continues) {
-      handleStatement(withoutLeadingBlanks(lastSegment).substr(0, kStatementKeep), lineCount_);
-      lineHasBytes_ = false;
-      return;
+// The fast way through the many lines that lie whole in the chunk and are no part of a
+// continued statement or a TEXT block: read where they stand. Returns where the first line
+// that needs the general way begins, or the chunk's end.
+const char* DbaseReader::readWholeLines(const char* p, const char* end) {
+  while (!inText_) {
+    const char* const stop = findControlByte(p, end, kLineBytes);
+    if (stop == end || *stop == kNul || *stop == kCtrlZ) break;
+    const std::string_view text =
+        withoutLeadingBlanks(std::string_view(p, static_cast<std::size_t>(stop - p)));
+    const std::size_t last = lastNonBlank(text);
+    if (last != kNowhere && text[last] == ';') break;  // it continues
+    const char* next = stop + 1;
+    if (*stop == kCr) {
+      if (next < end && *next == kLf) {
+        ++next;
+      } else if (next == end || *next == kNul) {
+        afterCr_ = true;  // an LF may yet belong to this line end
+      }
     }
+    countLine();
+    if (canBeginCommand(text)) handleStatement(text.substr(0, kStatementKeep), lineCount_);
+    p = next;
+    if (afterCr_) break;
   }
+  return p;
+}
+
+void DbaseReader::countLine() {
+  if (lineCount_ < std::numeric_limits<std::uint32_t>::max()) ++lineCount_;
+}
+
+void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
+  countLine();
   appendSegment(lastSegment);
   if (!inText_ && endsInSemicolon_) {
     if (!continued_) statementLine_ = lineCount_;
