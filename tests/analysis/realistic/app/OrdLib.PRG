@@ -23,6 +23,9 @@ RETURN
 PROCEDURE Tax
 PARAMETERS nAmount
    nAmount = nAmount * 1.07
+   DO WHILE!EOF()
+      SKIP
+   ENDDO
 RETURN
 
 PROCEDURE Discount
