@@ -12,26 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/realistic
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+run_timeout=60
+# shellcheck source=run_helpers.sh
+source "$here/run_helpers.sh"
 
-# Runs kaltor in folder $1 with the other arguments, stopped after 60 s; leaves standard
-# output in $work/out, standard error in $work/err and the exit status in $status.
-run_in() {
-  local dir=$1
-  shift
-  status=0
-  (cd "$dir" && timeout 60 "$kaltor" "$@" >"$work/out" 2>"$work/err") || status=$?
-  [ "$status" -eq 124 ] && fail "$*: did not finish"
-  [ "$status" -ge 128 ] && fail "$*: ended by signal $((status - 128))"
-  return 0
-}
-expect() {  # status, what
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, not $1 ($(head -c 300 "$work/err"))"
-}
 same() {  # expected file, what
   cmp -s "$1" "$work/out" || fail "$2: differs from $(basename "$1"): $(diff "$1" "$work/out" | head -20)"
-  [ -s "$work/err" ] && fail "$2: wrote to standard error: $(cat "$work/err")"
-  return 0
+  no_errors "$2"
 }
 
 app=$work/app
@@ -131,11 +118,7 @@ STATLIB NOSUCH|1
 CASES
 
 # --- the report format, and -o over an existing file and over a link
-perl -e 'local $/; my $t = <STDIN>; $t =~ s/\[see (\d+)\]/"[see " . ($1 + 2) . "]"/ge;
-  my ($first, $rest) = split /\n/, $t, 2;
-  my $r = "KALTOR utility scan\r\n\r\n$first\r\n" . join("", map { "$_\r\n" } split /\n/, $rest);
-  $r .= "\x1a"; $r .= "\0" x ((128 - length($r) % 128) % 128); print $r;' \
-  <"$expected/expected.tree" >"$work/report.expected"
+as_report <"$expected/expected.tree" >"$work/report.expected"
 run_in "$app" --format report MAIN
 expect 0 "--format report"
 same "$work/report.expected" "--format report"
