@@ -139,6 +139,14 @@ TEST(DbaseReader, Calls) {
       {"DO CASE", ""},
       {"DO WHI", "1 DO WHI"},
       {"DO WHILEX", "1 DO WHILEX"},
+      // The condition may follow without a blank; a name goes on with letters, digits, `_`.
+      {"DO WHILE.T.", ""},
+      {"do while!eof()", ""},
+      {"DO WHILE.NOT.EOF()", ""},
+      {"DO CASE&&x", ""},
+      {"DO WHILE_X", "1 DO WHILE_X"},
+      {"DO WHILE1", "1 DO WHILE1"},
+      {"DO WHILE&n", "1 DO? WHILE&n"},
       // DO FORM is no dBase III statement; a program named FORM is called.
       {"DO FORM entry", ""},
       {"DO FORM", "1 DO FORM"},

@@ -167,6 +167,24 @@ TEST_F(DosNamesTest, ReadsEachFolderOnceAndOnlyForPathsNotFoundAsWritten) {
   EXPECT_EQ(reads, once);
 }
 
+// A run keys its files by the path resolve gives, so every spelling of one file, a link to it
+// included, gets the same path; files alike but for case stay apart.
+TEST_F(DosNamesTest, ResolveGivesOneFileOnePath) {
+  std::filesystem::create_symlink("menu.prg", folder_.path() / "link.prg");
+  PosixFileSystem fs;
+  const auto first = fs.resolve("menu.prg");
+  ASSERT_EQ(first, "menu.prg");
+  for (const char* spelling : {"./menu.prg", ".//menu.prg", "MENU.PRG", ".\\MENU.PRG",
+                               "sub/../menu.prg", "SUB\\..\\Menu.Prg", "link.prg", "LINK.PRG"}) {
+    EXPECT_EQ(fs.resolve(spelling), first) << spelling;
+  }
+  EXPECT_EQ(fs.resolve("twin.prg"), "twin.prg");
+  EXPECT_EQ(fs.resolve("./Twin.prg"), "Twin.prg");
+  EXPECT_EQ(fs.resolve("TWIN.PRG"), "Twin.prg");
+  EXPECT_EQ(fs.resolve(".//sub/./Util.prg"), "sub/Util.prg");
+  EXPECT_EQ(fs.resolve("report.prg"), std::nullopt);
+}
+
 TEST_F(DosNamesTest, ReportFileIsCreatedByItsExactName) {
   folder_.addFile("kaltor.txt", "old report");
   std::map<std::string, int> reads;

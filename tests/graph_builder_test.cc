@@ -202,6 +202,33 @@ TEST(GraphBuilder, EachFileIsReadOnceHoweverItIsNamed) {
   }
 }
 
+// One file is one node, but each item shows the file as its own statement spells it; a
+// procedure is shown as its heading spells it.
+TEST(GraphBuilder, EachItemAsItsStatementSpellsIt) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG",
+                "SET PROCEDURE TO Lib\nDO Menu\nDO beep\nSET PROC TO LIB\nDO Gone\nDO GONE\n"
+                "DO x IN lib\nDO y IN Nolib\nDO Y IN NOLIB\n");
+  files.addFile("Menu.prg", "do menu\nREPORT FORM Rep\nREPORT FORM REP\nDO BEEP\n");
+  files.addFile("LIB.PRG", "PROCEDURE Beep\nPROCEDURE X\n");
+  files.addFile("rep.frm", "");
+  EXPECT_EQ(buildFrom(files).tree,
+            "MAIN.PRG\n"
+            "     Lib.PRG (PROC)\n"
+            "     Menu.PRG\n"
+            "          menu.PRG (recursive)\n"
+            "          Rep.FRM\n"
+            "          REP.FRM\n"
+            "          Beep (PROC)\n"
+            "     Beep (PROC) [see 7]\n"
+            "     LIB.PRG (PROC)\n"
+            "     Gone.PRG (file not found)\n"
+            "     GONE.PRG (file not found)\n"
+            "     X (PROC)\n"
+            "     Nolib.PRG (file not found)\n"
+            "     NOLIB.PRG (file not found)\n");
+}
+
 TEST(GraphBuilder, ACallDepthOfAHundredThousand) {
   MemoryFileSystem files;
   constexpr int kDepth = 100000;

@@ -42,7 +42,7 @@ std::unique_ptr<OutputStream> openOutput(const AnalysisOptions& options, FileSys
     return std::make_unique<ScreenOutput>(screen, screenText(options.format));
   }
   FsError error = FsError::kNone;
-  auto file = fileSystem.createReport(*options.output, &error);
+  auto file = fileSystem.createOutput(*options.output, &error);
   if (!file) {
     messages->append(fileMessage("cannot create", *options.output, error));
     return nullptr;

@@ -58,6 +58,9 @@ struct Edge {
   EdgeKind kind = EdgeKind::kCall;
   NodeId file = kNoNode;
   std::uint32_t line = 0;
+  // The target as this statement spells it (`menu.PRG` for a node first named `Menu.PRG`);
+  // empty when it is spelled as the node's name.
+  std::string spelling;
 };
 
 // One way a unit is run: the unit with the procedure files in effect when it is entered. A

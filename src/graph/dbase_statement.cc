@@ -132,9 +132,17 @@ Kind setReference(Statement& statement, ReferenceKind kind, std::string_view nam
   return Kind::kReference;
 }
 
-// DO WHILE and DO CASE open a block; `DO WHILE(x)` as well.
+bool isNameByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// DO WHILE and DO CASE open a block, also when the condition follows without a blank:
+// `DO WHILE(x)`, `DO WHILE.T.`, `DO WHILE!EOF()`. A macro (`DO WHILE&n`) is a name.
 bool opensBlock(std::string_view name) {
-  const std::string_view word = name.substr(0, name.find('('));
+  std::size_t end = 0;
+  while (end < name.size() && isNameByte(name[end])) ++end;
+  if (end < name.size() && name[end] == '&') return false;
+  const std::string_view word = name.substr(0, end);
   return isKeyword(word, "WHILE") || isKeyword(word, "CASE");
 }
 

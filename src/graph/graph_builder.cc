@@ -63,7 +63,7 @@ class Builder {
   std::uint32_t intern(Context context);
   VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
   void addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
-               std::uint32_t line, VisitId target);
+               std::uint32_t line, VisitId target, std::string_view spelled = {});
 
   CallGraph& graph_;
   ApplicationFiles files_;
@@ -141,12 +141,17 @@ NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& 
 }
 
 void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
-                      std::uint32_t line, VisitId target) {
+                      std::uint32_t line, VisitId target, std::string_view spelled) {
   const EdgeKey key{from, to, kind, line};
   auto found = edges_.find(key);
   if (found == edges_.end()) {
     const auto index = static_cast<std::uint32_t>(graph_.edges.size());
-    graph_.edges.push_back(Edge{from, to, kind, files_.programNode(frame.file), line});
+    // Another spelling of the node's name (letter case aside) is kept for this statement.
+    const std::string& name = graph_.nodes[to].name;
+    std::string spelling;
+    if (spelled != name && foldedName(spelled) == foldedName(name)) spelling = spelled;
+    graph_.edges.push_back(
+        Edge{from, to, kind, files_.programNode(frame.file), line, std::move(spelling)});
     found = edges_.emplace(key, index).first;
   }
   graph_.visits[visit].steps.push_back(Visit::Step{found->second, target});
@@ -221,14 +226,15 @@ std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
   const std::uint32_t line = reference.line;
   auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
     NodeId to = kNoNode;
+    std::string spelled;
     if (reference.dynamic) {
       to = dynamic(kind, reference.name);
     } else {
-      const std::string spelled = withDefaultExtension(reference.name, extension);
+      spelled = withDefaultExtension(reference.name, extension);
       to = files_.leaf(prefixes_[contextList_[frame.context].prefix] + spelled, kind, spelled);
       if (to == kNoNode) to = missing(kind, spelled);
     }
-    addStep(visit, from, to, edge, frame, line, kNoVisit);
+    addStep(visit, from, to, edge, frame, line, kNoVisit, spelled);
   };
   switch (reference.kind) {
     case ReferenceKind::kCall:
@@ -250,14 +256,24 @@ std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
       if (target.file != ApplicationFiles::kNoFile) {
         runs = visitFor(target.node, target.file, target.unit, frame.context);
       }
-      addStep(visit, from, target.node, kind, frame, line, runs);
+      // A procedure is shown as its heading spells it; a file as this statement does.
+      const Node& reached = graph_.nodes[target.node];
+      std::string spelled;
+      if (reached.kind == NodeKind::kMissing && reached.expected == NodeKind::kProcedure) {
+        spelled = reference.name;
+      } else if (reached.kind != NodeKind::kProcedure) {
+        spelled = withDefaultExtension(
+            kind == EdgeKind::kCallIn ? reference.inFile : reference.name, ".PRG");
+      }
+      addStep(visit, from, target.node, kind, frame, line, runs, spelled);
       return frame.context;
     }
     case ReferenceKind::kSetProcedure: {
       Target target;
       const std::uint32_t context = setProcedure(frame, reference, &target);
       if (target.node != kNoNode) {
-        addStep(visit, from, target.node, EdgeKind::kSetProcedure, frame, line, kNoVisit);
+        addStep(visit, from, target.node, EdgeKind::kSetProcedure, frame, line, kNoVisit,
+                withDefaultExtension(reference.name, ".PRG"));
       }
       return context;
     }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/fs_error.h"
+
 namespace kaltor {
 
 // The screen as the screen sink sees it: it shows characters, breaks lines, clears, beeps.
@@ -21,6 +23,9 @@ class Console {
   virtual void beep() = 0;
   // Sends buffered output; called before waiting for a key and before the program ends.
   virtual void flush() = 0;
+  // The first failure of a write so far. The dialogue's screen has no failure and never asks;
+  // an analysis run's output to standard output is its product, so it does.
+  virtual FsError writeFailure() const { return FsError::kNone; }
 };
 
 }  // namespace kaltor

@@ -66,6 +66,12 @@ class FileSystem {
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;
+  // Creates the file an analysis run writes to (-o): as createReport, except that a device
+  // or FIFO under that name (`-o /dev/null`) is written to and never removed; any other
+  // entry that is no regular file or link is left alone and the create fails.
+  virtual std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) {
+    return createReport(path, error);
+  }
 
   // Folder listing (for the unused-files question): the entries of folder `path` ("" is the
   // current folder), "." and ".." left out, in no set order. Returns false when `path` is no

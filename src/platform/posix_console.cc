@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/utf8_shown.h"
+#include "platform/posix_errors.h"
 
 namespace kaltor {
 
@@ -65,7 +66,8 @@ void PosixConsole::appendPastTheEnd(std::string_view bytes) {
 }
 
 void PosixConsole::flush() {
-  // The screen has no failure: a closed pipe or a full disk behind a redirect loses output.
+  // The dialogue's screen has no failure: a closed pipe or a full disk behind a redirect
+  // loses output. The first failure is kept for an analysis run to report.
   std::size_t done = 0;
   while (done < used_) {
     const ssize_t n = ::write(fd_, out_.data() + done, used_ - done);
@@ -74,6 +76,7 @@ void PosixConsole::flush() {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
+      if (failure_ == FsError::kNone) failure_ = n < 0 ? fsErrorFromErrno(errno) : FsError::kOther;
       break;
     }
   }

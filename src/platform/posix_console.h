@@ -24,6 +24,7 @@ class PosixConsole final : public Console {
   void newLine() override { appendByte('\n'); }
   void beep() override { appendByte('\a'); }
   void flush() override;
+  FsError writeFailure() const override { return failure_; }
 
   bool isTerminal() const { return isTerminal_; }
   bool utf8() const { return utf8_; }
@@ -52,6 +53,7 @@ class PosixConsole final : public Console {
   std::vector<char> out_;  // written out when full, and by flush
   std::size_t used_ = 0;
   std::string shown_;  // the terminal's form of the bytes shown
+  FsError failure_ = FsError::kNone;
 };
 
 }  // namespace kaltor

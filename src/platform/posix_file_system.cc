@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/posix_directory_reader.h"
 #include "platform/posix_errors.h"
@@ -106,6 +107,25 @@ class PosixReportFile : public ReportFile {
   std::size_t written_ = 0;
 };
 
+// `path` without empty and "." parts, as the DOS-name lookup spells what it finds.
+std::string withoutEmptyParts(const std::string& path) {
+  if (path.find("//") == std::string::npos && path.find("./") == std::string::npos) {
+    return path;
+  }
+  std::string out = path.front() == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (!out.empty() && out.back() != '/') out += '/';
+    out.append(part);
+  }
+  return out;
+}
+
 // A stat of `path` that finds a regular file; else -1 with errno (ENOENT for anything else).
 int statRegularFile(const char* path, bool* missing) {
   if (missing != nullptr) *missing = false;
@@ -197,20 +217,20 @@ FsError PosixFileSystem::probe(const std::string& path) {
 
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
-  const auto isRegular = [](const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  };
   struct stat info;
+  std::optional<std::string> found;
   if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISREG(info.st_mode)) return path;
-    return std::nullopt;
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    found = withoutEmptyParts(path);
+  } else {
+    // As for an open: only a path that names nothing as written is looked for by its DOS name.
+    if (errno != ENOENT) return std::nullopt;
+    found = dosNames_.resolve(path);
+    if (!found || ::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      return std::nullopt;
+    }
   }
-  // As for an open: only a path that names nothing as written is looked for by its DOS name.
-  if (errno != ENOENT) return std::nullopt;
-  auto onDisk = dosNames_.resolve(path);
-  if (!onDisk || !isRegular(*onDisk)) return std::nullopt;
-  return onDisk;
+  return pathsByIdentity_.try_emplace({info.st_dev, info.st_ino}, *found).first->second;
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {
@@ -224,6 +244,38 @@ std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& nam
   if (fd < 0) {
     *error = fsErrorFromErrno(errno);
     return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<PosixReportFile>(fd);
+}
+
+std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& path, FsError* error) {
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)) {
+    return createReport(path, error);
+  }
+  // Removing a device or FIFO would take it from every other user of it (as root, /dev/null).
+  if (!S_ISCHR(entry.st_mode) && !S_ISFIFO(entry.st_mode)) {
+    *error = FsError::kOther;
+    return nullptr;
+  }
+  // Non-blocking, so a FIFO with no reader fails at once instead of waiting for one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  struct stat opened;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &opened) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    *error = fsErrorFromErrno(errno);
+    closeKeepingErrno(fd);
+    return nullptr;
+  }
+  if (S_ISREG(opened.st_mode)) {
+    // Replaced by a regular file since the look: that one is replaced as usual.
+    ::close(fd);
+    return createReport(path, error);
   }
   *error = FsError::kNone;
   return std::make_unique<PosixReportFile>(fd);

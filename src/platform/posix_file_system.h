@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
@@ -23,6 +25,7 @@ class PosixFileSystem : public FileSystem {
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
   // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
   bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 
@@ -34,6 +37,9 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<DirectoryReader> folders_;
   DosNameLookup dosNames_;
+  // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
+  // and a link to it are one file with one path.
+  std::map<std::pair<dev_t, ino_t>, std::string> pathsByIdentity_;
 };
 
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.

@@ -41,6 +41,8 @@ Platform makeSystemPlatform() {
 }
 
 OutputPlatform makeOutputPlatform() {
+  // A closed pipe is a failed write, reported with exit status 1, not the end of the process.
+  std::signal(SIGPIPE, SIG_IGN);
   const bool screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   bool utf8 = false;
   if (screenIsTerminal && std::setlocale(LC_CTYPE, "") != nullptr) {

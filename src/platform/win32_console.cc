@@ -4,6 +4,7 @@
 
 #include "console/cp437_utf16.h"
 #include "console/utf8_shown.h"
+#include "platform/win32_errors.h"
 
 namespace kaltor {
 
@@ -102,13 +103,21 @@ void Win32Console::flushIfFull() {
   if (bytes_.size() >= kFlushAt || glyphs_.size() >= kFlushAt) flush();
 }
 
+void Win32Console::noteFailure() {
+  if (failure_ == FsError::kNone) failure_ = fsErrorFromWin32(GetLastError());
+}
+
 void Win32Console::flush() {
-  // The screen has no failure: output that can't be written is lost.
+  // The dialogue's screen has no failure: output that can't be written is lost. The first
+  // failure is kept for an analysis run to report.
   std::size_t done = 0;
   while (done < glyphs_.size()) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(glyphs_.size() - done, kMaxChunk));
-    if (!WriteConsoleW(output_, glyphs_.data() + done, want, &put, nullptr) || put == 0) break;
+    if (!WriteConsoleW(output_, glyphs_.data() + done, want, &put, nullptr) || put == 0) {
+      noteFailure();
+      break;
+    }
     done += put;
   }
   glyphs_.clear();
@@ -116,7 +125,10 @@ void Win32Console::flush() {
   while (done < bytes_.size()) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes_.size() - done, kMaxChunk));
-    if (!WriteFile(output_, bytes_.data() + done, want, &put, nullptr) || put == 0) break;
+    if (!WriteFile(output_, bytes_.data() + done, want, &put, nullptr) || put == 0) {
+      noteFailure();
+      break;
+    }
     done += put;
   }
   bytes_.clear();

@@ -27,6 +27,7 @@ class Win32Console : public Console {
   void newLine() override;
   void beep() override;
   void flush() override;
+  FsError writeFailure() const override { return failure_; }
 
   bool isConsole() const { return isConsole_; }
   // The console's cursor and size; false when they can't be read.
@@ -38,6 +39,7 @@ class Win32Console : public Console {
 
  private:
   void flushIfFull();
+  void noteFailure();
 
   HANDLE output_;
   bool isConsole_;
@@ -46,6 +48,7 @@ class Win32Console : public Console {
   bool modeChanged_ = false;
   std::string bytes_;      // plain screen
   std::u16string glyphs_;  // console window
+  FsError failure_ = FsError::kNone;
 };
 
 }  // namespace kaltor

@@ -33,7 +33,7 @@ void ScreenOutput::write(std::string_view bytes) {
 
 FsError ScreenOutput::finish() {
   screen_.flush();
-  return FsError::kNone;
+  return screen_.writeFailure();
 }
 
 FsError StreamRecords::writeRecords(const char* data, std::size_t size) {

@@ -29,7 +29,8 @@ enum class ScreenText {
 // Standard output through the screen: on a terminal, bytes that are not printable ASCII are
 // shown as code page 437 characters, and UTF-8 text as its own printable characters; to a
 // pipe or a file they pass as they are. A text output gets the system's line ends; a binary
-// one goes out byte for byte. The screen has no failure.
+// one goes out byte for byte. A failed write (a closed pipe, a full disk) is the failure
+// finish() returns.
 class ScreenOutput : public OutputStream {
  public:
   ScreenOutput(Console& screen, ScreenText text) : screen_(screen), text_(text) {}

@@ -9,21 +9,22 @@ namespace kaltor {
 
 std::string itemText(const CallGraph& graph, const Edge& edge) {
   const Node& node = graph.nodes[edge.to];
+  const std::string& name = edge.spelling.empty() ? node.name : edge.spelling;
   std::string text;
   switch (node.kind) {
     case NodeKind::kDynamic:
       text.append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
       return text;
     case NodeKind::kProcedure:
-      return node.name + " (PROC)";
+      return name + " (PROC)";
     case NodeKind::kMissing:
-      text = node.name;
+      text = name;
       if (edge.kind == EdgeKind::kSetProcedure) text += " (PROC)";
       text +=
           node.expected == NodeKind::kProcedure ? " (procedure not found)" : " (file not found)";
       return text;
     default:
-      text = node.name;
+      text = name;
       if (edge.kind == EdgeKind::kSetProcedure) text += " (PROC)";
       return text;
   }

@@ -42,7 +42,7 @@ class GraphMaker {
     const NodeId unit = graph.visits[from].unit;
     const Node& node = graph.nodes[unit];
     const NodeId file = node.kind == NodeKind::kProcedure ? node.file : unit;
-    graph.edges.push_back({unit, to, kind, file, line});
+    graph.edges.push_back({unit, to, kind, file, line, {}});
     graph.visits[from].steps.push_back(
         {static_cast<std::uint32_t>(graph.edges.size() - 1), target});
   }

@@ -1,0 +1,13 @@
+* LABELS.PRG - address labels
+SELECT 1
+LABEL FORM Address TO PRINT
+LABEL FORM Mailing SAMPLE
+cLbl = "SHIP"
+DO   WHILE .NOT. EOF()
+   LABEL FORM &cLbl TO PRINT
+   SKIP
+ENDDO
+RETURN
+
+DO GARBAGE
+

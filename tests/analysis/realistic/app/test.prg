@@ -1,0 +1,3 @@
+* test.prg - Harmon's scratch program
+DO Stock
+DO OLDMENU
