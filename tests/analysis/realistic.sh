@@ -193,21 +193,24 @@ done
 gen=$work/gen
 mkdir "$gen"
 # A chain of 20,000 programs: no stack runs out in any output (the tree is 1 GB, so only
-# its end is looked at).
+# its end is looked at). Under valgrind a chain of 2,000 shows the same in reasonable time.
+depth=20000
+[ -n "${KALTOR_UNDER_VALGRIND:-}" ] && depth=2000
+last=$((depth - 1))
 mkdir "$gen/deep"
-perl -e 'for my $i (0 .. 19999) { open my $f, ">", "'"$gen"'/deep/P$i.PRG" or die;
-  print $f ($i < 19999 ? "do p" . ($i + 1) . "\n" : "RETURN\n"); close $f or die; }'
+perl -e 'for my $i (0 .. '"$last"') { open my $f, ">", "'"$gen"'/deep/P$i.PRG" or die;
+  print $f ($i < '"$last"' ? "do p" . ($i + 1) . "\n" : "RETURN\n"); close $f or die; }'
 for args in "--summary" "--xref" "--format json" "--format dot" "--dynamic --unused"; do
   read -r -a argv <<<"$args"
   run_in "$gen/deep" "${argv[@]}" P0
   expect 0 "deep chain $args"
 done
 run_in "$gen/deep" --summary P0
-grep -q '^deepest call chain: 20000 (P0.PRG > p1.PRG > ' "$work/out" || fail "deep chain: $(tail -n 1 "$work/out" | head -c 200)"
+grep -q "^deepest call chain: $depth (P0.PRG > p1.PRG > " "$work/out" || fail "deep chain: $(tail -n 1 "$work/out" | head -c 200)"
 status=0
 (cd "$gen/deep" && timeout 60 "$kaltor" P0 | tail -c 20 >"$work/out") || status=$?
 [ "$status" -eq 0 ] || fail "deep chain tree: exit status $status"
-[ "$(cat "$work/out")" = "$(printf '%9s' '')p19999.PRG" ] || fail "deep chain tree: ends $(od -c "$work/out")"
+[ "$(cat "$work/out")" = "$(printf '%*s' $((14 - ${#last})) '')p$last.PRG" ] || fail "deep chain tree: ends $(od -c "$work/out")"
 
 # Programs and procedures calling one another in a ring.
 mkdir "$gen/ring"
@@ -234,10 +237,12 @@ same "$work/ring.expected" "ring"
 # A 10 MB line, a 10 MB comment continued onto a call (the call is part of the comment), a
 # file of NULs, a call with NULs between its letters.
 mkdir "$gen/odd"
+mb=10
+[ -n "${KALTOR_UNDER_VALGRIND:-}" ] && mb=1
 perl -e 'open my $f, ">", "'"$gen"'/odd/MAIN.PRG" or die;
-  print $f "DO SUB ", "x" x (10 << 20), "\r\nDO SUB2 ;\r\n", "y" x (10 << 20), "\r\n* ", "z" x (10 << 20),
+  print $f "DO SUB ", "x" x ('"$mb"' << 20), "\r\nDO SUB2 ;\r\n", "y" x ('"$mb"' << 20), "\r\n* ", "z" x ('"$mb"' << 20),
     ";\r\nDO SUB3\r\nD\0O\0 \0N\0U\0L\0S\r\n"; close $f or die;
-  open $f, ">", "'"$gen"'/odd/NULS.PRG" or die; print $f "\0" x (5 << 20); close $f or die;
+  open $f, ">", "'"$gen"'/odd/NULS.PRG" or die; print $f "\0" x ('"$mb"' << 19); close $f or die;
   open $f, ">", "'"$gen"'/odd/SUB.PRG" or die; print $f "RETURN"; close $f or die;'
 printf 'MAIN.PRG\n     SUB.PRG\n     SUB2.PRG (file not found)\n     NULS.PRG\n' >"$work/odd.expected"
 run_in "$gen/odd" MAIN
