@@ -28,17 +28,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
-    -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target kaltor kaltor_appgen kaltor_read_all -j 4 >/dev/null
-build=$(cd "$build" && pwd)
-kaltor=$build/kaltor
+. "$root/bench/common.sh"
+bench_build "$build" kaltor kaltor_appgen kaltor_read_all
 [ -x /usr/bin/time ] || { echo "analysis.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kaltor-analysis.XXXXXX")
-if [ "$keep" -eq 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+bench_work_folder analysis
 cd "$work"
 
 # Seconds a command takes, to the microsecond.

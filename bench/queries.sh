@@ -34,20 +34,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
-    -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target kaltor kaltor_appgen -j 4 >/dev/null
-build=$(cd "$build" && pwd)
-kaltor=$build/kaltor
+. "$root/bench/common.sh"
+bench_build "$build" kaltor kaltor_appgen
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kaltor-queries.XXXXXX")
-if [ "$keep" -eq 1 ]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder queries
 cd "$work"
 "$build/kaltor_appgen" app --programs "$programs" --scan-mb "$scan_mb" --seed "$seed" >gen.txt
 

@@ -56,20 +56,10 @@ for tool in strace /usr/bin/time; do
 done
 [ "${BASH_VERSINFO[0]}" -ge 5 ] || { echo "run.sh: needs bash 5 (EPOCHREALTIME)" >&2; exit 1; }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALTOR_BUILD_BENCH=ON \
-    -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$build" --target kaltor kaltor_appgen kaltor_replay kaltor_floor_reader -j 4 >/dev/null
-build=$(cd "$build" && pwd)
-kaltor=$build/kaltor
+. "$root/bench/common.sh"
+bench_build "$build" kaltor kaltor_appgen kaltor_replay kaltor_floor_reader
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kaltor-bench.XXXXXX")
-if [ "$keep" -eq 1 ]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder bench
 
 # Microseconds since the epoch, without starting a process.
 now_us() { local t=$EPOCHREALTIME; echo $((10#${t/./})); }
