@@ -1,20 +1,24 @@
 #include "graph/graph_builder.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "graph/application_files.h"
+#include "graph/flat_index.h"
 #include "graph/procedure_file_sensitivity.h"
 #include "graph/reference_name.h"
+#include "graph/string_table.h"
 
 namespace kaltor {
 
 namespace {
 
 using FileIndex = ApplicationFiles::FileIndex;
+using FileReference = ApplicationFiles::FileReference;
+using NameId = ApplicationFiles::NameId;
 
 // What a unit is entered with: the start's prefix and the procedure files in effect (their
 // file indexes, latest first). Interned, so a visit's key is two numbers.
@@ -25,6 +29,8 @@ struct Context {
     return std::tie(prefix, procedureFiles) < std::tie(other.prefix, other.procedureFiles);
   }
 };
+
+constexpr std::uint32_t kNoContext = std::numeric_limits<std::uint32_t>::max();
 
 struct Frame {
   VisitId visit;
@@ -48,19 +54,23 @@ class Builder {
 
  private:
   bool runStart(const StartProgram& start);
-  std::uint32_t step(const Frame& frame, const Reference& reference);
-  Target resolveCall(const Frame& frame, const Reference& reference);
-  Target resolveCallIn(const Frame& frame, const Reference& reference);
-  Target programFile(const Frame& frame, const std::string& name);
-  NodeId unresolved(NodeKind kind, NodeKind expected, const std::string& name);
-  NodeId missing(NodeKind expected, const std::string& name) {
+  std::uint32_t step(const Frame& frame, const FileReference& reference);
+  Target resolveCall(const Frame& frame, const FileReference& reference);
+  Target resolveCallIn(const Frame& frame, const FileReference& reference);
+  Target programFile(const Frame& frame, NameId name);
+  // path_ set to the start's prefix and `name` with `extension` when it has none; returns
+  // the part after the prefix.
+  std::string_view pathOf(const Frame& frame, NameId name, std::string_view extension);
+  NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
+  NodeId missing(NodeKind expected, std::string_view name) {
     return unresolved(NodeKind::kMissing, expected, name);
   }
-  NodeId dynamic(NodeKind expected, const std::string& expression) {
+  NodeId dynamic(NodeKind expected, std::string_view expression) {
     return unresolved(NodeKind::kDynamic, expected, expression);
   }
-  std::uint32_t setProcedure(const Frame& frame, const Reference& reference, Target* target);
+  std::uint32_t setProcedure(const Frame& frame, const FileReference& reference, Target* target);
   std::uint32_t intern(Context context);
+  std::uint32_t emptyContext(std::uint32_t prefix);
   VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
   void addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
                std::uint32_t line, VisitId target);
@@ -71,8 +81,13 @@ class Builder {
   std::vector<std::string> prefixes_;
   std::map<Context, std::uint32_t> contexts_;
   std::vector<Context> contextList_;
-  std::unordered_map<std::uint64_t, VisitId> visits_;
-  std::map<std::tuple<NodeKind, NodeKind, std::string>, NodeId> unresolved_;
+  std::vector<std::uint32_t> emptyContexts_;      // per prefix: the context with no files set
+  FlatIndex<std::uint64_t, IntegerHash> visits_;  // (unit node, context) -> visit
+  // (kind, expected, name) -> node; a missing name in upper case.
+  FlatIndex<std::uint64_t, IntegerHash> unresolved_;
+  StringTable unresolvedNames_;
+  std::string path_;   // a path being looked for
+  std::string upper_;  // a name in upper case
   struct EdgeKey {
     NodeId from;
     NodeId to;
@@ -81,18 +96,24 @@ class Builder {
     bool operator==(const EdgeKey&) const = default;
   };
   struct EdgeKeyHash {
-    std::size_t operator()(const EdgeKey& key) const {
+    std::uint64_t operator()(const EdgeKey& key) const {
       std::uint64_t h = (static_cast<std::uint64_t>(key.from) << 32) ^ key.to;
       h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.line) << 3) ^
           static_cast<std::uint64_t>(key.kind);
-      return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
+      return h * 0xBF58476D1CE4E5B9ull;
     }
   };
-  std::unordered_map<EdgeKey, std::uint32_t, EdgeKeyHash> edges_;
+  FlatIndex<EdgeKey, EdgeKeyHash> edges_;
   std::vector<Frame> stack_;
   // The program file the statement being run names, when the reading found it already.
   std::optional<FileIndex> named_;
 };
+
+std::uint32_t Builder::emptyContext(std::uint32_t prefix) {
+  if (emptyContexts_.size() <= prefix) emptyContexts_.resize(prefix + 1, kNoContext);
+  if (emptyContexts_[prefix] == kNoContext) emptyContexts_[prefix] = intern(Context{prefix, {}});
+  return emptyContexts_[prefix];
+}
 
 std::uint32_t Builder::intern(Context context) {
   const auto found = contexts_.find(context);
@@ -108,69 +129,71 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
   // A unit whose calls resolve the same under any procedure files is one visit.
   const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
                                        ? context
-                                       : intern(Context{contextList_[context].prefix, {}});
+                                       : emptyContext(contextList_[context].prefix);
   const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
-  const auto found = visits_.find(key);
-  if (found != visits_.end()) return found->second;
   const auto id = static_cast<VisitId>(graph_.visits.size());
+  if (const VisitId found = visits_.add(key, id); found != id) return found;
   Visit visit;
   visit.unit = unitNode;
   for (const FileIndex procedureFile : contextList_[context].procedureFiles) {
     visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(procedureFile)].path);
   }
   graph_.visits.push_back(std::move(visit));
-  visits_.emplace(key, id);
   stack_.push_back(Frame{id, file, unit, 0, context});
   return id;
 }
 
 // Missing names are one node per name in any letter case, dynamic ones per expression.
-NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& name) {
-  const auto key =
-      std::make_tuple(kind, expected, kind == NodeKind::kMissing ? foldedName(name) : name);
-  const auto found = unresolved_.find(key);
-  if (found != unresolved_.end()) return found->second;
+NodeId Builder::unresolved(NodeKind kind, NodeKind expected, std::string_view name) {
+  std::string_view keyName = name;
+  if (kind == NodeKind::kMissing) {
+    upper_ = foldedName(name);
+    keyName = upper_;
+  }
+  const std::uint64_t key = static_cast<std::uint64_t>(kind) << 40 |
+                            static_cast<std::uint64_t>(expected) << 32 |
+                            unresolvedNames_.add(keyName);
+  const auto id = static_cast<NodeId>(graph_.nodes.size());
+  if (const NodeId found = unresolved_.add(key, id); found != id) return found;
   Node node;
   node.kind = kind;
   node.expected = expected;
   node.name = name;
-  const auto id = static_cast<NodeId>(graph_.nodes.size());
   graph_.nodes.push_back(std::move(node));
-  unresolved_.emplace(key, id);
   return id;
 }
 
 void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
                       std::uint32_t line, VisitId target) {
-  const EdgeKey key{from, to, kind, line};
-  auto found = edges_.find(key);
-  if (found == edges_.end()) {
-    const auto index = static_cast<std::uint32_t>(graph_.edges.size());
+  const auto index = static_cast<std::uint32_t>(graph_.edges.size());
+  const std::uint32_t edge = edges_.add(EdgeKey{from, to, kind, line}, index);
+  if (edge == index) {
     graph_.edges.push_back(Edge{from, to, kind, files_.programNode(frame.file), line});
-    found = edges_.emplace(key, index).first;
   }
-  graph_.visits[visit].steps.push_back(Visit::Step{found->second, target});
+  graph_.visits[visit].steps.push_back(Visit::Step{edge, target});
 }
 
-Target Builder::programFile(const Frame& frame, const std::string& name) {
-  const std::string spelled = withDefaultExtension(name, ".PRG");
-  FileIndex file = ApplicationFiles::kNoFile;
-  if (named_) {
-    file = *named_;
-  } else {
-    file = files_.program(prefixes_[contextList_[frame.context].prefix] + spelled);
-  }
+std::string_view Builder::pathOf(const Frame& frame, NameId name, std::string_view extension) {
+  const std::string& prefix = prefixes_[contextList_[frame.context].prefix];
+  path_.assign(prefix);
+  appendWithDefaultExtension(path_, files_.name(name), extension);
+  return std::string_view(path_).substr(prefix.size());
+}
+
+Target Builder::programFile(const Frame& frame, NameId name) {
+  const std::string_view spelled = pathOf(frame, name, ".PRG");
+  const FileIndex file = named_ ? *named_ : files_.program(path_);
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
   return Target{files_.programNode(file, spelled), file, 0};
 }
 
-Target Builder::resolveCall(const Frame& frame, const Reference& reference) {
-  if (!namesFileOnly(reference.name)) {
-    if (const auto unit = files_.procedure(frame.file, reference.name)) {
+Target Builder::resolveCall(const Frame& frame, const FileReference& reference) {
+  if (!namesFileOnly(files_.name(reference.name))) {
+    if (const auto unit = files_.procedure(frame.file, reference.folded)) {
       return Target{files_.unitNode(frame.file, *unit), frame.file, *unit};
     }
     for (const FileIndex file : contextList_[frame.context].procedureFiles) {
-      if (const auto unit = files_.procedure(file, reference.name)) {
+      if (const auto unit = files_.procedure(file, reference.folded)) {
         return Target{files_.unitNode(file, *unit), file, *unit};
       }
     }
@@ -178,27 +201,27 @@ Target Builder::resolveCall(const Frame& frame, const Reference& reference) {
   return programFile(frame, reference.name);
 }
 
-Target Builder::resolveCallIn(const Frame& frame, const Reference& reference) {
+Target Builder::resolveCallIn(const Frame& frame, const FileReference& reference) {
   const Target holder = programFile(frame, reference.inFile);
   if (holder.file == ApplicationFiles::kNoFile) return holder;
-  if (const auto unit = files_.procedure(holder.file, reference.name)) {
+  if (const auto unit = files_.procedure(holder.file, reference.folded)) {
     return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
   }
-  return Target{missing(NodeKind::kProcedure, reference.name)};
+  return Target{missing(NodeKind::kProcedure, files_.name(reference.name))};
 }
 
 // The context after SET PROCEDURE TO: the file named replaces the list, or with ADDITIVE
 // goes in front of it. A file that can't be found, or a name made at run time, leaves no
 // file known: the list is then cleared, or with ADDITIVE kept.
-std::uint32_t Builder::setProcedure(const Frame& frame, const Reference& reference,
+std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& reference,
                                     Target* target) {
   Context context = contextList_[frame.context];
-  if (reference.name.empty() && !reference.dynamic) {
+  if (files_.name(reference.name).empty() && !reference.dynamic) {
     context.procedureFiles.clear();
     return intern(std::move(context));
   }
   if (reference.dynamic) {
-    *target = Target{dynamic(NodeKind::kProgram, reference.name)};
+    *target = Target{dynamic(NodeKind::kProgram, files_.name(reference.name))};
   } else {
     *target = programFile(frame, reference.name);
   }
@@ -215,17 +238,17 @@ std::uint32_t Builder::setProcedure(const Frame& frame, const Reference& referen
 }
 
 // Runs one statement of the frame's unit; returns the context it leaves in effect.
-std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
+std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) {
   const NodeId from = files_.unitNode(frame.file, frame.unit);
   const VisitId visit = frame.visit;
   const std::uint32_t line = reference.line;
   auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
     NodeId to = kNoNode;
     if (reference.dynamic) {
-      to = dynamic(kind, reference.name);
+      to = dynamic(kind, files_.name(reference.name));
     } else {
-      const std::string spelled = withDefaultExtension(reference.name, extension);
-      to = files_.leaf(prefixes_[contextList_[frame.context].prefix] + spelled, kind, spelled);
+      const std::string_view spelled = pathOf(frame, reference.name, extension);
+      to = files_.leaf(path_, kind, spelled);
       if (to == kNoNode) to = missing(kind, spelled);
     }
     addStep(visit, from, to, edge, frame, line, kNoVisit);
@@ -236,10 +259,11 @@ std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
       const EdgeKind kind =
           reference.kind == ReferenceKind::kCall ? EdgeKind::kCall : EdgeKind::kCallIn;
       if (reference.dynamic) {
-        const std::string& expression =
-            reference.name.find('&') != std::string::npos || reference.inFile.empty()
-                ? reference.name
-                : reference.inFile;
+        const std::string_view name = files_.name(reference.name);
+        const std::string_view expression =
+            name.find('&') != std::string_view::npos || files_.name(reference.inFile).empty()
+                ? name
+                : files_.name(reference.inFile);
         addStep(visit, from, dynamic(NodeKind::kProgram, expression), kind, frame, line, kNoVisit);
         return frame.context;
       }
@@ -288,20 +312,21 @@ bool Builder::runStart(const StartProgram& start) {
   if (file == ApplicationFiles::kNoFile) return false;
   graph_.startPaths.push_back(start.path);
   graph_.starts.push_back(
-      visitFor(files_.programNode(file, spelled), file, 0, intern(Context{prefix, {}})));
+      visitFor(files_.programNode(file, spelled), file, 0, emptyContext(prefix)));
   while (!stack_.empty() && !files_.failure()) {
-    // A copy: the step may push the frame of the unit it calls.
+    // Copies: the step may push the frame of the unit it calls, or read a file.
     const std::size_t top = stack_.size() - 1;
     const Frame frame = stack_[top];
-    const auto& references = files_.facts(frame.file).units[frame.unit].references;
+    const auto references = files_.references(frame.file, frame.unit);
     if (frame.nextReference == references.size()) {
       stack_.pop_back();
       continue;
     }
+    const FileReference reference = references[frame.nextReference];
     ++stack_[top].nextReference;
     named_ = sensitivity_.namedFile(
-        frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
-    const std::uint32_t context = step(frame, references[frame.nextReference]);
+        files_, frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
+    const std::uint32_t context = step(frame, reference);
     stack_[top].context = context;
   }
   return !files_.failure();

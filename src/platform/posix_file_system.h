@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
+  std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
 
  private:
@@ -32,6 +33,7 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<DirectoryReader> folders_;
   DosNameLookup dosNames_;
+  std::string lastResolved_;  // the regular file the last resolve() found, if it found one
 };
 
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.
