@@ -1,5 +1,7 @@
 #include "graph/application_files.h"
 
+#include <algorithm>
+
 #include "graph/dbase_reader.h"
 #include "graph/reference_name.h"
 
@@ -16,7 +18,13 @@ std::uint64_t procedureKey(ApplicationFiles::FileIndex file, StringTable::Id fol
 }  // namespace
 
 ApplicationFiles::ApplicationFiles(FileSystem& fileSystem, CallGraph& graph)
-    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBuffer) {}
+    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBuffer) {
+  emptyName_ = names_.add("");
+}
+
+ApplicationFiles::NameId ApplicationFiles::nameId(std::string_view name) {
+  return name.empty() ? emptyName_ : names_.add(name);
+}
 
 ApplicationFiles::PathState& ApplicationFiles::state(StringTable::Id path) {
   if (pathStates_.size() < paths_.size()) pathStates_.resize(paths_.size());
@@ -81,16 +89,17 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
                         static_cast<std::uint32_t>(facts.units.size()), diskPath});
   for (std::size_t u = 0; u < facts.units.size(); ++u) {
     const Unit& unit = facts.units[u];
-    const NameId name = names_.add(unit.name);
-    const NameId folded = foldedId(unit.name);
+    const NameId name = nameId(unit.name);
+    const NameId folded = foldedId(unit.name, name);
     units_.push_back(FileUnit{name, folded, unit.firstLine, unit.lastLine,
                               static_cast<std::uint32_t>(references_.size()),
                               static_cast<std::uint32_t>(unit.references.size())});
     unitNodes_.push_back(kNoNode);
     for (const Reference& reference : unit.references) {
+      const NameId name = nameId(reference.name);
       references_.push_back(FileReference{reference.kind, reference.dynamic, reference.additive,
-                                          reference.line, names_.add(reference.name),
-                                          foldedId(reference.name), names_.add(reference.inFile)});
+                                          reference.line, name, foldedId(reference.name, name),
+                                          nameId(reference.inFile)});
     }
     if (u > 0) procedures_.add(procedureKey(index, folded), u);  // the first of a name wins
   }
@@ -148,7 +157,11 @@ NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_
   return id;
 }
 
-StringTable::Id ApplicationFiles::foldedId(std::string_view name) {
+StringTable::Id ApplicationFiles::foldedId(std::string_view name, NameId spelled) {
+  // Names are mostly written in upper case already.
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return spelled;
+  }
   scratch_.assign(name);
   for (char& c : scratch_) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -121,7 +121,9 @@ class ApplicationFiles {
   void keep(const SourceFacts& facts, StringTable::Id diskPath);
   void noteFolder(std::string_view diskPath);
   PathState& state(StringTable::Id path);
-  NameId foldedId(std::string_view name);
+  NameId nameId(std::string_view name);
+  // `name` (interned as `spelled`) in upper case.
+  NameId foldedId(std::string_view name, NameId spelled);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
@@ -130,6 +132,7 @@ class ApplicationFiles {
   std::vector<NodeId> unitNodes_;  // per unit of every file; kNoNode until reached
   std::vector<FileReference> references_;
   StringTable names_;
+  NameId emptyName_ = StringTable::kNone;
   FlatIndex<std::uint64_t, IntegerHash> procedures_;  // (file, folded name) -> unit
   StringTable paths_;                                 // paths as looked for and as found on disk
   std::vector<PathState> pathStates_;

@@ -135,6 +135,7 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
   if (const VisitId found = visits_.add(key, id); found != id) return found;
   Visit visit;
   visit.unit = unitNode;
+  visit.steps.reserve(files_.references(file, unit).size());
   for (const FileIndex procedureFile : contextList_[context].procedureFiles) {
     visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(procedureFile)].path);
   }

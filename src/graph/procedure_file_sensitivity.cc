@@ -14,12 +14,40 @@ using FileIndex = ApplicationFiles::FileIndex;
 using FileReference = ApplicationFiles::FileReference;
 constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
 
-FileIndex programFile(ApplicationFiles& files, const std::string& prefix,
-                      ApplicationFiles::NameId name, std::string* path) {
-  path->assign(prefix);
-  appendWithDefaultExtension(*path, files.name(name), ".PRG");
-  return files.program(*path);
-}
+constexpr FileIndex kNotLooked = kNoFile - 1;
+
+// The program file `name` names under one prefix, each name looked for once.
+class ProgramFiles {
+ public:
+  ProgramFiles(ApplicationFiles& files, std::string prefix)
+      : files_(files), prefix_(std::move(prefix)) {}
+  const std::string& prefix() const { return prefix_; }
+
+  FileIndex find(ApplicationFiles::NameId name) {
+    if (found_.size() <= name) found_.resize(name + 1, kNotLooked);
+    if (found_[name] != kNotLooked) return found_[name];
+    path_.assign(prefix_);
+    appendWithDefaultExtension(path_, files_.name(name), ".PRG");
+    const FileIndex file = files_.program(path_);
+    if (!files_.failure()) found_[name] = file;
+    return file;
+  }
+
+  // Whether `file` is reached under this prefix for the first time.
+  bool reach(FileIndex file) {
+    if (reached_.size() <= file) reached_.resize(file + 1, false);
+    if (reached_[file]) return false;
+    reached_[file] = true;
+    return true;
+  }
+
+ private:
+  ApplicationFiles& files_;
+  std::string prefix_;
+  std::string path_;
+  std::vector<FileIndex> found_;  // by name
+  std::vector<bool> reached_;     // by file
+};
 
 }  // namespace
 
@@ -40,26 +68,19 @@ std::optional<FileIndex> ProcedureFileSensitivity::namedFile(const ApplicationFi
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
   // Every file reachable under any procedure files: a DO name reads name.PRG too.
-  std::vector<std::pair<FileIndex, const std::string*>> work;
-  FlatIndex<std::uint64_t, IntegerHash> seen;  // (file, prefix)
-  std::vector<std::string> prefixes;
+  std::vector<std::pair<FileIndex, std::size_t>> work;  // (file, prefix)
+  std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
-  std::string path;
-  auto reach = [&](FileIndex file, const std::string& prefix) {
-    if (file == kNoFile) return;
-    std::size_t p = 0;
-    while (p < prefixes.size() && prefixes[p] != prefix) ++p;
-    if (p == prefixes.size()) prefixes.push_back(prefix);
-    const std::uint64_t key = static_cast<std::uint64_t>(file) << 32 | p;
-    if (seen.find(key) == decltype(seen)::kNone) {
-      seen.add(key, 0);
-      work.emplace_back(file, &prefix);
-    }
+  auto reach = [&](FileIndex file, std::size_t prefix) {
+    if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
   for (const StartProgram& start : starts) {
     const FileIndex file = files.program(start.path);
     if (file == kNoFile) return false;
-    reach(file, start.prefix);
+    std::size_t p = 0;
+    while (p < prefixes.size() && prefixes[p].prefix() != start.prefix) ++p;
+    if (p == prefixes.size()) prefixes.emplace_back(files, start.prefix);
+    reach(file, p);
   }
   while (!work.empty()) {
     const auto [file, prefix] = work.back();
@@ -76,18 +97,18 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
           case ReferenceKind::kCall:
           case ReferenceKind::kSetProcedure:
             if (!files.name(reference.name).empty()) {
-              target = programFile(files, *prefix, reference.name, &path);
+              target = prefixes[prefix].find(reference.name);
             }
             break;
           case ReferenceKind::kCallIn:
-            target = programFile(files, *prefix, reference.inFile, &path);
+            target = prefixes[prefix].find(reference.inFile);
             break;
           default:
             break;
         }
       }
       if (files.failure()) return false;
-      reach(target, *prefix);
+      reach(target, prefix);
       if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
         if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
         setAsProcedureFile[target] = true;
