@@ -97,9 +97,9 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
     unitNodes_.push_back(kNoNode);
     for (const Reference& reference : unit.references) {
       const NameId name = nameId(reference.name);
-      references_.push_back(FileReference{reference.kind, reference.dynamic, reference.additive,
-                                          reference.line, name, foldedId(reference.name, name),
-                                          nameId(reference.inFile)});
+      references_.push_back(FileReference{
+          reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
+          reference.line, name, foldedId(reference.name, name), nameId(reference.inFile)});
     }
     if (u > 0) procedures_.add(procedureKey(index, folded), u);  // the first of a name wins
   }
@@ -170,6 +170,7 @@ StringTable::Id ApplicationFiles::foldedId(std::string_view name, NameId spelled
 }
 
 std::optional<std::size_t> ApplicationFiles::procedure(FileIndex file, NameId folded) const {
+  if (files_[file].units == 1) return std::nullopt;  // most files have no procedures
   const std::uint32_t unit = procedures_.find(procedureKey(file, folded));
   if (unit == decltype(procedures_)::kNone) return std::nullopt;
   return unit;

@@ -36,6 +36,7 @@ class ApplicationFiles {
     ReferenceKind kind = ReferenceKind::kCall;
     bool dynamic = false;
     bool additive = false;
+    bool namesFileOnly = false;  // the name holds a folder or an extension
     std::uint32_t line = 0;
     NameId name = StringTable::kNone;
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found

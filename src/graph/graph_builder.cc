@@ -35,8 +35,12 @@ constexpr std::uint32_t kNoContext = std::numeric_limits<std::uint32_t>::max();
 struct Frame {
   VisitId visit;
   FileIndex file;
-  std::size_t unit;
-  std::size_t nextReference = 0;
+  std::uint32_t unit;
+  NodeId from;      // the unit's node
+  NodeId fileNode;  // the node of its file's main body
+  // The unit's references still to run, by their index over every file read.
+  std::uint32_t nextReference;
+  std::uint32_t endReference;
   std::uint32_t context;  // what the statements run so far leave in effect
 };
 
@@ -140,7 +144,10 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
     visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(procedureFile)].path);
   }
   graph_.visits.push_back(std::move(visit));
-  stack_.push_back(Frame{id, file, unit, 0, context});
+  const std::uint32_t first = files_.firstReference(file) + files_.referenceBase(file, unit);
+  stack_.push_back(
+      Frame{id, file, static_cast<std::uint32_t>(unit), unitNode, files_.programNode(file), first,
+            first + static_cast<std::uint32_t>(files_.references(file, unit).size()), context});
   return id;
 }
 
@@ -169,7 +176,7 @@ void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, cons
   const auto index = static_cast<std::uint32_t>(graph_.edges.size());
   const std::uint32_t edge = edges_.add(EdgeKey{from, to, kind, line}, index);
   if (edge == index) {
-    graph_.edges.push_back(Edge{from, to, kind, files_.programNode(frame.file), line});
+    graph_.edges.push_back(Edge{from, to, kind, frame.fileNode, line});
   }
   graph_.visits[visit].steps.push_back(Visit::Step{edge, target});
 }
@@ -189,7 +196,7 @@ Target Builder::programFile(const Frame& frame, NameId name) {
 }
 
 Target Builder::resolveCall(const Frame& frame, const FileReference& reference) {
-  if (!namesFileOnly(files_.name(reference.name))) {
+  if (!reference.namesFileOnly) {
     if (const auto unit = files_.procedure(frame.file, reference.folded)) {
       return Target{files_.unitNode(frame.file, *unit), frame.file, *unit};
     }
@@ -240,7 +247,7 @@ std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& ref
 
 // Runs one statement of the frame's unit; returns the context it leaves in effect.
 std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) {
-  const NodeId from = files_.unitNode(frame.file, frame.unit);
+  const NodeId from = frame.from;
   const VisitId visit = frame.visit;
   const std::uint32_t line = reference.line;
   auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
@@ -318,15 +325,13 @@ bool Builder::runStart(const StartProgram& start) {
     // Copies: the step may push the frame of the unit it calls, or read a file.
     const std::size_t top = stack_.size() - 1;
     const Frame frame = stack_[top];
-    const auto references = files_.references(frame.file, frame.unit);
-    if (frame.nextReference == references.size()) {
+    if (frame.nextReference == frame.endReference) {
       stack_.pop_back();
       continue;
     }
-    const FileReference reference = references[frame.nextReference];
+    const FileReference reference = files_.reference(frame.nextReference);
     ++stack_[top].nextReference;
-    named_ = sensitivity_.namedFile(
-        files_, frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
+    named_ = sensitivity_.namedFile(frame.nextReference);
     const std::uint32_t context = step(frame, reference);
     stack_[top].context = context;
   }

@@ -56,15 +56,6 @@ bool ProcedureFileSensitivity::dependsOnProcedureFiles(FileIndex file, std::size
   return depends_[firstUnit_[file] + unit];
 }
 
-std::optional<FileIndex> ProcedureFileSensitivity::namedFile(const ApplicationFiles& files,
-                                                             FileIndex file,
-                                                             std::size_t index) const {
-  if (all_ || file >= files.fileCount()) return std::nullopt;
-  const std::size_t at = files.firstReference(file) + index;
-  if (at >= named_.size()) return std::nullopt;
-  return named_[at];
-}
-
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
   // Every file reachable under any procedure files: a DO name reads name.PRG too.
@@ -160,7 +151,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
         FileIndex target = kNoFile;
         std::size_t targetUnit = 0;
         if (reference.kind == ReferenceKind::kCall) {
-          if (!namesFileOnly(files.name(reference.name))) {
+          if (!reference.namesFileOnly) {
             if (const auto own = files.procedure(f, reference.folded)) {
               calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[f] + *own), caller);
               continue;

@@ -23,11 +23,13 @@ class ProcedureFileSensitivity {
   bool analyse(ApplicationFiles& files, std::span<const StartProgram> starts);
 
   bool dependsOnProcedureFiles(ApplicationFiles::FileIndex file, std::size_t unit) const;
-  // The program file that reference `index` of `file` (counted over its units) names, as
-  // found while reading (kNoFile: none); unknown with several prefixes.
-  std::optional<ApplicationFiles::FileIndex> namedFile(const ApplicationFiles& files,
-                                                       ApplicationFiles::FileIndex file,
-                                                       std::size_t index) const;
+  // The program file that reference `index` (over every file read, as
+  // ApplicationFiles::reference counts) names, as found while reading (kNoFile: none);
+  // unknown with several prefixes.
+  std::optional<ApplicationFiles::FileIndex> namedFile(std::size_t index) const {
+    if (all_ || index >= named_.size()) return std::nullopt;
+    return named_[index];
+  }
 
  private:
   std::vector<std::size_t> firstUnit_;  // per file: the index of its main body below
