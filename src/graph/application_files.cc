@@ -99,7 +99,13 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
       const NameId name = nameId(reference.name);
       references_.push_back(FileReference{
           reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
-          reference.line, name, foldedId(reference.name, name), nameId(reference.inFile)});
+          false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile)});
+    }
+    for (std::size_t r = 1; r < unit.references.size(); ++r) {
+      if (unit.references[r].line == unit.references[r - 1].line) {
+        references_[references_.size() - unit.references.size() + r - 1].sharesLine = true;
+        references_[references_.size() - unit.references.size() + r].sharesLine = true;
+      }
     }
     if (u > 0) procedures_.add(procedureKey(index, folded), u);  // the first of a name wins
   }

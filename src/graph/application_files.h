@@ -37,6 +37,7 @@ class ApplicationFiles {
     bool dynamic = false;
     bool additive = false;
     bool namesFileOnly = false;  // the name holds a folder or an extension
+    bool sharesLine = false;     // another reference of the unit starts on the same line
     std::uint32_t line = 0;
     NameId name = StringTable::kNone;
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
@@ -69,6 +70,7 @@ class ApplicationFiles {
   // The file's references over all its units, in order.
   std::uint32_t referenceCount(FileIndex file) const;
   std::size_t referenceTotal() const { return references_.size(); }
+  std::size_t unitTotal() const { return units_.size(); }
   // Reference `index` among those of every file read.
   const FileReference& reference(std::uint32_t index) const { return references_[index]; }
   // The unit's name as its heading spells it (empty for the main body).

@@ -31,6 +31,7 @@ struct Context {
 };
 
 constexpr std::uint32_t kNoContext = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNoEdge = std::numeric_limits<std::uint32_t>::max();
 
 struct Frame {
   VisitId visit;
@@ -76,8 +77,9 @@ class Builder {
   std::uint32_t intern(Context context);
   std::uint32_t emptyContext(std::uint32_t prefix);
   VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
-  void addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
-               std::uint32_t line, VisitId target);
+  // The step of the frame's reference being run to `to`, with its edge.
+  void addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
+               VisitId target);
 
   CallGraph& graph_;
   ApplicationFiles files_;
@@ -108,6 +110,7 @@ class Builder {
     }
   };
   FlatIndex<EdgeKey, EdgeKeyHash> edges_;
+  std::vector<std::uint32_t> edgeOfReference_;  // per reference: its first edge
   std::vector<Frame> stack_;
   // The program file the statement being run names, when the reading found it already.
   std::optional<FileIndex> named_;
@@ -171,14 +174,25 @@ NodeId Builder::unresolved(NodeKind kind, NodeKind expected, std::string_view na
   return id;
 }
 
-void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
-                      std::uint32_t line, VisitId target) {
+// An edge is one (from, to, kind, line). A reference mostly resolves to one target, so its
+// first edge is kept beside it; only other targets, and references that share their line
+// with another in the unit, are looked for in the table of edges.
+void Builder::addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
+                      VisitId target) {
   const auto index = static_cast<std::uint32_t>(graph_.edges.size());
-  const std::uint32_t edge = edges_.add(EdgeKey{from, to, kind, line}, index);
-  if (edge == index) {
-    graph_.edges.push_back(Edge{from, to, kind, frame.fileNode, line});
+  std::uint32_t& own = edgeOfReference_[frame.nextReference];
+  std::uint32_t edge = index;
+  if (!reference.sharesLine && own == kNoEdge) {
+    own = index;
+  } else if (!reference.sharesLine && graph_.edges[own].to == to) {
+    edge = own;
+  } else {
+    edge = edges_.add(EdgeKey{frame.from, to, kind, reference.line}, index);
   }
-  graph_.visits[visit].steps.push_back(Visit::Step{edge, target});
+  if (edge == index) {
+    graph_.edges.push_back(Edge{frame.from, to, kind, frame.fileNode, reference.line});
+  }
+  graph_.visits[frame.visit].steps.push_back(Visit::Step{edge, target});
 }
 
 std::string_view Builder::pathOf(const Frame& frame, NameId name, std::string_view extension) {
@@ -247,9 +261,6 @@ std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& ref
 
 // Runs one statement of the frame's unit; returns the context it leaves in effect.
 std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) {
-  const NodeId from = frame.from;
-  const VisitId visit = frame.visit;
-  const std::uint32_t line = reference.line;
   auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
     NodeId to = kNoNode;
     if (reference.dynamic) {
@@ -259,7 +270,7 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
       to = files_.leaf(path_, kind, spelled);
       if (to == kNoNode) to = missing(kind, spelled);
     }
-    addStep(visit, from, to, edge, frame, line, kNoVisit);
+    addStep(frame, reference, to, edge, kNoVisit);
   };
   switch (reference.kind) {
     case ReferenceKind::kCall:
@@ -272,7 +283,7 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
             name.find('&') != std::string_view::npos || files_.name(reference.inFile).empty()
                 ? name
                 : files_.name(reference.inFile);
-        addStep(visit, from, dynamic(NodeKind::kProgram, expression), kind, frame, line, kNoVisit);
+        addStep(frame, reference, dynamic(NodeKind::kProgram, expression), kind, kNoVisit);
         return frame.context;
       }
       const Target target =
@@ -282,14 +293,14 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
       if (target.file != ApplicationFiles::kNoFile) {
         runs = visitFor(target.node, target.file, target.unit, frame.context);
       }
-      addStep(visit, from, target.node, kind, frame, line, runs);
+      addStep(frame, reference, target.node, kind, runs);
       return frame.context;
     }
     case ReferenceKind::kSetProcedure: {
       Target target;
       const std::uint32_t context = setProcedure(frame, reference, &target);
       if (target.node != kNoNode) {
-        addStep(visit, from, target.node, EdgeKind::kSetProcedure, frame, line, kNoVisit);
+        addStep(frame, reference, target.node, EdgeKind::kSetProcedure, kNoVisit);
       }
       return context;
     }
@@ -344,6 +355,10 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       return GraphBuild::Failure{failure->path, failure->error};
     }
   }
+  // What the walk adds, about: a node per unit and an edge per reference.
+  edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
+  graph_.edges.reserve(files_.referenceTotal());
+  graph_.nodes.reserve(files_.unitTotal());
   for (const StartProgram& start : starts) {
     if (!runStart(start)) {
       if (const auto& failure = files_.failure()) {
