@@ -57,6 +57,8 @@ class ApplicationFiles {
     return unitNodes_[files_[file].firstUnit + unit];
   }
   NodeId programNode(FileIndex file) const { return unitNode(file, 0); }
+  // Whether the file's nodes are in the graph.
+  bool hasNodes(FileIndex file) const { return programNode(file) != kNoNode; }
   std::size_t fileCount() const { return files_.size(); }
   std::size_t unitCount(FileIndex file) const { return files_[file].units; }
   // The unit's references, in source order.

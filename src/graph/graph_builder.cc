@@ -89,6 +89,7 @@ class Builder {
   std::vector<Context> contextList_;
   std::vector<std::uint32_t> emptyContexts_;      // per prefix: the context with no files set
   FlatIndex<std::uint64_t, IntegerHash> visits_;  // (unit node, context) -> visit
+  std::vector<VisitId> plainVisits_;              // unit node -> its visit in context 0
   // (kind, expected, name) -> node; a missing name in upper case.
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;
   StringTable unresolvedNames_;
@@ -137,9 +138,16 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
   const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
                                        ? context
                                        : emptyContext(contextList_[context].prefix);
-  const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
   const auto id = static_cast<VisitId>(graph_.visits.size());
-  if (const VisitId found = visits_.add(key, id); found != id) return found;
+  if (keyContext == 0) {
+    // The first start's context with no procedure files, which most visits have: by node.
+    if (plainVisits_.size() <= unitNode) plainVisits_.resize(graph_.nodes.size(), kNoVisit);
+    if (plainVisits_[unitNode] != kNoVisit) return plainVisits_[unitNode];
+    plainVisits_[unitNode] = id;
+  } else {
+    const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
+    if (const VisitId found = visits_.add(key, id); found != id) return found;
+  }
   Visit visit;
   visit.unit = unitNode;
   visit.steps.reserve(files_.references(file, unit).size());
@@ -203,6 +211,10 @@ std::string_view Builder::pathOf(const Frame& frame, NameId name, std::string_vi
 }
 
 Target Builder::programFile(const Frame& frame, NameId name) {
+  // A file the reading found, already in the graph: no spelling is needed.
+  if (named_ && *named_ != ApplicationFiles::kNoFile && files_.hasNodes(*named_)) {
+    return Target{files_.programNode(*named_), *named_, 0};
+  }
   const std::string_view spelled = pathOf(frame, name, ".PRG");
   const FileIndex file = named_ ? *named_ : files_.program(path_);
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
