@@ -1,6 +1,5 @@
 #include "render/tree_walk.h"
 
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -27,32 +26,26 @@ std::string_view dynamicLead(EdgeKind kind) {
 
 }  // namespace
 
-void appendItemText(std::string& text, const CallGraph& graph, const Edge& edge) {
+std::string itemText(const CallGraph& graph, const Edge& edge) {
   const Node& node = graph.nodes[edge.to];
+  std::string text;
   switch (node.kind) {
     case NodeKind::kDynamic:
       text.append(dynamicLead(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
-      return;
+      return text;
     case NodeKind::kProcedure:
-      text.append(node.name).append(" (PROC)");
-      return;
+      return node.name + " (PROC)";
     case NodeKind::kMissing:
-      text.append(node.name);
-      if (edge.kind == EdgeKind::kSetProcedure) text.append(" (PROC)");
-      text.append(node.expected == NodeKind::kProcedure ? " (procedure not found)"
-                                                        : " (file not found)");
-      return;
+      text = node.name;
+      if (edge.kind == EdgeKind::kSetProcedure) text += " (PROC)";
+      text +=
+          node.expected == NodeKind::kProcedure ? " (procedure not found)" : " (file not found)";
+      return text;
     default:
-      text.append(node.name);
-      if (edge.kind == EdgeKind::kSetProcedure) text.append(" (PROC)");
-      return;
+      text = node.name;
+      if (edge.kind == EdgeKind::kSetProcedure) text += " (PROC)";
+      return text;
   }
-}
-
-std::string itemText(const CallGraph& graph, const Edge& edge) {
-  std::string text;
-  appendItemText(text, graph, edge);
-  return text;
 }
 
 void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
@@ -85,17 +78,14 @@ void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
       }
       const Visit::Step& step = visit.steps[top.nextStep++];
       const int level = top.level;
-      text.clear();
-      appendItemText(text, graph, graph.edges[step.edge]);
+      text = itemText(graph, graph.edges[step.edge]);
       ++lines;
       if (step.target == kNoVisit) {
         line(level, text);
       } else if (onPath[step.target]) {
-        line(level, text.append(" (recursive)"));
+        line(level, text + " (recursive)");
       } else if (!full && shownAt[step.target] != 0) {
-        char number[16];
-        const auto end = std::to_chars(number, number + sizeof number, shownAt[step.target]).ptr;
-        line(level, text.append(" [see ").append(number, end).append("]"));
+        line(level, text + " [see " + std::to_string(shownAt[step.target]) + "]");
       } else {
         line(level, text);
         if (shownAt[step.target] == 0) shownAt[step.target] = lines;

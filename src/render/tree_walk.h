@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "graph/call_graph.h"
@@ -21,7 +20,5 @@ void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines, co
 // The item text of an edge's target as the tree shows it: `MENU.PRG`, `ADDREC (PROC)`,
 // `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`.
 std::string itemText(const CallGraph& graph, const Edge& edge);
-// The same, appended to `text`.
-void appendItemText(std::string& text, const CallGraph& graph, const Edge& edge);
 
 }  // namespace kaltor
