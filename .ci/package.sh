@@ -29,7 +29,7 @@ echo "=== package: release build"
 build=build-package
 cmake --preset release -B "$build"
 cmake --build "$build" -j "$(nproc)"
-version=$(sed -n 's/^#define KALTOR_VERSION "\(.*\)"$/\1/p' "$build/src/generated/app/version.h")
+version=$(sed -n 's/^#define KALTOR_VERSION "\(.*\)"$/\1/p' "$build/src/generated/cli/version.h")
 [ -n "$version" ] || fail "no version in the build"
 
 # Maps a copy of the example application with the given binary; the report's text is left

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 
 need=()
-for pkg in cmake make perl g++ g++-mingw-w64-x86-64-posix googletest libcli11-dev wine64; do
+for pkg in cmake make perl g++ g++-mingw-w64-x86-64-posix googletest libcli11-dev nlohmann-json3-dev wine64; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

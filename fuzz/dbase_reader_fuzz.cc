@@ -12,13 +12,17 @@
 
 #include "fuzz_checks.h"
 #include "graph/dbase_reader.h"
+#include "graph/dbase_statement.h"
+#include "graph/stop_bytes_portable.h"
+#include "scanner/control_bytes.h"
+#include "stop_bytes.h"
 
 namespace {
 
-constexpr char kNul = 0x00;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kCtrlZ = 0x1A;
+using kaltor::kCr;
+using kaltor::kCtrlZ;
+using kaltor::kLf;
+using kaltor::kNul;
 
 // Hands out its bytes in reads whose sizes follow a small generator (seed 0: reads as large as
 // asked for), and checks that it is not asked again once it has said it is at its end.
@@ -130,6 +134,28 @@ void checkFacts(const kaltor::SourceFacts& facts, std::string_view text) {
   CHECK(facts.units.back().lastLine == facts.lines);
 }
 
+// The quick first test of a statement never turns away one that names a command.
+void checkQuickTest(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (kaltor::commandOf(line) != kaltor::Command::kNone) CHECK(kaltor::canBeginCommand(line));
+    begin = end + 1;
+  }
+}
+
+// The build's stop-byte mask says what the portable one says, for whole and cut blocks.
+void checkStopByteMask(std::string_view bytes) {
+  const char* const end = bytes.data() + bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += 61) {
+    const char* const p = bytes.data() + at;
+    CHECK(kaltor::stopByteMask(p, end) == kaltor::stopByteMaskPortable(p, end));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,11 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kaltor::SourceFacts facts = readAll(bytes, seed, 1 + seed % 300);
   CHECK(facts.bytes == read.size());
   checkFacts(facts, withoutNuls);
+  checkQuickTest(withoutNuls);
+  checkStopByteMask(bytes);
 
   // The same facts whatever the reads, and with the NULs taken out.
-  kaltor::SourceFacts whole = readAll(bytes, 0, 1 << 16);
+  kaltor::SourceFacts whole = readAll(bytes, 0, bytes.size() + 1);
   CHECK(whole == facts);
-  kaltor::SourceFacts clean = readAll(withoutNuls, seed, 1 << 16);
+  kaltor::SourceFacts clean = readAll(withoutNuls, seed, withoutNuls.size() + 1);
   CHECK(clean.bytes == withoutNuls.size());
   clean.bytes = facts.bytes;
   CHECK(clean == facts);

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "graph/stop_bytes_portable.h"
+#include "stop_bytes.h"
+
 namespace kaltor {
 namespace {
 
@@ -132,6 +135,7 @@ TEST(DbaseReader, Calls) {
       {"DO WHILE .T.", ""},
       {"do whil .not. eof()", ""},
       {"DO WHILE(n > 1)", ""},
+      {"DO\tWHILE .T.", ""},
       {"DO CASE", ""},
       {"DO WHI", "1 DO WHI"},
       {"DO WHILEX", "1 DO WHILEX"},
@@ -161,6 +165,8 @@ TEST(DbaseReader, DynamicNames) {
       {"DO ( left open  ", "1 DO? ( left open"},
       {"DO ADDREC IN &lib", "1 DO-IN? ADDREC IN &lib"},
       {"DO &proc IN LIB", "1 DO-IN? &proc IN LIB"},
+      {"DO ADDREC IN (cLib + \".PRG\")", "1 DO-IN? ADDREC IN (cLib + \".PRG\")"},
+      {"SET PROCEDURE TO (cLib) ADDITIVE", "1 SETPROC? (cLib) ADDITIVE"},
       {"SET PROCEDURE TO &lib", "1 SETPROC? &lib"},
       {"REPORT FORM &rep TO PRINT", "1 REPORT? &rep"},
       {"REPORT FORM ?", "1 REPORT? ?"},
@@ -212,6 +218,8 @@ TEST(DbaseReader, Comments) {
       {"DO MENU&&x", "1 DO MENU"},
       {"DO && nothing", ""},
       {"REPORT FORM && STOCK", ""},
+      {"SET PROC TO LIB&&x", "1 SETPROC LIB"},
+      {"DO&&x", ""},
       // A && inside a string literal is part of it.
       {"DO (\"&&\" + x)", "1 DO? (\"&&\" + x)"},
       {"DO ('&&' + [&&]) && x", "1 DO? ('&&' + [&&])"},
@@ -437,6 +445,22 @@ TEST(DbaseReader, ReaderServesOneFileAfterAnother) {
   const SourceFacts second = reader.finish();
   EXPECT_EQ(describeReferences(second), "1 DO C | 2 DO D");
   EXPECT_EQ(describeUnits(second), "main 1-2");
+}
+
+// The build's stop-byte mask (SSE2 on x86-64) says what the portable one says, for every
+// byte value at every place of a block, and for blocks cut short by the end of a chunk.
+TEST(DbaseReader, StopByteMaskOfTheBuildIsThePortableOne) {
+  std::string bytes(64 + 256, 'x');
+  for (int i = 0; i < 256; ++i) bytes[64 + static_cast<std::size_t>(i)] = static_cast<char>(i);
+  const char* const end = bytes.data() + bytes.size();
+  for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+    const char* const p = bytes.data() + at;
+    EXPECT_EQ(stopByteMask(p, end), stopByteMaskPortable(p, end)) << at;
+    const char* const shortEnd = std::min(p + 5, end);
+    EXPECT_EQ(stopByteMask(p, shortEnd), stopByteMaskPortable(p, shortEnd)) << at;
+  }
+  const std::string lineEnds = std::string("a\r\nb") + '\0' + "c\x1a\n";
+  EXPECT_EQ(stopByteMask(lineEnds.data(), lineEnds.data() + lineEnds.size()), 0b11010110u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ allowed() {
     app) echo "session cli" ;;
     cli) echo "graph render session scanner output" ;;
     graph) echo "scanner" ;;
-    render) echo "graph output cli" ;;
+    render) echo "graph output cli console" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;
     output | console | names) echo "" ;;

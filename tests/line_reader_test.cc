@@ -116,6 +116,9 @@ const std::vector<LineCase> kLineCases = {
     {"lf as 255th character",
      std::string(254, 'x') + "\n\rB",
      {std::string(254, 'x') + "\n", "", "B"}},
+    {"a line split after an ordinary cr begins with an lf",
+     std::string(253, 'x') + "\n\r\n\rB\r\n" + std::string(100, 'y') + "\r\n",
+     {std::string(253, 'x') + "\n\r", "\n\rB", std::string(100, 'y')}},
     {"nuls after the 255th character stay unread", k255 + std::string("\0\0", 2), {k255, ""}},
     {"tabs and high bytes are ordinary", "\t\"a,\xff\r\n", {"\t\"a,\xff"}},
 };
@@ -127,6 +130,19 @@ TEST(LineReader, LinesFollowTheSourceRules) {
     for (const LineCase& c : kLineCases) {
       EXPECT_EQ(linesOf(c.bytes, chunk, buffer), c.lines)
           << c.name << " (chunk " << chunk << ", buffer " << buffer << ")";
+      // Passed over in bulk, the lines are the same.
+      EXPECT_EQ(keptLinesOf(c.bytes, chunk, buffer, [](std::string_view) { return false; }),
+                c.lines)
+          << "passing over none, " << c.name << " (chunk " << chunk << ", buffer " << buffer << ")";
+      std::vector<std::string> kept;
+      for (const std::string& line : c.lines) {
+        if (!line.starts_with('y')) kept.push_back(line);
+      }
+      EXPECT_EQ(keptLinesOf(c.bytes, chunk, buffer,
+                            [](std::string_view line) { return line.starts_with('y'); }),
+                kept)
+          << "passing over lines of y, " << c.name << " (chunk " << chunk << ", buffer " << buffer
+          << ")";
     }
   }
 }
@@ -212,6 +228,46 @@ TEST(LineReader, AgreesWithTheRulesOnRandomFiles) {
           << "passing over lines, file " << file << " (chunk " << chunk << ", buffer " << buffer
           << ")";
     }
+  }
+}
+
+// Files of ordinary CRLF lines, the kind the reader passes over 64 bytes at a time, with now
+// and then a byte that matters (a bare CR or LF, a NUL, a tab, a Ctrl-Z, a byte beside them)
+// or a line near the length limit: wherever such a byte falls in a block or a buffer, the
+// lines are the same.
+TEST(LineReader, AgreesWithTheRulesOnFilesOfCommonLines) {
+  static constexpr char kRare[] = {'\r', '\n', '\0', '\x1a', '\t', '\x19', '\x1b', '\x80'};
+  std::mt19937 random(271828);
+  for (int file = 0; file < 1500; ++file) {
+    std::string bytes;
+    const std::size_t length = 100 + random() % 3000;
+    const unsigned rareShare = random() % 4;  // in a thousand bytes; none in some files
+    while (bytes.size() < length) {
+      const unsigned kind = random() % 100;
+      std::size_t size = random() % 40;
+      if (kind < 3) size = 250 + random() % 10;
+      if (kind < 10) bytes.append(random() % 12, ' ');
+      for (std::size_t i = 0; i < size; ++i) {
+        bytes.push_back(random() % 1000 < rareShare ? kRare[random() % sizeof kRare]
+                                                    : static_cast<char>('A' + random() % 26));
+      }
+      bytes.append(kind < 5 ? "\r" : "\r\n");
+    }
+    const std::vector<std::string> expected = linesByTheRules(bytes);
+    auto skip = [](std::string_view line) { return !line.starts_with('D'); };
+    std::vector<std::string> kept;
+    for (const std::string& line : expected) {
+      if (!skip(line)) kept.push_back(line);
+    }
+    for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{1 << 16, 1 << 16},
+                                        {97, 97},
+                                        {300, 256},
+                                        {1 << 16, 1000}}) {
+      ASSERT_EQ(keptLinesOf(bytes, chunk, buffer, skip), kept)
+          << "passing over lines, file " << file << " (chunk " << chunk << ", buffer " << buffer
+          << ")";
+    }
+    ASSERT_EQ(linesOf(bytes, 1 << 16, 1 << 16), expected) << "file " << file;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "fake_console.h"
 #include "memory_file_system.h"
@@ -123,6 +125,53 @@ TEST(ReportWriter, MarkerThatDoesNotFitMovesOnTheScreenOnly) {
   const std::string items =
       blanks(60) + "ABCDEFGHIJ (file not found)\r\n" + blanks(70) + "PROCFILE1 (PROC) \r\n";
   EXPECT_EQ(w.report(), completedReport(kHeading + items));
+}
+
+// Items written with their suffix in one call, and as the item and then appendText: the same
+// screen, the same report, and the same failure where a write of the report fails. Many
+// items of every level, some reaching the line's end, some with control bytes, fill the
+// report's buffer many times over, so that the suffix also falls where a write must come.
+TEST(ReportWriter, SuffixInTheSameCallWritesWhatAppendTextWould) {
+  static const std::vector<std::string> kSuffixes = {"", " (PROC)", " (PROC) ", "\t(X)",
+                                                     std::string(30, 's')};
+  static const std::vector<std::string> kTexts = {
+      "", "A.PRG", "ABCDEFGHIJ", "x\ry", std::string(9, 'n'), std::string(75, 'w')};
+  for (const int width : {80, 40}) {
+    for (int round = 0; round < 12; ++round) {
+      // No failure, or one of the first writes of the report fails.
+      const int failAt = round % 4 - 1;
+      Writer together(width);
+      Writer apart(width);
+      together.open();
+      apart.open();
+      if (failAt >= 0) {
+        together.fs.inject({together.fs.operations() + failAt, FsError::kDiskFull, 500});
+        apart.fs.inject({apart.fs.operations() + failAt, FsError::kDiskFull, 500});
+      }
+      std::mt19937 random(static_cast<unsigned>(width + round));
+      for (int item = 0; item < 4000; ++item) {
+        const int level = 1 + static_cast<int>(random() % 14);
+        const std::string& text = kTexts[random() % kTexts.size()];
+        const std::string& suffix = kSuffixes[random() % kSuffixes.size()];
+        const bool ends = random() % 3 != 0;
+        auto one = together.writer.writeItem(level, text, suffix);
+        if (!one && ends) one = together.writer.endItemLine();
+        auto two = apart.writer.writeItem(level, text);
+        if (!two) two = apart.writer.appendText(suffix);
+        if (!two && ends) two = apart.writer.endItemLine();
+        ASSERT_EQ(one.has_value(), two.has_value()) << "item " << item << ", width " << width;
+        if (one) {
+          EXPECT_EQ(one->operation, two->operation);
+          EXPECT_EQ(one->error, two->error);
+        }
+        ASSERT_EQ(together.screen.column(), apart.screen.column()) << "item " << item;
+      }
+      together.writer.closeReport();
+      apart.writer.closeReport();
+      EXPECT_EQ(together.console.text, apart.console.text) << "width " << width;
+      EXPECT_EQ(together.report(), apart.report()) << "width " << width;
+    }
+  }
 }
 
 TEST(ReportWriter, FortyColumnsFoldTheDeepLevels) {

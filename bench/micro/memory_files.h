@@ -68,6 +68,11 @@ class MemoryFiles : public FileSystem {
   }
   std::size_t reportBytes = 0;
 
+  bool listFolder(const std::string&, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    return false;
+  }
+
  private:
   std::map<std::string, std::string> files_;
 };
@@ -78,6 +83,7 @@ class NullConsole : public Console {
   int lineWidth() const override { return 80; }
   void clearScreen() override {}
   void show(std::string_view bytes) override { shown += bytes.size(); }
+  void showUtf8(std::string_view text) override { shown += text.size(); }
   void newLine() override { ++shown; }
   void beep() override {}
   void flush() override {}

@@ -22,11 +22,24 @@ bool holdsBrokenReference(const CallGraph& graph) {
   });
 }
 
+ScreenText screenText(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kReport:
+      return ScreenText::kBinary;
+    case OutputFormat::kDot:
+    case OutputFormat::kJson:
+      return ScreenText::kUtf8;
+    case OutputFormat::kTree:
+      break;
+  }
+  return ScreenText::kCp437;
+}
+
 // The -o file, or standard output; none when the file can't be created.
 std::unique_ptr<OutputStream> openOutput(const AnalysisOptions& options, FileSystem& fileSystem,
                                          Console& screen, std::string* messages) {
   if (!options.output) {
-    return std::make_unique<ScreenOutput>(screen, options.format == OutputFormat::kReport);
+    return std::make_unique<ScreenOutput>(screen, screenText(options.format));
   }
   FsError error = FsError::kNone;
   auto file = fileSystem.createReport(*options.output, &error);
@@ -67,7 +80,7 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   }
   auto out = openOutput(options, fileSystem, screen, messages);
   if (!out) return kExitFailure;
-  renderOutput(build.graph, options, *out);
+  renderOutput(build.graph, options, fileSystem, *out);
   const int status =
       options.strict && holdsBrokenReference(build.graph) ? kExitBrokenReference : kExitCompleted;
   return finishOutput(options, *out, status, messages);

@@ -24,6 +24,7 @@ class UnseenScreen : public Console {
   int lineWidth() const override { return 80; }
   void clearScreen() override {}
   void show(std::string_view) override {}
+  void showUtf8(std::string_view) override {}
   void newLine() override {}
   void beep() override {}
   void flush() override {}
@@ -113,6 +114,9 @@ class ClassicFiles : public FileSystem {
   FsError probe(const std::string& path) override { return files_.probe(path); }
   std::optional<std::string> resolve(const std::string& path) override {
     return files_.resolve(path);
+  }
+  bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
+    return files_.listFolder(path, entries);
   }
   std::unique_ptr<ReportFile> createReport(const std::string&, FsError* error) override {
     *error = FsError::kNone;

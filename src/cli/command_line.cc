@@ -73,10 +73,11 @@ struct Parser {
         ->type_name("FILE");
     app.add_flag("--strict", options.strict, "Exit status 3 on a missing or dynamic reference");
     app.add_flag("--full", options.full, "Repeat every subtree instead of [see N]");
-    app.add_option("-r,--callers", callers, "List what calls NAME, with file and line")
+    app.add_option("-r,--callers", callers, "Show what calls NAME, and their callers, as a tree")
         ->type_name("NAME");
     app.add_flag("-x,--xref", options.xref, "List every reference with its file and line");
-    app.add_flag("--unused", options.unused, "List the program files no tree reaches");
+    app.add_flag("--unused", options.unused,
+                 "List the files and procedures no start program reaches");
     app.add_flag("--dynamic", options.dynamic, "List the references made at run time");
     app.add_flag("--summary", options.summary, "Count files, units and references");
   }

@@ -1,21 +1,20 @@
 #include "graph/dbase_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "graph/dbase_statement.h"
 #include "scanner/control_bytes.h"
+#include "stop_bytes.h"  // SSE2 or portable, as the build chose
 
 namespace kaltor {
 
 namespace {
 
-constexpr char kNul = 0x00;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kNowhere = std::string::npos;
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 
@@ -30,12 +29,6 @@ std::size_t lastNonBlank(std::string_view text) {
   std::size_t i = text.size();
   while (i > 0 && isBlank(text[i - 1])) --i;
   return i == 0 ? kNowhere : i - 1;
-}
-
-std::string_view withoutLeadingBlanks(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  return text.substr(i);
 }
 
 SourceFacts freshFacts() {
@@ -54,6 +47,7 @@ bool DbaseReader::feed(std::string_view bytes) {
   if (ended_) return false;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
+  maskBase_ = nullptr;  // a mask is good for one chunk
   const char* p = begin;
   while (p < end) {
     if (afterCr_) {
@@ -66,6 +60,11 @@ bool DbaseReader::feed(std::string_view bytes) {
         ++p;
         continue;
       }
+    }
+    if (!lineInKept_ && !continued_ && !inText_) {
+      p = readWholeLines(p, end);
+      if (p == end) break;
+      if (afterCr_) continue;
     }
     const char* const stop = findControlByte(p, end, kLineBytes);
     const std::string_view segment(p, static_cast<std::size_t>(stop - p));
@@ -86,6 +85,10 @@ bool DbaseReader::feed(std::string_view bytes) {
         return false;
       default:  // CR or LF
         afterCr_ = *stop == kCr;
+        if (afterCr_ && p < end && *p == kLf) {  // the common CR LF, taken at once
+          afterCr_ = false;
+          ++p;
+        }
         endPhysicalLine(segment);
         break;
     }
@@ -115,18 +118,66 @@ void DbaseReader::appendSegment(std::string_view segment) {
   semicolonAt_ = last - skip < stored ? keptBefore + (last - skip) : kNowhere;
 }
 
-void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
-  if (lineCount_ < std::numeric_limits<std::uint32_t>::max()) ++lineCount_;
-  if (!lineInKept_ && !continued_) {
-    // The whole line is in view: kept only if it continues.
-    const std::size_t last = lastNonBlank(lastSegment);
-    const bool continues = !inText_ && last != kNowhere && lastSegment[last] == ';';
-    if (!continues) {
-      handleStatement(withoutLeadingBlanks(lastSegment).substr(0, kStatementKeep), lineCount_);
-      lineHasBytes_ = false;
-      return;
+// The fast way through the many lines that lie whole in the chunk and are no part of a
+// continued statement or a TEXT block: read where they stand. Returns where the first line
+// that needs the general way begins, or the chunk's end. The line ends are taken from a mask
+// of the stop bytes of 64 bytes at a time, so most lines cost no search of their own.
+const char* DbaseReader::readWholeLines(const char* p, const char* end) {
+  // The block's mask is kept for the next call in the same chunk: a continued statement
+  // leaves this way and comes back a line later.
+  const char* base = maskBase_;
+  std::uint64_t pending = 0;  // the stop bytes from p on
+  if (base != nullptr && p >= base && p - base < 64) {
+    pending = mask_ & (~std::uint64_t{0} << (p - base));
+  } else {
+    base = p;
+    pending = stopByteMask(base, end);
+  }
+  while (!inText_) {
+    while (pending == 0 && end - base > 64) {
+      base += 64;
+      pending = stopByteMask(base, end);
+    }
+    if (pending == 0) break;  // the chunk ends in this line
+    const char* const stop = base + std::countr_zero(pending);
+    if (*stop == kNul || *stop == kCtrlZ) break;
+    maskBase_ = base;
+    mask_ = pending;
+    const char* first = p;
+    while (first < stop && isBlank(*first)) ++first;
+    const char* last = stop;
+    while (last > first && isBlank(last[-1])) --last;
+    if (last > first && last[-1] == ';') break;  // it continues
+    const char* next = stop + 1;
+    if (*stop == kCr) {
+      if (next < end && *next == kLf) {
+        ++next;
+      } else if (next == end || *next == kNul) {
+        afterCr_ = true;  // an LF may yet belong to this line end
+      }
+    }
+    countLine();
+    const std::string_view text(first, static_cast<std::size_t>(stop - first));
+    if (canBeginCommand(text)) handleStatement(text.substr(0, kStatementKeep), lineCount_);
+    p = next;
+    if (afterCr_) break;
+    // Forget the stop bytes before `next` (the LF of a CR LF); past the block, a new one.
+    if (next - base >= 64) {
+      base = next;
+      pending = next < end ? stopByteMask(base, end) : 0;
+    } else {
+      pending &= ~std::uint64_t{0} << (next - base);
     }
   }
+  return p;
+}
+
+void DbaseReader::countLine() {
+  if (lineCount_ < std::numeric_limits<std::uint32_t>::max()) ++lineCount_;
+}
+
+void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
+  countLine();
   appendSegment(lastSegment);
   if (!inText_ && endsInSemicolon_) {
     if (!continued_) statementLine_ = lineCount_;

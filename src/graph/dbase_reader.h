@@ -25,9 +25,10 @@ namespace kaltor {
 //   does a line whose `&&` comment ends in `;`. A reference's line is the line where its
 //   statement starts.
 // - Only the first kStatementKeep bytes of a statement (after its leading blanks and tabs,
-//   continuations joined) are kept, the rest is counted: dBase runs no statement longer than
-//   254 characters, so nothing it would run is cut, and a line of any length takes constant
-//   memory.
+//   continuations joined) are kept, the rest is only looked through for its line end: a
+//   dBase III command line holds at most 254 characters, so nothing it would run is cut,
+//   and a line of any length takes constant memory. A name running past the kept start is
+//   cut there.
 //
 // Statements
 // - A statement begins after blanks and tabs. Its words end at a blank, a tab or the end of
@@ -72,10 +73,14 @@ class DbaseReader {
 
  private:
   void appendSegment(std::string_view segment);
+  const char* readWholeLines(const char* p, const char* end);
+  void countLine();
   void endPhysicalLine(std::string_view lastSegment);
   void endFile();
   void handleStatement(std::string_view text, std::uint32_t line);
 
+  const char* maskBase_ = nullptr;  // in the chunk being fed: the block of mask_
+  std::uint64_t mask_ = 0;          // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
   Statement statement_;          // used again for every statement
   std::string kept_;             // the start of the statement being read, when it can't be a view

@@ -43,8 +43,7 @@ char stringCloser(char c) {
 // The text before its `&&` comment. A `&&` inside a string literal ("...", '...', [...])
 // is part of the string; a literal left open runs to the end of the text.
 std::string_view withoutComment(std::string_view text) {
-  const std::size_t firstAmpersand = text.find('&');
-  if (firstAmpersand == std::string_view::npos) return text;  // the common case, found fast
+  if (text.find('&') == std::string_view::npos) return text;  // the common case, found fast
   char closer = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];

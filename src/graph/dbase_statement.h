@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "graph/source_facts.h"
@@ -22,30 +24,43 @@ struct Statement {
 // The commands read here; most statements are none of them.
 enum class Command { kNone, kDo, kSet, kClose, kReport, kLabel, kHeading, kText };
 
-// Whether the text may begin a command: a quick test of its first two bytes, since most
-// statements begin with letters that begin none.
-inline bool canBeginCommand(std::string_view text) {
-  if (text.size() < 2) return false;  // DO is the shortest command
-  // ASCII letters in lower case; the bytes that this makes letters begin no command either.
-  const char second = static_cast<char>(text[1] | 0x20);
-  switch (text[0] | 0x20) {
-    case 'c':
-      return second == 'l';  // CLOSE
-    case 'd':
-      return second == 'o';  // DO
-    case 'f':
-      return second == 'u';  // FUNCTION
-    case 'l':
-      return second == 'a';  // LABEL
-    case 'p':
-      return second == 'r';  // PROCEDURE
-    case 'r':
-    case 's':
-    case 't':
-      return second == 'e';  // REPORT, SET, TEXT
-    default:
-      return false;
+// Up to four bytes as one number, the first in the lowest byte.
+constexpr std::uint32_t packBytes(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
   }
+  return value;
+}
+
+// Whether the text may begin a command: a quick test of its first four bytes, since most
+// statements begin with none. Never false where commandOf finds a command.
+inline bool canBeginCommand(std::string_view text) {
+  // ASCII letters in lower case; a tab reads as `)`, a missing byte as a blank. No other
+  // byte becomes a letter this way.
+  std::uint32_t four = 0x20202020;
+  if (text.size() >= 4) {
+    const auto byte = [&](std::size_t i) {
+      return std::uint32_t{static_cast<unsigned char>(text[i])};
+    };
+    four |= byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;  // one load
+  } else {
+    four |= packBytes(text);
+  }
+  const std::uint32_t two = four & 0xFFFF;
+  const std::uint32_t three = four & 0xFFFFFF;
+  // Each test gives 0 or 1 and they are joined bitwise: one branch for the caller, not one
+  // for each word tried.
+  const auto is = [](bool test) { return static_cast<unsigned>(test); };
+  // A word ends at a blank, a tab, the end, or for commandOf at a `&&`.
+  const auto endsWord = [&](std::uint32_t c) {
+    return is(c == 0x20) | is(c == ('\t' | 0x20)) | is(c == '&');
+  };
+  return (is(four == packBytes("clos")) | is(four == packBytes("func")) |
+          is(four == packBytes("labe")) | is(four == packBytes("proc")) |
+          is(four == packBytes("repo")) | is(four == packBytes("text")) |
+          (is(three == packBytes("set")) & endsWord(four >> 24)) |
+          (is(two == packBytes("do")) & endsWord(three >> 16))) != 0;
 }
 
 // The command the statement's first word names.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "output/control_bytes.h"
 #include "output/failure.h"
+#include "output/fixed_moves.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
@@ -22,6 +24,11 @@ class ReportSink {
   explicit ReportSink(std::unique_ptr<ReportFile> file, std::size_t recordsPerWrite = 256);
 
   int column() const { return 1 + counter_; }
+  // Whether `size` more bytes would be stored without a write to the file (and so without a
+  // failure).
+  bool holdsWithoutWriting(std::size_t size) const {
+    return file_ != nullptr && size <= buffer_.size() - fill_;
+  }
   bool isOpen() const { return file_ != nullptr; }
 
   // Each of these returns the failure that closed the file, if one did.
@@ -31,6 +38,19 @@ class ReportSink {
   std::optional<Failure> writePrintable(std::string_view text) {
     counter_ = static_cast<std::uint8_t>(counter_ + text.size());
     return store(text);
+  }
+  // The same for the first `size` bytes of `padded`: where the buffer has room for all of
+  // `padded`, it is copied whole in moves of a fixed size (the bytes past the text land where
+  // the next bytes go, or the filler of the last record).
+  template <std::size_t N>
+  std::optional<Failure> writePrintable(const std::array<char, N>& padded, std::size_t size) {
+    if (file_ == nullptr || N > buffer_.size() - fill_) {
+      return writePrintable(std::string_view(padded.data(), size));
+    }
+    counter_ = static_cast<std::uint8_t>(counter_ + size);
+    copyFixed<N>(buffer_.data() + fill_, padded.data());
+    fill_ += size;
+    return std::nullopt;
   }
   std::optional<Failure> endLine() {
     counter_ = 0;

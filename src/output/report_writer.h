@@ -28,7 +28,8 @@ class ReportWriter {
   std::optional<Failure> writeHeading(std::string_view startPath);
 
   // Item lines.
-  std::optional<Failure> writeItem(int level, std::string_view text);
+  // An item's text at its level's column, and `suffix` after it as appendText would put it.
+  std::optional<Failure> writeItem(int level, std::string_view text, std::string_view suffix = {});
   std::optional<Failure> appendText(std::string_view text);
   std::optional<Failure> endItemLine();
 
@@ -44,9 +45,8 @@ class ReportWriter {
   FileSystem& fileSystem_;
   ScreenSink& screen_;
   std::optional<ReportSink> report_;
-  // An item's blanks and text, put together once for both sinks: at most a line's width of
-  // blanks before the text and a line's width of text.
-  std::array<char, 2 * kMaxLineWidth> line_;
+  // An item's blanks, text and suffix, put together once for both sinks: they fit in a line.
+  std::array<char, kMaxLineWidth> line_;
 };
 
 }  // namespace kaltor

@@ -14,6 +14,9 @@ class Console {
   virtual void clearScreen() = 0;
   // Shows bytes that each take one column. Control bytes are rendered safely by terminals.
   virtual void show(std::string_view bytes) = 0;
+  // Shows text that is UTF-8 already (a DOT or JSON document), no line end in it: a terminal
+  // gets its printable characters as they are and every other byte as show() renders it.
+  virtual void showUtf8(std::string_view text) = 0;
   virtual void newLine() = 0;
   virtual void beep() = 0;
   // Sends buffered output; called before waiting for a key and before the program ends.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fs_error.h"
 
@@ -36,6 +38,15 @@ class ReportFile {
   virtual FsError close() = 0;
 };
 
+// An entry of a folder listing. Two names of one file (a symbolic link and the file it
+// points to) carry the same identity.
+struct FolderEntry {
+  std::string name;
+  bool regularFile = false;  // a regular file, or a link to one
+  std::uint64_t device = 0;  // with `file`, the file's identity (only for regular files)
+  std::uint64_t file = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -61,6 +72,11 @@ class FileSystem {
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;
+
+  // Folder listing (for the unused-files question): the entries of folder `path` ("" is the
+  // current folder), "." and ".." left out, in no set order. Returns false when `path` is no
+  // folder or can't be read.
+  virtual bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) = 0;
 };
 
 }  // namespace kaltor

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "console/cp437.h"
+#include "console/utf8_shown.h"
 
 namespace kaltor {
 
@@ -43,6 +44,13 @@ void PosixConsole::show(std::string_view bytes) {
   if (!isTerminal_) return append(bytes);
   shown_.clear();
   appendShown(shown_, bytes, utf8_);
+  append(shown_);
+}
+
+void PosixConsole::showUtf8(std::string_view text) {
+  if (!isTerminal_) return append(text);
+  shown_.clear();
+  appendShownUtf8(shown_, text, utf8_);
   append(shown_);
 }
 

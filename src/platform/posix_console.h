@@ -20,6 +20,7 @@ class PosixConsole final : public Console {
   int lineWidth() const override { return width_; }
   void clearScreen() override;
   void show(std::string_view bytes) override;
+  void showUtf8(std::string_view text) override;
   void newLine() override { appendByte('\n'); }
   void beep() override { appendByte('\a'); }
   void flush() override;

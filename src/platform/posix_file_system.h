@@ -24,6 +24,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
+  bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 
  private:
   // Runs `attempt` on the path as given, then, when a part of it does not exist, on the path

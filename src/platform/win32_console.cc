@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437_utf16.h"
+#include "console/utf8_shown.h"
 
 namespace kaltor {
 
@@ -51,6 +52,15 @@ void Win32Console::show(std::string_view bytes) {
     for (const char c : bytes) glyphs_.push_back(cp437Utf16(static_cast<unsigned char>(c)));
   } else {
     bytes_.append(bytes);
+  }
+  flushIfFull();
+}
+
+void Win32Console::showUtf8(std::string_view text) {
+  if (isConsole_) {
+    appendShownUtf16(glyphs_, text);
+  } else {
+    bytes_.append(text);
   }
   flushIfFull();
 }

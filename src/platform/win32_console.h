@@ -11,7 +11,8 @@ namespace kaltor {
 
 // Standard output as the screen. On a console window every byte is shown as its code page
 // 437 glyph, as the PC console showed it, written as UTF-16 so that no byte acts as a
-// control. On a pipe or file every byte goes out unchanged and a line end is CR LF.
+// control; text that is UTF-8 already shows its own characters. On a pipe or file every byte goes
+// out unchanged and a line end is CR LF.
 class Win32Console : public Console {
  public:
   Win32Console(HANDLE output, bool isConsole);
@@ -22,6 +23,7 @@ class Win32Console : public Console {
   int lineWidth() const override { return width_; }
   void clearScreen() override;
   void show(std::string_view bytes) override;
+  void showUtf8(std::string_view text) override;
   void newLine() override;
   void beep() override;
   void flush() override;

@@ -14,6 +14,8 @@ class Win32FileSystem : public FileSystem {
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  // FindFirstFileW/FindNextFileW; a file's identity is its volume and file index.
+  bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 };
 
 // A file name as the UTF-16 text the wide Win32 calls take; false when it holds a NUL byte

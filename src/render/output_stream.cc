@@ -6,18 +6,26 @@ namespace {
 constexpr std::size_t kHeldBytes = 64 * 1024;
 }
 
+void ScreenOutput::showLine(std::string_view bytes) {
+  if (text_ == ScreenText::kUtf8) {
+    screen_.showUtf8(bytes);
+  } else {
+    screen_.show(bytes);
+  }
+}
+
 void ScreenOutput::write(std::string_view bytes) {
-  if (binary_) {
+  if (text_ == ScreenText::kBinary) {
     screen_.show(bytes);
     return;
   }
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
-      screen_.show(bytes);
+      showLine(bytes);
       return;
     }
-    if (end > 0) screen_.show(bytes.substr(0, end));
+    if (end > 0) showLine(bytes.substr(0, end));
     screen_.newLine();
     bytes.remove_prefix(end + 1);
   }

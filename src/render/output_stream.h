@@ -19,19 +19,28 @@ class OutputStream {
   virtual FsError finish() = 0;
 };
 
+// What an output to the screen holds.
+enum class ScreenText {
+  kCp437,   // text whose names are bytes as read (the tree, the answers to the questions)
+  kUtf8,    // text that is UTF-8 already (DOT, JSON)
+  kBinary,  // the report format's records
+};
+
 // Standard output through the screen: on a terminal, bytes that are not printable ASCII are
-// shown as code page 437 characters; to a pipe or a file they pass as they are. A text output
-// gets the system's line ends; a binary one (the report format) goes out byte for byte.
-// The screen has no failure.
+// shown as code page 437 characters, and UTF-8 text as its own printable characters; to a
+// pipe or a file they pass as they are. A text output gets the system's line ends; a binary
+// one goes out byte for byte. The screen has no failure.
 class ScreenOutput : public OutputStream {
  public:
-  ScreenOutput(Console& screen, bool binary) : screen_(screen), binary_(binary) {}
+  ScreenOutput(Console& screen, ScreenText text) : screen_(screen), text_(text) {}
   void write(std::string_view bytes) override;
   FsError finish() override;
 
  private:
+  void showLine(std::string_view bytes);
+
   Console& screen_;
-  bool binary_;
+  ScreenText text_;
 };
 
 // The report file's interface over a stream: its whole records go to the stream as they are.

@@ -3,35 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "render/graph_text.h"
+
 namespace kaltor {
-
-namespace {
-
-std::string_view dynamicLead(EdgeKind kind) {
-  switch (kind) {
-    case EdgeKind::kCall:
-    case EdgeKind::kCallIn:
-      return "DO";
-    case EdgeKind::kSetProcedure:
-      return "SET PROCEDURE TO";
-    case EdgeKind::kReportForm:
-      return "REPORT FORM";
-    case EdgeKind::kLabelForm:
-      return "LABEL FORM";
-    case EdgeKind::kFormat:
-      return "SET FORMAT TO";
-  }
-  return "DO";
-}
-
-}  // namespace
 
 std::string itemText(const CallGraph& graph, const Edge& edge) {
   const Node& node = graph.nodes[edge.to];
   std::string text;
   switch (node.kind) {
     case NodeKind::kDynamic:
-      text.append(dynamicLead(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
+      text.append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
       return text;
     case NodeKind::kProcedure:
       return node.name + " (PROC)";

@@ -8,6 +8,12 @@
 
 namespace kaltor {
 
+// The control bytes of dBase source text.
+inline constexpr char kNul = 0x00;
+inline constexpr char kLf = 0x0A;
+inline constexpr char kCr = 0x0D;
+inline constexpr char kCtrlZ = 0x1A;  // ends the file
+
 // A set of control bytes that end a run of ordinary text: each below 0x1B.
 using ControlBytes = std::array<bool, 256>;
 

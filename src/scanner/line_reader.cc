@@ -8,11 +8,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr char kCr = 0x0D;
-constexpr char kLf = 0x0A;
-constexpr char kNul = 0x00;
-constexpr char kCtrlZ = 0x1A;
-
 // Bytes that need more than being appended to the line. An LF is appended like any other
 // character; it only matters to a CR that follows it, which looks back at the line.
 constexpr ControlBytes kSpecial = controlBytes({kCr, kNul, kCtrlZ});

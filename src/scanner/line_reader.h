@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "scanner/line_masks.h"
 
 namespace kaltor {
 
@@ -52,27 +53,40 @@ class LineReader {
       const char* const dataEnd = data + end_;
       const char* const wordEnd = data + buffer_.size() - 7;  // words start before it
       const char* p = data + pos_;
-      bool taken = false;
-      while (p < dataEnd && *p != 0x1A) {
+      for (;;) {
+        // Blocks are compared with the byte before them, so the first line of the buffer is
+        // taken the other way, and so is a line that begins with an LF (an ordinary one).
+        if (p != data && dataEnd - p >= kBlockReach && *p != '\n') {
+          const BlockWalk walk = walkBlocks(skip, p, dataEnd);
+          p = walk.stop;
+          if (walk.taken) {
+            *line = walk.line;
+            pos_ = static_cast<std::size_t>(p - data);
+            return true;
+          }
+        }
+        // One common line, looked for a word at a time.
+        if (p >= dataEnd || *p == 0x1A) break;
         const char* const hit = firstBelow1B(p, wordEnd);
         if (!endsCommonLine(p, hit, dataEnd)) break;
         const std::string_view found(p, static_cast<std::size_t>(hit - p));
         std::uint64_t head;
         std::memcpy(&head, p, sizeof head);  // p is below wordEnd, or no CR had been found
-        taken = !skip(found, head);
-        if (taken) *line = found;
+        const bool taken = !skip(found, head);
         const char next = hit[1];
         p = hit + 1;
         if (next == '\n') {
           ++p;
         } else if (next == 0x1A) {
           metCtrlZ_ = true;
-          break;
         }
-        if (taken) break;
+        if (taken || metCtrlZ_) {
+          pos_ = static_cast<std::size_t>(p - data);
+          if (taken) *line = found;
+          return taken;
+        }
       }
       pos_ = static_cast<std::size_t>(p - data);
-      return taken;
     }
     return false;
   }
@@ -82,6 +96,42 @@ class LineReader {
   FsError close();
 
  private:
+  // How far the data must reach past a block's start: the block, the byte after its last CR,
+  // and the first word of a line that begins there. The byte before the block is read too.
+  static constexpr std::ptrdiff_t kBlockReach = kLineMaskBlock + 16;
+  struct BlockWalk {
+    bool taken;
+    std::string_view line;  // the line taken
+    const char* stop;       // where the next line begins
+  };
+  // readLineSkipping's common lines, found 64 bytes at a time from the masks of their CRs and
+  // special bytes: within a block without a special byte other than CRs and the LFs right
+  // after them, each CR ends a common line. It stops at the first line taken, or at the line
+  // that holds a special byte, runs too long or reaches past the last whole block.
+  template <typename Skip>
+  static BlockWalk walkBlocks(Skip& skip, const char* start, const char* dataEnd) {
+    for (const char* block = start; dataEnd - block >= kBlockReach; block += kLineMaskBlock) {
+      const LineMasks masks = lineMasks(block);
+      // The CRs before the first other special byte.
+      std::uint64_t crs = masks.cr & ((masks.other & (~masks.other + 1)) - 1);
+      while (crs != 0) {
+        const char* const end = block + std::countr_zero(crs);
+        crs &= crs - 1;
+        if (end - start >= static_cast<std::ptrdiff_t>(kMaxLineLength)) {
+          return {false, {}, start};
+        }
+        const std::string_view found(start, static_cast<std::size_t>(end - start));
+        std::uint64_t head;
+        std::memcpy(&head, start, sizeof head);
+        const bool taken = !skip(found, head);
+        start = end + (end[1] == '\n' ? 2 : 1);
+        if (taken) return {true, found, start};
+      }
+      if (masks.other != 0) break;
+    }
+    return {false, {}, start};
+  }
+
   // The first byte below 0x1B (every special byte is one) at or after `p`, looked for eight
   // bytes at a time up to a line's length; none when the words that may be read end first.
   // It may lie beyond the end of the data: the caller tells.

@@ -25,10 +25,21 @@ std::string withExtension(std::string_view name, std::string_view extension) {
 
 }  // namespace
 
+namespace {
+// What follows "DO" and the character after it, whatever it is.
+std::string_view afterDo(std::string_view line) {
+  return line.size() > 3 ? line.substr(3) : std::string_view();
+}
+}  // namespace
+
+bool startsDoLoopOrCase(std::string_view line) {
+  const std::string_view rest = afterDo(line);
+  return rest.starts_with("WHIL") || rest.starts_with("CASE");
+}
+
 std::optional<std::string> programCallFileName(std::string_view line) {
-  // "DO" and the character after it, whatever it is.
-  const std::string_view rest = line.size() > 3 ? line.substr(3) : std::string_view();
-  if (rest.starts_with("WHIL") || rest.starts_with("CASE")) return std::nullopt;
+  if (startsDoLoopOrCase(line)) return std::nullopt;
+  const std::string_view rest = afterDo(line);
   return withExtension(rest.substr(0, rest.find(kBlank)), ".PRG");
 }
 

@@ -9,6 +9,8 @@ namespace kaltor {
 // Cutting file and procedure names out of statement lines. A blank is the space character
 // only; names are taken verbatim and extensions are appended whatever the name holds.
 
+// Whether a DO line is a DO WHILE or DO CASE, which call no program.
+bool startsDoLoopOrCase(std::string_view line);
 // The program named by a DO line, with ".PRG"; none for DO WHILE and DO CASE.
 std::optional<std::string> programCallFileName(std::string_view line);
 // The third word of a REPORT FORM line, with ".FRM".

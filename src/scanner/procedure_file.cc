@@ -10,8 +10,7 @@ std::optional<Failure> handleProcedureFile(Scanner& scan, std::string_view line)
   std::string fileName(afterThirdBlank(line));
   fileName.append(".PRG");
   ReportWriter& writer = scan.writer();
-  if (auto failure = writer.writeItem(scan.level(), fileName)) return failure;
-  if (auto failure = writer.appendText(" (PROC) ")) return failure;
+  if (auto failure = writer.writeItem(scan.level(), fileName, " (PROC) ")) return failure;
   bool opened = false;
   if (auto failure = scan.nestedOpen(fileName, &opened)) return failure;
   scan.setProcedureMode(opened);
@@ -23,8 +22,7 @@ std::optional<Failure> handleProcedureHeading(Scanner& scan, std::string_view li
   ReportWriter& writer = scan.writer();
   const auto name = procedureHeadingName(line);
   if (!name) return writer.writeItem(scan.level(), "Proc name error");
-  if (auto failure = writer.writeItem(scan.level(), *name)) return failure;
-  return writer.appendText(" (PROC)");
+  return writer.writeItem(scan.level(), *name, " (PROC)");
 }
 
 std::optional<Failure> handleClose(Scanner& scan, std::string_view line) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "scanner/handlers.h"
+#include "scanner/names.h"
 #include "scanner/statement_table.h"
 
 namespace kaltor {
@@ -31,17 +33,27 @@ inline std::string_view withoutLeadingBlanks(std::string_view line) {
   return std::string_view(line.data() + first, line.size() - first);
 }
 
-// Whether a common line is no statement, told from its first eight bytes where they hold
-// more than blanks: the blanks are counted there, and the two bytes after them tested.
-// (The quick scan that asks runs on little-endian machines only, whose first byte in memory
-// is the word's lowest.)
-bool notAStatement(std::string_view line, std::uint64_t head) {
+// Whether a line that begins as a statement may (`text`, its blanks removed) does nothing:
+// it matches no statement, or it is a DO WHILE or DO CASE, which the DO handler passes over.
+[[gnu::noinline]] bool doesNothing(std::string_view text, bool procedureMode) {
+  const StatementHandler handler = matchStatement(text, procedureMode);
+  return handler == nullptr || (handler == handleProgramCall && startsDoLoopOrCase(text));
+}
+
+// Whether a common line of a scan in or out of ProcedureMode does nothing, told at first from
+// its first eight bytes where they hold more than blanks: the blanks are counted there, and
+// the two bytes after them tested. (The quick scan that asks runs on little-endian machines
+// only, whose first byte in memory is the word's lowest.)
+[[gnu::always_inline]] inline bool doesNothing(std::string_view line, std::uint64_t head,
+                                               bool procedureMode) {
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   const std::uint64_t differs = head ^ kBlanks;
-  if (differs == 0) return !mayBeStatement(withoutLeadingBlanks(line));
   // The first byte that is no blank lies within the line, or is the CR right after it.
-  const std::size_t blanks = static_cast<std::size_t>(std::countr_zero(differs)) / 8;
-  return !mayBeStatement(std::string_view(line.data() + blanks, line.size() - blanks));
+  const auto blanks = static_cast<unsigned>(std::countr_zero(differs)) / 8;
+  const std::string_view text = differs == 0
+                                    ? withoutLeadingBlanks(line)
+                                    : std::string_view(line.data() + blanks, line.size() - blanks);
+  return !mayBeStatement(text) || doesNothing(text, procedureMode);
 }
 
 Failure readFailure(FsError error) {
@@ -61,9 +73,14 @@ std::optional<Failure> Scanner::scan() {
   std::string_view line;
   while (sources_.level() > 0) {
     LineReader& top = sources_.top();
-    // Most lines are no statement: they are passed over in one go, and the next line that
-    // may be one is taken the same quick way where it can be.
-    const bool taken = top.readLineSkipping(notAStatement, &line);
+    // Most lines do nothing: they are passed over in one go, and the next line that may do
+    // something is taken the same quick way where it can be.
+    const bool procedureMode = procedureMode_;
+    const bool taken = top.readLineSkipping(
+        [procedureMode](std::string_view text, std::uint64_t head) {
+          return doesNothing(text, head, procedureMode);
+        },
+        &line);
     if (!taken) {
       bool ended = false;
       if (const FsError error = top.isEnded(&ended); error != FsError::kNone) {

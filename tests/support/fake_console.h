@@ -17,6 +17,10 @@ class FakeConsole : public Console {
   int lineWidth() const override { return width_; }
   void clearScreen() override { text += "<CLEAR>"; }
   void show(std::string_view bytes) override { text.append(bytes); }
+  void showUtf8(std::string_view utf8) override {
+    text.append(utf8);
+    utf8Shown += utf8.size();
+  }
   void newLine() override { text.push_back('\n'); }
   void beep() override { text.push_back('\a'); }
   void flush() override {
@@ -25,6 +29,7 @@ class FakeConsole : public Console {
   }
 
   std::string text;
+  std::size_t utf8Shown = 0;  // how many of its bytes came as UTF-8 text
   int flushes = 0;
   std::size_t flushedAt = 0;  // how much of `text` had been shown at the last flush
 

@@ -148,4 +148,44 @@ std::unique_ptr<ReportFile> MemoryFileSystem::createReport(const std::string& na
   return std::make_unique<MemoryReportFile>(*this, name);
 }
 
+namespace {
+
+// The name of `path` when it lies directly in `folder`, else empty.
+std::string nameIn(const std::string& folder, const std::string& path) {
+  const std::string prefix = folder.empty() ? std::string() : folder + "/";
+  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return {};
+  const std::string name = path.substr(prefix.size());
+  return name.find('/') == std::string::npos ? name : std::string();
+}
+
+}  // namespace
+
+bool MemoryFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  if (!path.empty() && directories_.count(path) == 0) return false;
+  auto identity = [&](const std::string& file) -> std::optional<std::uint64_t> {
+    const auto found = files_.find(file);
+    if (found == files_.end() || directories_.count(file)) return std::nullopt;
+    return static_cast<std::uint64_t>(std::distance(files_.begin(), found));
+  };
+  auto add = [&](const std::string& name, std::optional<std::uint64_t> id) {
+    FolderEntry entry;
+    entry.name = name;
+    entry.regularFile = id.has_value();
+    entry.file = id.value_or(0);
+    entries->push_back(std::move(entry));
+  };
+  for (const auto& [file, content] : files_) {
+    if (const std::string name = nameIn(path, file); !name.empty()) add(name, identity(file));
+  }
+  for (const auto& [link, target] : links_) {
+    if (const std::string name = nameIn(path, link); !name.empty()) add(name, identity(target));
+  }
+  for (const std::string& folder : directories_) {
+    const std::string name = nameIn(path, folder);
+    if (!name.empty() && files_.count(folder) == 0) add(name, std::nullopt);
+  }
+  return true;
+}
+
 }  // namespace kaltor::testing

@@ -37,6 +37,8 @@ class MemoryFileSystem : public FileSystem {
 
   void addFile(const std::string& path, std::string content) { files_[path] = std::move(content); }
   void addDirectory(const std::string& path) { directories_.insert(path); }
+  // A name listed in its folder as the same file as `target` (as a symbolic link is).
+  void addLink(const std::string& path, const std::string& target) { links_[path] = target; }
   bool hasFile(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& file(const std::string& path) const { return files_.at(path); }
 
@@ -75,6 +77,9 @@ class MemoryFileSystem : public FileSystem {
   // is the same ignoring ASCII case, `\` taken as `/`.
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  // Files, links and directories whose path is `path` + "/" + a name ("" lists those
+  // without a "/"); a file's identity is its place in the sorted paths. Not counted.
+  bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 
   // Used by the handles: counts an operation and says whether it is to fail.
   std::optional<Injection> operation(Op op);
@@ -87,6 +92,7 @@ class MemoryFileSystem : public FileSystem {
  private:
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
+  std::map<std::string, std::string> links_;
   std::optional<Injection> injection_;
   std::size_t readChunk_ = 1 << 16;
   std::size_t openLimit_ = static_cast<std::size_t>(-1);

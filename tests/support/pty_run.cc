@@ -15,6 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #ifndef KALTOR_BINARY
 #error "KALTOR_BINARY must name the program under test"
@@ -57,6 +58,11 @@ PtyRun::PtyRun(const std::map<std::string, std::string>& files, Options options)
   if (options.keyboardOnPipe) check(::pipe(keyboard) == 0, "pipe");
   if (options.screenOnPipe) check(::pipe(screen) == 0, "pipe");
 
+  std::string program = "kaltor";
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : options.arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
   pid_ = ::fork();
   check(pid_ >= 0, "fork");
   if (pid_ == 0) {
@@ -76,7 +82,7 @@ PtyRun::PtyRun(const std::map<std::string, std::string>& files, Options options)
     if (::chdir(folder_.c_str()) != 0) ::_exit(126);
     ::setenv("LC_ALL", options.locale, 1);
     ::setenv("TERM", "xterm", 1);
-    ::execl(KALTOR_BINARY, "kaltor", static_cast<char*>(nullptr));
+    ::execv(KALTOR_BINARY, argv.data());
     ::_exit(127);
   }
   if (keyboard[0] >= 0) {

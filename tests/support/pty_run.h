@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaltor::testing {
 
@@ -19,8 +20,9 @@ class PtyRun {
     int columns = 80;
     int rows = 24;
     const char* locale = "C.UTF-8";
-    bool keyboardOnPipe = false;  // answers from a pipe, screen on the terminal
-    bool screenOnPipe = false;    // screen to a pipe, keyboard on the terminal
+    bool keyboardOnPipe = false;              // answers from a pipe, screen on the terminal
+    bool screenOnPipe = false;                // screen to a pipe, keyboard on the terminal
+    std::vector<std::string> arguments = {};  // the command line after the program's name
   };
 
   PtyRun(const std::map<std::string, std::string>& files, Options options);

@@ -365,5 +365,15 @@ TEST_F(Win32ConsoleTest, GlyphsAndTheLineEndAfterTheLastColumn) {
   EXPECT_EQ(row(2), L"y");
 }
 
+// UTF-8 text (DOT, JSON) shows its own characters; a control or a byte of no character is the
+// glyph of each of its bytes, as show() gives it.
+TEST_F(Win32ConsoleTest, Utf8TextShowsItsCharactersAndOnlyGlyphsForControls) {
+  Win32Console screen(output_, true);
+  screen.clearScreen();
+  screen.showUtf8("M\xC3\xA9NU \xE2\x94\x80 \x1b[2J \xC2\x9B \x82");
+  screen.flush();
+  EXPECT_EQ(row(0), L"M\u00e9NU \u2500 \u2190[2J \u252c\u00a2 \u00e9");
+}
+
 }  // namespace
 }  // namespace kaltor

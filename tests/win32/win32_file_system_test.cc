@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/win32_errors.h"
 #include "temp_folder.h"
@@ -120,6 +122,32 @@ TEST(Win32Errors, SystemErrorsMapOntoTheMessagesKinds) {
       {ERROR_SHARING_VIOLATION, FsError::kOther},
   };
   for (const Case& c : cases) EXPECT_EQ(fsErrorFromWin32(c.code), c.error) << c.code;
+}
+
+TEST(Win32FileSystem, ListsAFolderWithEachFileItsOwnIdentity) {
+  TempFolder folder;
+  CreateDirectoryW(L"SUB.PRG", nullptr);
+  TempFolder::write("SUB.PRG\\INNER.PRG", "x");
+  TempFolder::write("MAIN.PRG", "a");
+  TempFolder::write("Old.Frm", "b");
+  Win32FileSystem fs;
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(fs.listFolder("", &entries));
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "MAIN.PRG");
+  EXPECT_EQ(entries[1].name, "Old.Frm");
+  EXPECT_EQ(entries[2].name, "SUB.PRG");
+  EXPECT_TRUE(entries[0].regularFile);
+  EXPECT_TRUE(entries[1].regularFile);
+  EXPECT_FALSE(entries[2].regularFile);  // a folder named like a program is no file
+  EXPECT_NE(entries[0].file, entries[1].file);
+  ASSERT_TRUE(fs.listFolder("SUB.PRG", &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "INNER.PRG");
+  EXPECT_FALSE(fs.listFolder("MAIN.PRG", &entries));
+  EXPECT_FALSE(fs.listFolder("NO-SUCH-FOLDER", &entries));
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ TEST(Win32PlainScreen, WritesAnExactTranscriptWithCrLfLineEnds) {
     screen.newLine();
     screen.show(all);
     screen.newLine();
+    screen.showUtf8(all);
   }  // the screen is flushed when it goes
   CloseHandle(file);
-  EXPECT_EQ(TempFolder::read("screen.txt"), "Enter :\a\r\n" + all + "\r\n");
+  EXPECT_EQ(TempFolder::read("screen.txt"), "Enter :\a\r\n" + all + "\r\n" + all);
 }
 
 }  // namespace

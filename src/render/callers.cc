@@ -1,0 +1,106 @@
+#include "render/callers.h"
+
+#include <unordered_set>
+
+#include "render/graph_text.h"
+
+namespace kaltor {
+
+namespace {
+
+// For every node, the distinct units that reference it, in the order of their first edge.
+std::vector<std::vector<NodeId>> callersByNode(const CallGraph& graph) {
+  std::vector<std::vector<NodeId>> callers(graph.nodes.size());
+  std::unordered_set<std::uint64_t> seen;
+  auto add = [&](NodeId to, NodeId from) {
+    if (to < callers.size() && seen.insert((std::uint64_t{to} << 32) | from).second) {
+      callers[to].push_back(from);
+    }
+  };
+  for (const Edge& edge : graph.edges) {
+    if (edge.to >= callers.size() || edge.from >= graph.nodes.size()) continue;
+    add(edge.to, edge.from);
+    // `DO name IN file` names the file too.
+    if (edge.kind == EdgeKind::kCallIn) add(graph.nodes[edge.to].file, edge.from);
+  }
+  return callers;
+}
+
+bool hasExtension(std::string_view name) {
+  const std::size_t dot = name.find_last_of('.');
+  return dot != std::string_view::npos && name.find_first_of("/\\", dot) == std::string_view::npos;
+}
+
+}  // namespace
+
+bool matchesName(const Node& node, std::string_view name) {
+  if (node.kind == NodeKind::kDynamic || name.empty()) return false;
+  if (equalsIgnoringCase(node.name, name)) return true;
+  // A file's name without its extension: `MENU` finds MENU.PRG, `STOCK` finds STOCK.FRM.
+  if (node.kind == NodeKind::kProcedure || hasExtension(name)) return false;
+  const std::size_t dot = node.name.find_last_of('.');
+  return dot == name.size() && hasExtension(node.name) &&
+         equalsIgnoringCase(std::string_view(node.name).substr(0, dot), name);
+}
+
+CallersAnswer findCallers(const CallGraph& graph, std::string_view name) {
+  CallersAnswer answer;
+  answer.name = std::string(name);
+  const auto callers = callersByNode(graph);
+  std::vector<std::uint32_t> listedAt(graph.nodes.size(), kNoRow);
+  std::vector<bool> onPath(graph.nodes.size(), false);
+  struct Frame {
+    NodeId node;
+    std::size_t next;
+  };
+  std::vector<Frame> path;  // explicit, so a long chain costs heap, not stack
+  auto enter = [&](NodeId node) {
+    if (callers[node].empty()) return;
+    listedAt[node] = static_cast<std::uint32_t>(answer.rows.size() - 1);
+    onPath[node] = true;
+    path.push_back({node, 0});
+  };
+  for (NodeId root = 0; root < graph.nodes.size(); ++root) {
+    if (!matchesName(graph.nodes[root], name)) continue;
+    answer.rows.push_back({root, 0, listedAt[root], false});
+    if (listedAt[root] == kNoRow) enter(root);
+    while (!path.empty()) {
+      Frame& frame = path.back();
+      const auto& list = callers[frame.node];
+      if (frame.next == list.size()) {
+        onPath[frame.node] = false;
+        path.pop_back();
+        continue;
+      }
+      const NodeId caller = list[frame.next++];
+      const auto depth = static_cast<std::uint32_t>(path.size());
+      if (onPath[caller]) {
+        answer.rows.push_back({caller, depth, kNoRow, true});
+      } else if (listedAt[caller] != kNoRow) {
+        answer.rows.push_back({caller, depth, listedAt[caller], false});
+      } else {
+        answer.rows.push_back({caller, depth, kNoRow, false});
+        enter(caller);
+      }
+    }
+  }
+  return answer;
+}
+
+void writeCallers(const CallGraph& graph, const CallersAnswer& answer, std::string& out) {
+  if (answer.rows.empty()) {
+    out.append(answer.name).append(": not referenced\n");
+    return;
+  }
+  for (const CallerRow& row : answer.rows) {
+    out.append(std::size_t{row.depth} * 5, ' ').append(nodeItemText(graph.nodes[row.node]));
+    if (row.recursive) {
+      out.append(" (recursive)");
+    } else if (row.see != kNoRow) {
+      out.append(" [see ").append(std::to_string(row.see + 1)).append("]");
+    }
+    out.push_back('\n');
+  }
+}
+
+}  // namespace kaltor

@@ -1,0 +1,86 @@
+#include "render/dot_graph.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "render/graph_text.h"
+#include "render/utf8_name.h"
+
+namespace kaltor {
+
+namespace {
+
+std::string nodeId(NodeId id) {
+  return "\"n" + std::to_string(id) + "\"";
+}
+
+std::string_view shapeOf(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::kProgram:
+      return "box";
+    case NodeKind::kProcedure:
+      return "ellipse";
+    default:
+      return "note";
+  }
+}
+
+void writeNode(const CallGraph& graph, NodeId id, std::string_view indent, std::string& out) {
+  const Node& node = graph.nodes[id];
+  const bool unresolved = node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic;
+  out.append(indent).append(nodeId(id)).append(" [label=").append(dotQuoted(node.name));
+  out.append(", shape=").append(shapeOf(unresolved ? node.expected : node.kind));
+  if (node.kind == NodeKind::kMissing) out.append(", color=red, fontcolor=red");
+  if (node.kind == NodeKind::kDynamic) out.append(", style=dashed");
+  out.append("];\n");
+}
+
+}  // namespace
+
+std::string dotQuoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : utf8Name(text, true)) {
+    if (c == '"' || c == '\\') quoted.push_back('\\');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+void writeDot(const CallGraph& graph, std::string& out) {
+  const std::size_t count = graph.nodes.size();
+  std::vector<std::vector<NodeId>> procedures(count);  // by the program node of their file
+  for (NodeId id = 0; id < count; ++id) {
+    const Node& node = graph.nodes[id];
+    if (node.kind == NodeKind::kProcedure && node.file < count) procedures[node.file].push_back(id);
+  }
+  out.append("digraph kaltor {\n");
+  for (NodeId id = 0; id < count; ++id) {
+    const Node& node = graph.nodes[id];
+    const bool clustered =
+        node.kind == NodeKind::kProcedure ? node.file < count : !procedures[id].empty();
+    if (!clustered) writeNode(graph, id, "  ", out);
+  }
+  std::size_t cluster = 0;
+  for (NodeId file = 0; file < count; ++file) {
+    if (procedures[file].empty()) continue;
+    out.append("  subgraph cluster_").append(std::to_string(cluster++)).append(" {\n");
+    out.append("    label=").append(dotQuoted(graph.nodes[file].name)).append(";\n");
+    writeNode(graph, file, "    ", out);
+    for (const NodeId procedure : procedures[file]) writeNode(graph, procedure, "    ", out);
+    out.append("  }\n");
+  }
+  std::unordered_set<std::uint64_t> drawn;
+  for (const Edge& edge : graph.edges) {
+    if (edge.from >= count || edge.to >= count) continue;
+    if (!drawn.insert((std::uint64_t{edge.from} << 32) | edge.to).second) continue;
+    out.append("  ").append(nodeId(edge.from)).append(" -> ").append(nodeId(edge.to));
+    const NodeKind kind = graph.nodes[edge.to].kind;
+    if (kind == NodeKind::kMissing) out.append(" [color=red]");
+    if (kind == NodeKind::kDynamic) out.append(" [style=dashed]");
+    out.append(";\n");
+  }
+  out.append("}\n");
+}
+
+}  // namespace kaltor

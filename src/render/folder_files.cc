@@ -1,0 +1,134 @@
+#include "render/folder_files.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "graph/reference_name.h"
+#include "render/graph_text.h"
+
+namespace kaltor {
+
+namespace {
+
+// "", "." and "./" are the current folder; a trailing separator is dropped.
+std::string normalFolder(std::string folder) {
+  while (folder.size() >= 2 && folder[0] == '.' && (folder[1] == '/' || folder[1] == '\\')) {
+    folder.erase(0, 2);
+  }
+  if (folder == ".") folder.clear();
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/' || folder.back() == '\\') return folder + name;
+  const bool backslashes =
+      folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+  return folder + (backslashes ? '\\' : '/') + name;
+}
+
+std::optional<NodeKind> kindByExtension(std::string_view name) {
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view extension = name.substr(dot + 1);
+  if (equalsIgnoringCase(extension, "PRG")) return NodeKind::kProgram;
+  if (equalsIgnoringCase(extension, "FRM")) return NodeKind::kForm;
+  if (equalsIgnoringCase(extension, "LBL")) return NodeKind::kLabel;
+  if (equalsIgnoringCase(extension, "FMT")) return NodeKind::kFormat;
+  return std::nullopt;
+}
+
+// Folder listings, each read once.
+class Listings {
+ public:
+  explicit Listings(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+  const std::vector<FolderEntry>* folder(const std::string& path) {
+    auto found = listed_.find(path);
+    if (found == listed_.end()) {
+      std::vector<FolderEntry> entries;
+      const bool ok = fileSystem_.listFolder(path, &entries);
+      std::sort(entries.begin(), entries.end(),
+                [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+      found = listed_.emplace(path, ok ? std::optional(std::move(entries)) : std::nullopt).first;
+    }
+    return found->second ? &*found->second : nullptr;
+  }
+
+  // The identity of the file at `path`, found in the listing of its folder. A path is tried
+  // split at its last separator of either kind, then at its last '/'.
+  const FolderEntry* entry(const std::string& path) {
+    for (const char* separators : {"/\\", "/"}) {
+      const std::size_t cut = path.find_last_of(separators);
+      const std::string folderPart =
+          cut == std::string::npos ? std::string() : normalFolder(path.substr(0, cut + 1));
+      const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+      const auto* entries = folder(folderPart);
+      if (entries == nullptr) continue;
+      const auto at =
+          std::lower_bound(entries->begin(), entries->end(), name,
+                           [](const FolderEntry& e, const std::string& n) { return e.name < n; });
+      if (at != entries->end() && at->name == name && at->regularFile) return &*at;
+    }
+    return nullptr;
+  }
+
+ private:
+  FileSystem& fileSystem_;
+  std::map<std::string, std::optional<std::vector<FolderEntry>>> listed_;
+};
+
+std::vector<std::string> foldersToList(const CallGraph& graph) {
+  std::vector<std::string> folders;
+  auto add = [&](std::string folder) {
+    folder = normalFolder(std::move(folder));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(std::move(folder));
+    }
+  };
+  for (const VisitId start : graph.starts) {
+    if (start >= graph.visits.size()) continue;
+    const NodeId unit = graph.visits[start].unit;
+    if (unit >= graph.nodes.size() || !graph.nodes[unit].path) continue;
+    add(std::string(folderPart(*graph.nodes[unit].path)));  // as the builder notes folders
+  }
+  for (const std::string& folder : graph.foldersReached) add(folder);
+  return folders;
+}
+
+}  // namespace
+
+FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
+  Listings listings(fileSystem);
+  FolderFiles result;
+  for (const std::string& folder : foldersToList(graph)) {
+    const auto* entries = listings.folder(folder);
+    if (entries == nullptr) {
+      result.unreadable.push_back(folder.empty() ? std::string(".") : folder);
+      continue;
+    }
+    for (const FolderEntry& entry : *entries) {
+      const auto kind = kindByExtension(entry.name);
+      if (!entry.regularFile || !kind) continue;
+      result.files.push_back({joinPath(folder, entry.name), *kind, entry.device, entry.file});
+    }
+  }
+  std::set<std::pair<std::uint64_t, std::uint64_t>> reached;
+  for (const Node& node : graph.nodes) {
+    if (node.kind == NodeKind::kProcedure || !node.path) continue;
+    if (const FolderEntry* entry = listings.entry(*node.path)) {
+      reached.emplace(entry->device, entry->file);
+    }
+  }
+  for (FolderFile& file : result.files) file.reached = reached.count({file.device, file.file}) != 0;
+  std::sort(result.files.begin(), result.files.end(),
+            [](const FolderFile& a, const FolderFile& b) { return a.path < b.path; });
+  return result;
+}
+
+}  // namespace kaltor

@@ -1,0 +1,101 @@
+#include "render/graph_text.h"
+
+namespace kaltor {
+
+namespace {
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string_view nodeKindWord(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::kProgram:
+      return "program";
+    case NodeKind::kProcedure:
+      return "procedure";
+    case NodeKind::kForm:
+      return "form";
+    case NodeKind::kLabel:
+      return "label";
+    case NodeKind::kFormat:
+      return "format";
+    case NodeKind::kDynamic:
+      return "dynamic";
+    case NodeKind::kMissing:
+      return "missing";
+  }
+  return "missing";
+}
+
+std::string_view edgeKindWord(EdgeKind kind) {
+  switch (kind) {
+    case EdgeKind::kCall:
+      return "call";
+    case EdgeKind::kCallIn:
+      return "call-in";
+    case EdgeKind::kSetProcedure:
+      return "set-procedure";
+    case EdgeKind::kReportForm:
+      return "report-form";
+    case EdgeKind::kLabelForm:
+      return "label-form";
+    case EdgeKind::kFormat:
+      return "set-format";
+  }
+  return "call";
+}
+
+std::string_view edgeStatement(EdgeKind kind) {
+  switch (kind) {
+    case EdgeKind::kCall:
+    case EdgeKind::kCallIn:
+      return "DO";
+    case EdgeKind::kSetProcedure:
+      return "SET PROCEDURE TO";
+    case EdgeKind::kReportForm:
+      return "REPORT FORM";
+    case EdgeKind::kLabelForm:
+      return "LABEL FORM";
+    case EdgeKind::kFormat:
+      return "SET FORMAT TO";
+  }
+  return "DO";
+}
+
+std::string nodeItemText(const Node& node) {
+  switch (node.kind) {
+    case NodeKind::kProcedure:
+      return node.name + " (PROC)";
+    case NodeKind::kMissing:
+      return node.name + " (file not found)";
+    default:
+      return node.name;
+  }
+}
+
+const std::string& filePlace(const CallGraph& graph, NodeId file) {
+  static const std::string kUnknown = "?";
+  if (file >= graph.nodes.size()) return kUnknown;
+  const Node& node = graph.nodes[file];
+  return node.path ? *node.path : node.name;
+}
+
+int compareIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
+    const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && compareIgnoringCase(a, b) == 0;
+}
+
+}  // namespace kaltor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "graph/call_graph.h"
+
+namespace kaltor {
+
+// How the query outputs name what the graph holds, so that they agree with the tree.
+
+// `program`, `procedure`, `form`, `label`, `format`, `dynamic`, `missing`.
+std::string_view nodeKindWord(NodeKind kind);
+
+// `call`, `call-in`, `set-procedure`, `report-form`, `label-form`, `set-format`.
+std::string_view edgeKindWord(EdgeKind kind);
+
+// The statement that makes a reference of this kind: `DO`, `SET PROCEDURE TO`, ...
+std::string_view edgeStatement(EdgeKind kind);
+
+// A unit or target as a tree item shows it: `MENU.PRG`, `ADDREC (PROC)`, `STOCK.FRM`,
+// `BACKUP.PRG (file not found)`; a dynamic node as its expression.
+std::string nodeItemText(const Node& node);
+
+// Where a file is: its path on disk as it was opened, else its name.
+const std::string& filePlace(const CallGraph& graph, NodeId file);
+
+// Compares ignoring the case of ASCII letters.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+int compareIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace kaltor

@@ -1,0 +1,86 @@
+#include "render/json_answers.h"
+
+#include "render/graph_text.h"
+#include "render/utf8_name.h"
+
+namespace kaltor {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json countOrNull(const std::optional<std::uint64_t>& count) {
+  return count ? Json(*count) : Json(nullptr);
+}
+
+Json rowJson(const SummaryRow& row) {
+  return {{"reached", row.reached},
+          {"onDisk", countOrNull(row.onDisk)},
+          {"missing", countOrNull(row.missing)}};
+}
+
+}  // namespace
+
+Json callersJson(const CallersAnswer& answer) {
+  Json rows = Json::array();
+  for (const CallerRow& row : answer.rows) {
+    rows.push_back({{"node", row.node},
+                    {"depth", row.depth},
+                    {"see", row.see == kNoRow ? Json(nullptr) : Json(row.see)},
+                    {"recursive", row.recursive}});
+  }
+  return {{"name", utf8Name(answer.name, false)}, {"rows", std::move(rows)}};
+}
+
+Json xrefJson(const CallGraph& graph, const std::vector<std::uint32_t>& order) {
+  Json lines = Json::array();
+  for (const std::uint32_t index : order) {
+    const Edge& edge = graph.edges[index];
+    lines.push_back({{"target", edge.to},
+                     {"kind", nodeKindWord(graph.nodes[edge.to].kind)},
+                     {"file", edge.file},
+                     {"line", edge.line},
+                     {"caller", edge.from}});
+  }
+  return lines;
+}
+
+Json unusedJson(const UnusedAnswer& answer) {
+  Json files = Json::array();
+  for (const std::string& file : answer.files) files.push_back(utf8Name(file, false));
+  Json folders = Json::array();
+  for (const std::string& folder : answer.unreadable) folders.push_back(utf8Name(folder, false));
+  return {{"files", std::move(files)},
+          {"procedures", answer.procedures},
+          {"unreadableFolders", std::move(folders)},
+          {"dynamicReferences", answer.dynamicReferences}};
+}
+
+Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges) {
+  Json list = Json::array();
+  for (const std::uint32_t index : edges) {
+    const Edge& edge = graph.edges[index];
+    list.push_back({{"node", edge.to},
+                    {"statement", edgeStatement(edge.kind)},
+                    {"expression", utf8Name(graph.nodes[edge.to].name, false)},
+                    {"file", edge.file},
+                    {"line", edge.line},
+                    {"caller", edge.from}});
+  }
+  return list;
+}
+
+Json summaryJson(const SummaryAnswer& answer) {
+  return {{"programFiles", rowJson(answer.programFiles)},
+          {"procedureFiles", rowJson(answer.procedureFiles)},
+          {"procedures", rowJson(answer.procedures)},
+          {"forms", rowJson(answer.forms)},
+          {"labels", rowJson(answer.labels)},
+          {"formats", rowJson(answer.formats)},
+          {"dynamicReferences", answer.dynamicReferences},
+          {"linesRead", answer.linesRead},
+          {"bytesRead", answer.bytesRead},
+          {"deepestChain", answer.deepestChain}};
+}
+
+}  // namespace kaltor

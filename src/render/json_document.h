@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graph/call_graph.h"
+#include "render/callers.h"
+#include "render/summary.h"
+#include "render/unused.h"
+
+namespace kaltor {
+
+// The answers of the query options asked for, to be members of the JSON document.
+struct JsonAnswers {
+  const CallersAnswer* callers = nullptr;
+  const std::vector<std::uint32_t>* xref = nullptr;  // edge indices in xref order
+  const UnusedAnswer* unused = nullptr;
+  const std::vector<std::uint32_t>* dynamic = nullptr;  // edge indices in place order
+  const SummaryAnswer* summary = nullptr;
+};
+
+// --format json: nodes, edges and starts, then each answer given, as one document
+// (doc/kaltor.schema.json describes it). Names and paths are UTF-8 (code page 437 where the
+// bytes are not UTF-8 already); ends with a line end.
+void writeJson(const CallGraph& graph, const JsonAnswers& answers, std::string& out);
+
+}  // namespace kaltor

@@ -1,0 +1,79 @@
+#include "render/query_output.h"
+
+#include <optional>
+
+#include "render/callers.h"
+#include "render/folder_files.h"
+#include "render/json_document.h"
+#include "render/summary.h"
+#include "render/unused.h"
+#include "render/xref.h"
+
+namespace kaltor {
+
+namespace {
+
+// Every answer asked for, each computed once.
+struct Answers {
+  std::optional<CallersAnswer> callers;
+  std::optional<std::vector<std::uint32_t>> xref;
+  std::optional<UnusedAnswer> unused;
+  std::optional<std::vector<std::uint32_t>> dynamic;
+  std::optional<SummaryAnswer> summary;
+};
+
+Answers answer(const CallGraph& graph, const AnalysisOptions& options, FileSystem& fileSystem) {
+  Answers answers;
+  if (options.callers) answers.callers = findCallers(graph, *options.callers);
+  if (options.xref) answers.xref = xrefOrder(graph);
+  std::optional<FolderFiles> folders;
+  if (options.unused || options.summary) folders = listFolderFiles(graph, fileSystem);
+  if (options.unused) answers.unused = findUnused(graph, *folders);
+  if (options.dynamic) answers.dynamic = dynamicReferences(graph);
+  if (options.summary) answers.summary = summarize(graph, *folders);
+  return answers;
+}
+
+}  // namespace
+
+bool asksQuestion(const AnalysisOptions& options) {
+  return options.callers || options.xref || options.unused || options.dynamic || options.summary;
+}
+
+void writeAnswersText(const CallGraph& graph, const AnalysisOptions& options,
+                      FileSystem& fileSystem, std::string& out) {
+  const Answers answers = answer(graph, options, fileSystem);
+  std::string section;
+  bool first = true;
+  auto flush = [&] {
+    if (section.empty()) return;
+    if (!first) out.push_back('\n');
+    first = false;
+    out.append(section);
+    section.clear();
+  };
+  if (answers.callers) writeCallers(graph, *answers.callers, section);
+  flush();
+  if (answers.xref) writeXref(graph, *answers.xref, section);
+  flush();
+  if (answers.unused) writeUnused(graph, *answers.unused, section);
+  flush();
+  if (answers.dynamic) writeDynamic(graph, *answers.dynamic, section);
+  flush();
+  if (answers.summary) writeSummary(graph, *answers.summary, section);
+  flush();
+}
+
+void writeAnswersJson(const CallGraph& graph, const AnalysisOptions& options,
+                      FileSystem& fileSystem, std::string& out) {
+  const Answers answers = answer(graph, options, fileSystem);
+  JsonAnswers members;
+  if (answers.callers) members.callers = &*answers.callers;
+  if (answers.xref) members.xref = &*answers.xref;
+  if (answers.unused) members.unused = &*answers.unused;
+  if (answers.dynamic) members.dynamic = &*answers.dynamic;
+  if (answers.summary) members.summary = &*answers.summary;
+  writeJson(graph, members, out);
+}
+
+}  // namespace kaltor

@@ -1,0 +1,124 @@
+#include "render/summary.h"
+
+#include <set>
+#include <utility>
+
+#include "render/deepest_chain.h"
+#include "render/graph_text.h"
+#include "render/reached.h"
+
+namespace kaltor {
+
+namespace {
+
+SummaryRow* rowOf(SummaryAnswer& answer, NodeKind kind) {
+  switch (kind) {
+    case NodeKind::kProgram:
+      return &answer.programFiles;
+    case NodeKind::kForm:
+      return &answer.forms;
+    case NodeKind::kLabel:
+      return &answer.labels;
+    case NodeKind::kFormat:
+      return &answer.formats;
+    default:
+      return nullptr;
+  }
+}
+
+void countOnDisk(SummaryAnswer& answer, const FolderFiles& folders) {
+  for (SummaryRow* row : {&answer.programFiles, &answer.forms, &answer.labels, &answer.formats}) {
+    row->onDisk = 0;
+    row->missing = 0;
+  }
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;  // a file under two names counts once
+  for (const FolderFile& file : folders.files) {
+    if (seen.emplace(file.device, file.file).second) ++*rowOf(answer, file.kind)->onDisk;
+  }
+}
+
+void countProcedureFiles(const CallGraph& graph, SummaryAnswer& answer) {
+  std::set<NodeId> files;
+  std::set<NodeId> missing;
+  for (const Edge& edge : graph.edges) {
+    if (edge.to >= graph.nodes.size()) continue;
+    const Node& target = graph.nodes[edge.to];
+    if (edge.kind == EdgeKind::kSetProcedure) {
+      if (target.kind == NodeKind::kProgram) files.insert(edge.to);
+      if (target.kind == NodeKind::kMissing) missing.insert(edge.to);
+    } else if (edge.kind == EdgeKind::kCallIn && target.kind == NodeKind::kProcedure) {
+      files.insert(target.file);
+    }
+  }
+  answer.procedureFiles.reached = files.size();
+  answer.procedureFiles.missing = missing.size();
+}
+
+void appendCount(std::string& out, const std::optional<std::uint64_t>& count) {
+  const std::string text = count ? std::to_string(*count) : std::string("-");
+  out.append("  ").append(text.size() < 7 ? 7 - text.size() : 0, ' ').append(text);
+}
+
+}  // namespace
+
+SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
+  SummaryAnswer answer;
+  countOnDisk(answer, folders);
+  const std::vector<bool> run = unitsRun(graph);
+  std::uint64_t defined = 0;
+  for (NodeId id = 0; id < graph.nodes.size(); ++id) {
+    const Node& node = graph.nodes[id];
+    if (node.kind == NodeKind::kProcedure) {
+      ++defined;
+      if (run[id]) ++answer.procedures.reached;
+    } else if (node.kind == NodeKind::kMissing) {
+      if (SummaryRow* row = rowOf(answer, node.expected)) ++*row->missing;
+    } else if (SummaryRow* row = rowOf(answer, node.kind); row != nullptr && node.path) {
+      ++row->reached;
+    }
+  }
+  answer.procedures.onDisk = defined;
+  countProcedureFiles(graph, answer);
+  for (const Edge& edge : graph.edges) {
+    if (edge.to < graph.nodes.size() && graph.nodes[edge.to].kind == NodeKind::kDynamic) {
+      ++answer.dynamicReferences;
+    }
+  }
+  answer.linesRead = graph.linesRead;
+  answer.bytesRead = graph.bytesRead;
+  answer.deepestChain = deepestChain(graph);
+  return answer;
+}
+
+void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::string& out) {
+  constexpr std::size_t kLabelWidth = 16;
+  out.append(kLabelWidth, ' ').append("  reached  on disk  missing\n");
+  const std::pair<const char*, const SummaryRow*> rows[] = {
+      {"program files", &answer.programFiles},
+      {"procedure files", &answer.procedureFiles},
+      {"procedures", &answer.procedures},
+      {"forms", &answer.forms},
+      {"labels", &answer.labels},
+      {"formats", &answer.formats},
+  };
+  for (const auto& [label, row] : rows) {
+    const std::string text(label);
+    out.append(text).append(kLabelWidth - text.size(), ' ');
+    appendCount(out, row->reached);
+    appendCount(out, row->onDisk);
+    appendCount(out, row->missing);
+    out.push_back('\n');
+  }
+  out.append("dynamic references: ").append(std::to_string(answer.dynamicReferences));
+  out.append("\nsource lines read: ").append(std::to_string(answer.linesRead));
+  out.append("\nbytes read: ").append(std::to_string(answer.bytesRead));
+  out.append("\ndeepest call chain: ").append(std::to_string(answer.deepestChain.size()));
+  const char* separator = " (";
+  for (const NodeId unit : answer.deepestChain) {
+    out.append(separator).append(nodeItemText(graph.nodes[unit]));
+    separator = " > ";
+  }
+  out.append(answer.deepestChain.empty() ? "\n" : ")\n");
+}
+
+}  // namespace kaltor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graph/call_graph.h"
+#include "render/folder_files.h"
+
+namespace kaltor {
+
+// --summary: the counts a migration estimate starts from.
+struct SummaryRow {
+  std::uint64_t reached = 0;
+  std::optional<std::uint64_t> onDisk;   // none where the disk can't tell (procedure files)
+  std::optional<std::uint64_t> missing;  // none where nothing can be missing (procedures)
+};
+
+struct SummaryAnswer {
+  SummaryRow programFiles;    // every .PRG reached, procedure files too
+  SummaryRow procedureFiles;  // set by SET PROCEDURE TO or named after DO ... IN
+  SummaryRow procedures;      // run / defined in the files read
+  SummaryRow forms;
+  SummaryRow labels;
+  SummaryRow formats;
+  std::uint64_t dynamicReferences = 0;
+  std::uint64_t linesRead = 0;
+  std::uint64_t bytesRead = 0;
+  std::vector<NodeId> deepestChain;
+};
+
+SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders);
+
+void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::string& out);
+
+}  // namespace kaltor

@@ -1,0 +1,60 @@
+#include "render/unused.h"
+
+#include <algorithm>
+
+#include "render/graph_text.h"
+#include "render/reached.h"
+
+namespace kaltor {
+
+UnusedAnswer findUnused(const CallGraph& graph, const FolderFiles& folders) {
+  UnusedAnswer answer;
+  for (const FolderFile& file : folders.files) {
+    if (!file.reached) answer.files.push_back(file.path);
+  }
+  answer.unreadable = folders.unreadable;
+  const std::vector<bool> run = unitsRun(graph);
+  for (NodeId id = 0; id < graph.nodes.size(); ++id) {
+    if (graph.nodes[id].kind == NodeKind::kProcedure && !run[id]) answer.procedures.push_back(id);
+  }
+  std::stable_sort(answer.procedures.begin(), answer.procedures.end(), [&](NodeId a, NodeId b) {
+    const Node& x = graph.nodes[a];
+    const Node& y = graph.nodes[b];
+    if (x.file != y.file) {
+      const int order = filePlace(graph, x.file).compare(filePlace(graph, y.file));
+      if (order != 0) return order < 0;
+    }
+    return x.firstLine < y.firstLine;
+  });
+  for (const Edge& edge : graph.edges) {
+    if (edge.to < graph.nodes.size() && graph.nodes[edge.to].kind == NodeKind::kDynamic) {
+      ++answer.dynamicReferences;
+    }
+  }
+  return answer;
+}
+
+void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string& out) {
+  for (const std::string& file : answer.files) out.append(file).push_back('\n');
+  for (const NodeId id : answer.procedures) {
+    const Node& node = graph.nodes[id];
+    out.append(filePlace(graph, node.file)).append(":").append(std::to_string(node.firstLine));
+    out.append("  ").append(nodeItemText(node)).push_back('\n');
+  }
+  if (answer.files.empty() && answer.procedures.empty()) {
+    out.append("No unused file or procedure.\n");
+  }
+  for (const std::string& folder : answer.unreadable) {
+    out.append(folder).append(": folder could not be read\n");
+  }
+  if (answer.dynamicReferences > 0) {
+    const bool one = answer.dynamicReferences == 1;
+    out.append(std::to_string(answer.dynamicReferences))
+        .append(one ? " dynamic reference" : " dynamic references")
+        .append(": a file listed here may still be called through ")
+        .append(one ? "it" : "them")
+        .append(" (see --dynamic).\n");
+  }
+}
+
+}  // namespace kaltor

@@ -1,0 +1,86 @@
+#include "render/xref.h"
+
+#include <algorithm>
+
+#include "render/graph_text.h"
+
+namespace kaltor {
+
+namespace {
+
+bool validEdge(const CallGraph& graph, const Edge& edge) {
+  return edge.from < graph.nodes.size() && edge.to < graph.nodes.size();
+}
+
+// File path, then line, then edge order.
+bool placeBefore(const CallGraph& graph, std::uint32_t a, std::uint32_t b) {
+  const Edge& x = graph.edges[a];
+  const Edge& y = graph.edges[b];
+  if (x.file != y.file) {
+    const int order = filePlace(graph, x.file).compare(filePlace(graph, y.file));
+    if (order != 0) return order < 0;
+  }
+  if (x.line != y.line) return x.line < y.line;
+  return a < b;
+}
+
+void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
+  out.append(filePlace(graph, edge.file)).append(":").append(std::to_string(edge.line));
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> xrefOrder(const CallGraph& graph) {
+  std::vector<std::uint32_t> order;
+  order.reserve(graph.edges.size());
+  for (std::uint32_t i = 0; i < graph.edges.size(); ++i) {
+    if (validEdge(graph, graph.edges[i])) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const Node& x = graph.nodes[graph.edges[a].to];
+    const Node& y = graph.nodes[graph.edges[b].to];
+    if (graph.edges[a].to != graph.edges[b].to) {
+      if (const int order = compareIgnoringCase(x.name, y.name); order != 0) return order < 0;
+      if (const int order = x.name.compare(y.name); order != 0) return order < 0;
+      if (x.kind != y.kind) return x.kind < y.kind;
+    }
+    return placeBefore(graph, a, b);
+  });
+  return order;
+}
+
+void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, std::string& out) {
+  for (const std::uint32_t index : order) {
+    const Edge& edge = graph.edges[index];
+    const Node& target = graph.nodes[edge.to];
+    out.append(target.name).append("  ").append(nodeKindWord(target.kind)).append("  ");
+    appendPlace(graph, edge, out);
+    out.append("  ").append(graph.nodes[edge.from].name).push_back('\n');
+  }
+}
+
+std::vector<std::uint32_t> dynamicReferences(const CallGraph& graph) {
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t i = 0; i < graph.edges.size(); ++i) {
+    const Edge& edge = graph.edges[i];
+    if (validEdge(graph, edge) && graph.nodes[edge.to].kind == NodeKind::kDynamic) {
+      found.push_back(i);
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return placeBefore(graph, a, b); });
+  return found;
+}
+
+void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edges,
+                  std::string& out) {
+  for (const std::uint32_t index : edges) {
+    const Edge& edge = graph.edges[index];
+    appendPlace(graph, edge, out);
+    out.append("  ").append(graph.nodes[edge.from].name).append("  ");
+    out.append(edgeStatement(edge.kind)).append(" ").append(graph.nodes[edge.to].name);
+    out.push_back('\n');
+  }
+}
+
+}  // namespace kaltor
