@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,40 @@ TEST_F(PosixFileSystemTest, ProbeFindsWhatAnOpenFindsAndOpensNothing) {
           << entry.path;
     }
   }
+}
+
+TEST_F(PosixFileSystemTest, OpenOfAResolvedPathFindsWhatAnOpenFinds) {
+  const std::vector<Entry> entries = {
+      {"MAIN.PRG", true},    {"main.prg", true},    {"LINK.FRM", true},  {"FOLDER.FRM", false},
+      {"BROKEN.FRM", false}, {"DEVICE.FRM", false}, {"FIFO.FRM", false}, {"NONE.FRM", false},
+  };
+  PosixFileSystem fs;
+  for (const Entry& entry : entries) {
+    const auto resolved = fs.resolve(entry.path);
+    EXPECT_EQ(resolved.has_value(), entry.opens) << entry.path;
+    // Right after its resolve, and for a path no resolve found (the full checks): neither
+    // opens anything but a regular file, nor waits on the FIFO.
+    for (const std::string& path : {resolved.value_or(entry.path), std::string(entry.path)}) {
+      FsError error = FsError::kNone;
+      auto file = fs.openResolved(path, &error);
+      EXPECT_EQ(file != nullptr, entry.opens) << path;
+      if (file) {
+        char buffer[8];
+        EXPECT_EQ(std::string(buffer, file->read(buffer, sizeof buffer).bytes), "main") << path;
+        EXPECT_EQ(file->close(), FsError::kNone);
+      }
+    }
+  }
+}
+
+TEST_F(PosixFileSystemTest, FileReplacedAfterItsResolveIsNotRead) {
+  PosixFileSystem fs;
+  ASSERT_EQ(fs.resolve("MAIN.PRG"), std::optional<std::string>("MAIN.PRG"));
+  std::filesystem::remove(folder_.path() / "MAIN.PRG");
+  ASSERT_EQ(::mkfifo((folder_.path() / "MAIN.PRG").c_str(), 0600), 0);
+  FsError error = FsError::kNone;
+  EXPECT_EQ(fs.openResolved("MAIN.PRG", &error), nullptr);
+  EXPECT_EQ(error, FsError::kNotFound);
 }
 
 TEST_F(PosixFileSystemTest, EachProbeAsksAfresh) {

@@ -1,122 +1,197 @@
 #include "graph/application_files.h"
 
+#include <algorithm>
+
 #include "graph/dbase_reader.h"
 #include "graph/reference_name.h"
 
 namespace kaltor {
 
 namespace {
+
 constexpr std::size_t kReadBuffer = 64 * 1024;
+
+std::uint64_t procedureKey(ApplicationFiles::FileIndex file, StringTable::Id folded) {
+  return static_cast<std::uint64_t>(file) << 32 | folded;
 }
+
+}  // namespace
 
 ApplicationFiles::ApplicationFiles(FileSystem& fileSystem, CallGraph& graph)
-    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBuffer) {}
-
-std::optional<std::string> ApplicationFiles::onDisk(const std::string& path) {
-  const auto known = resolved_.find(path);
-  if (known != resolved_.end()) return known->second;
-  auto found = fileSystem_.resolve(path);
-  resolved_.emplace(path, found);
-  return found;
+    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBuffer) {
+  emptyName_ = names_.add("");
 }
 
-void ApplicationFiles::noteFolder(const std::string& diskPath) {
-  std::string folder(folderPart(diskPath));
-  if (folders_.emplace(folder, true).second) graph_.foldersReached.push_back(std::move(folder));
+ApplicationFiles::NameId ApplicationFiles::nameId(std::string_view name) {
+  return name.empty() ? emptyName_ : names_.add(name);
 }
 
-ApplicationFiles::FileIndex ApplicationFiles::program(const std::string& path) {
+ApplicationFiles::PathState& ApplicationFiles::state(StringTable::Id path) {
+  if (pathStates_.size() < paths_.size()) pathStates_.resize(paths_.size());
+  return pathStates_[path];
+}
+
+StringTable::Id ApplicationFiles::onDisk(std::string_view path) {
+  const StringTable::Id id = paths_.add(path);
+  if (const StringTable::Id known = state(id).onDisk; known != PathState::kUnknown) return known;
+  lookFor_.assign(path);
+  const auto found = fileSystem_.resolve(lookFor_);
+  const StringTable::Id disk = found ? paths_.add(*found) : StringTable::kNone;
+  state(id).onDisk = disk;
+  return disk;
+}
+
+void ApplicationFiles::noteFolder(std::string_view diskPath) {
+  const std::string_view folder = folderPart(diskPath);
+  bool added = false;
+  folders_.add(folder, &added);
+  if (added) graph_.foldersReached.emplace_back(folder);
+}
+
+ApplicationFiles::FileIndex ApplicationFiles::program(std::string_view path) {
   if (failure_) return kNoFile;
-  const auto diskPath = onDisk(path);
-  if (!diskPath) return kNoFile;
-  const auto known = byDiskPath_.find(*diskPath);
-  if (known != byDiskPath_.end()) return known->second;
-  return read(path, *diskPath);
+  const StringTable::Id disk = onDisk(path);
+  if (disk == StringTable::kNone) return kNoFile;
+  if (const FileIndex known = state(disk).file; known != kNoFile) return known;
+  return read(path, disk);
 }
 
-ApplicationFiles::FileIndex ApplicationFiles::read(const std::string& path,
-                                                   const std::string& diskPath) {
+ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
+                                                   StringTable::Id diskPath) {
   FsError error = FsError::kNone;
-  auto source = fileSystem_.openForReading(diskPath, &error);
+  lookFor_.assign(paths_.text(diskPath));
+  auto source = fileSystem_.openResolved(lookFor_, &error);
   if (!source) {
-    failure_ = Failure{path, error};
+    failure_ = Failure{std::string(path), error};
     return kNoFile;
   }
-  File file;
-  error = readDbaseSource(*source, buffer_, &file.facts);
+  error = readDbaseSource(*source, buffer_, &facts_);
   const FsError closed = source->close();
   if (error == FsError::kNone) error = closed;
   if (error != FsError::kNone) {
-    failure_ = Failure{path, error};
+    failure_ = Failure{std::string(path), error};
     return kNoFile;
   }
-  if (file.facts.units.empty()) file.facts.units.emplace_back();
-  graph_.linesRead += file.facts.lines;
-  graph_.bytesRead += file.facts.bytes;
-  noteFolder(diskPath);
-  file.diskPath = diskPath;
-  file.units.assign(file.facts.units.size(), kNoNode);
-  std::uint32_t references = 0;
-  for (const Unit& unit : file.facts.units) {
-    file.referenceBase.push_back(references);
-    references += static_cast<std::uint32_t>(unit.references.size());
-  }
-  for (std::size_t u = 1; u < file.facts.units.size(); ++u) {
-    file.procedures.emplace(foldedName(file.facts.units[u].name), u);  // the first of a name
-  }
+  if (facts_.units.empty()) facts_.units.emplace_back();
+  graph_.linesRead += facts_.lines;
+  graph_.bytesRead += facts_.bytes;
+  noteFolder(paths_.text(diskPath));
   const auto index = static_cast<FileIndex>(files_.size());
-  files_.push_back(std::move(file));
-  byDiskPath_.emplace(diskPath, index);
+  keep(facts_, diskPath);
+  state(diskPath).file = index;
   return index;
 }
 
+// What the file says, its names interned: the reading's own strings and vectors go.
+void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) {
+  const auto index = static_cast<FileIndex>(files_.size());
+  files_.push_back(File{static_cast<std::uint32_t>(units_.size()),
+                        static_cast<std::uint32_t>(facts.units.size()), diskPath});
+  for (std::size_t u = 0; u < facts.units.size(); ++u) {
+    const Unit& unit = facts.units[u];
+    const NameId name = nameId(unit.name);
+    const NameId folded = foldedId(unit.name, name);
+    units_.push_back(FileUnit{name, folded, unit.firstLine, unit.lastLine,
+                              static_cast<std::uint32_t>(references_.size()),
+                              static_cast<std::uint32_t>(unit.references.size())});
+    unitNodes_.push_back(kNoNode);
+    for (const Reference& reference : unit.references) {
+      const NameId name = nameId(reference.name);
+      references_.push_back(FileReference{
+          reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
+          false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile)});
+    }
+    for (std::size_t r = 1; r < unit.references.size(); ++r) {
+      if (unit.references[r].line == unit.references[r - 1].line) {
+        references_[references_.size() - unit.references.size() + r - 1].sharesLine = true;
+        references_[references_.size() - unit.references.size() + r].sharesLine = true;
+      }
+    }
+    if (u > 0) procedures_.add(procedureKey(index, folded), u);  // the first of a name wins
+  }
+}
+
+std::span<const ApplicationFiles::FileReference> ApplicationFiles::references(
+    FileIndex file, std::size_t unit) const {
+  const FileUnit& u = units_[files_[file].firstUnit + unit];
+  return std::span<const FileReference>(references_).subspan(u.firstReference, u.references);
+}
+
+std::uint32_t ApplicationFiles::referenceBase(FileIndex file, std::size_t unit) const {
+  const std::uint32_t first = files_[file].firstUnit;
+  return units_[first + unit].firstReference - units_[first].firstReference;
+}
+
+std::uint32_t ApplicationFiles::referenceCount(FileIndex file) const {
+  const FileUnit& last = units_[files_[file].firstUnit + files_[file].units - 1];
+  return last.firstReference + last.references - firstReference(file);
+}
+
 NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling) {
-  File& file = files_[index];
-  if (file.units[0] != kNoNode) return file.units[0];
+  const File& file = files_[index];
+  if (unitNodes_[file.firstUnit] != kNoNode) return unitNodes_[file.firstUnit];
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
-  for (std::size_t u = 0; u < file.facts.units.size(); ++u) {
-    const Unit& unit = file.facts.units[u];
+  const std::string_view diskPath = paths_.text(file.diskPath);
+  for (std::size_t u = 0; u < file.units; ++u) {
+    const FileUnit& unit = units_[file.firstUnit + u];
     Node node;
     node.kind = u == 0 ? NodeKind::kProgram : NodeKind::kProcedure;
-    node.name = u == 0 ? std::string(spelling) : unit.name;
-    node.path = file.diskPath;
+    node.name = u == 0 ? spelling : names_.text(unit.name);
+    node.path.emplace(diskPath);
     node.file = u == 0 ? kNoNode : programId;
     const bool empty = unit.lastLine < unit.firstLine;
     node.firstLine = empty ? 0 : unit.firstLine;
     node.lastLine = empty ? 0 : unit.lastLine;
-    file.units[u] = static_cast<NodeId>(graph_.nodes.size());
+    unitNodes_[file.firstUnit + u] = static_cast<NodeId>(graph_.nodes.size());
     graph_.nodes.push_back(std::move(node));
   }
   return programId;
 }
 
-NodeId ApplicationFiles::leaf(const std::string& path, NodeKind kind, std::string_view spelling) {
-  const auto diskPath = onDisk(path);
-  if (!diskPath) return kNoNode;
-  const auto known = leaves_.find(*diskPath);
-  if (known != leaves_.end()) return known->second;
+NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_view spelling) {
+  const StringTable::Id disk = onDisk(path);
+  if (disk == StringTable::kNone) return kNoNode;
+  if (const NodeId known = state(disk).leaf; known != kNoNode) return known;
   Node node;
   node.kind = kind;
   node.name = spelling;
-  node.path = *diskPath;
+  node.path.emplace(paths_.text(disk));
   const auto id = static_cast<NodeId>(graph_.nodes.size());
   graph_.nodes.push_back(std::move(node));
-  leaves_.emplace(*diskPath, id);
-  noteFolder(*diskPath);
+  state(disk).leaf = id;
+  noteFolder(paths_.text(disk));
   return id;
 }
 
-std::optional<std::size_t> ApplicationFiles::procedure(FileIndex file,
-                                                       std::string_view name) const {
-  const auto& procedures = files_[file].procedures;
-  const auto found = procedures.find(foldedName(name));
-  if (found == procedures.end()) return std::nullopt;
-  return found->second;
+StringTable::Id ApplicationFiles::foldedId(std::string_view name, NameId spelled) {
+  // Names are mostly written in upper case already.
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return spelled;
+  }
+  scratch_.assign(name);
+  for (char& c : scratch_) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return names_.add(scratch_);
+}
+
+std::optional<std::size_t> ApplicationFiles::procedure(FileIndex file, NameId folded) const {
+  if (files_[file].units == 1) return std::nullopt;  // most files have no procedures
+  const std::uint32_t unit = procedures_.find(procedureKey(file, folded));
+  if (unit == decltype(procedures_)::kNone) return std::nullopt;
+  return unit;
 }
 
 void ApplicationFiles::release() {
-  files_.clear();
-  resolved_.clear();
+  files_ = {};
+  units_ = {};
+  unitNodes_ = {};
+  references_ = {};
+  names_ = {};
+  procedures_ = {};
+  paths_ = {};
+  pathStates_ = {};
+  facts_ = {};
 }
 
 }  // namespace kaltor

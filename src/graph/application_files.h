@@ -1,26 +1,29 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "graph/call_graph.h"
+#include "graph/flat_index.h"
 #include "graph/source_facts.h"
+#include "graph/string_table.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
 
 // The files of an application as a run reaches them: each found once by its path on disk
-// and each program read once, however often and however it is named. A program file's
-// nodes (its main body and procedures) are added to the graph when it is first reached.
+// and each program read once, however often and however it is named. What a program says is
+// kept compact (its names interned, its references in one array over all files); its nodes
+// (its main body and procedures) are added to the graph when it is first reached.
 class ApplicationFiles {
  public:
   using FileIndex = std::uint32_t;
+  using NameId = StringTable::Id;
   static constexpr FileIndex kNoFile = std::numeric_limits<FileIndex>::max();
 
   struct Failure {
@@ -28,30 +31,69 @@ class ApplicationFiles {
     FsError error;
   };
 
+  // A reference of a file read, its names in names().
+  struct FileReference {
+    ReferenceKind kind = ReferenceKind::kCall;
+    bool dynamic = false;
+    bool additive = false;
+    bool namesFileOnly = false;  // the name holds a folder or an extension
+    bool sharesLine = false;     // another reference of the unit starts on the same line
+    std::uint32_t line = 0;
+    NameId name = StringTable::kNone;
+    NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
+    NameId inFile = StringTable::kNone;
+  };
+
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph);
 
   // The program file `path` names, read on first use; kNoFile when it names no regular file
   // or reading it failed (then failure() tells).
-  FileIndex program(const std::string& path);
+  FileIndex program(std::string_view path);
   // The node of the file's main body; on the first call the nodes of all its units are
   // added, the main body named `spelling`.
   NodeId programNode(FileIndex file, std::string_view spelling);
   // The node of a unit, once programNode has been asked for.
-  NodeId unitNode(FileIndex file, std::size_t unit) const { return files_[file].units[unit]; }
-  std::size_t fileCount() const { return files_.size(); }
-  // Where the unit's references start among the file's, counted over its units in order.
-  std::uint32_t referenceBase(FileIndex file, std::size_t unit) const {
-    return files_[file].referenceBase[unit];
+  NodeId unitNode(FileIndex file, std::size_t unit) const {
+    return unitNodes_[files_[file].firstUnit + unit];
   }
+  NodeId programNode(FileIndex file) const { return unitNode(file, 0); }
+  // Whether the file's nodes are in the graph.
+  bool hasNodes(FileIndex file) const { return programNode(file) != kNoNode; }
+  std::size_t fileCount() const { return files_.size(); }
+  std::size_t unitCount(FileIndex file) const { return files_[file].units; }
+  // The unit's references, in source order.
+  std::span<const FileReference> references(FileIndex file, std::size_t unit) const;
+  // Where the unit's references start among the file's, counted over its units in order.
+  std::uint32_t referenceBase(FileIndex file, std::size_t unit) const;
+  // Where the file's references start among those of every file read, in reading order.
+  std::uint32_t firstReference(FileIndex file) const {
+    return units_[files_[file].firstUnit].firstReference;
+  }
+  // The file's references over all its units, in order.
+  std::uint32_t referenceCount(FileIndex file) const;
+  std::size_t referenceTotal() const { return references_.size(); }
+  std::size_t unitTotal() const { return units_.size(); }
+  // Reference `index` among those of every file read.
+  const FileReference& reference(std::uint32_t index) const { return references_[index]; }
+  // The unit's name as its heading spells it (empty for the main body).
+  NameId unitName(FileIndex file, std::size_t unit) const {
+    return units_[files_[file].firstUnit + unit].name;
+  }
+  // The names of every reference and unit, as spelled, and in upper case. A view of one
+  // lasts until the next file is read.
+  std::string_view name(NameId id) const { return names_.text(id); }
+
   // The node of the form, label or format file `path` names (never read); kNoNode when
   // there is none.
-  NodeId leaf(const std::string& path, NodeKind kind, std::string_view spelling);
+  NodeId leaf(std::string_view path, NodeKind kind, std::string_view spelling);
 
-  const SourceFacts& facts(FileIndex file) const { return files_[file].facts; }
-  NodeId programNode(FileIndex file) const { return files_[file].units[0]; }
-  // The unit of the PROCEDURE or FUNCTION `name` (any letter case) in `file`, the first of
-  // that name; none when the file has none.
-  std::optional<std::size_t> procedure(FileIndex file, std::string_view name) const;
+  // The unit of the PROCEDURE or FUNCTION named `folded` (a name in upper case, as a
+  // FileReference's `folded`) in `file`, the first of that name; none when the file has none.
+  std::optional<std::size_t> procedure(FileIndex file, NameId folded) const;
+  // The unit's name in upper case.
+  NameId unitFoldedName(FileIndex file, std::size_t unit) const {
+    return units_[files_[file].firstUnit + unit].folded;
+  }
 
   const std::optional<Failure>& failure() const { return failure_; }
   // Lets go of what the files said once the graph is built.
@@ -59,25 +101,50 @@ class ApplicationFiles {
 
  private:
   struct File {
-    SourceFacts facts;
-    std::string diskPath;
-    std::vector<NodeId> units;  // the node of each unit, the main body first; none yet
-    std::vector<std::uint32_t> referenceBase;
-    std::unordered_map<std::string, std::size_t> procedures;  // folded name -> unit
+    std::uint32_t firstUnit = 0;  // into units_ and unitNodes_
+    std::uint32_t units = 0;
+    StringTable::Id diskPath = StringTable::kNone;  // in paths_
+  };
+  struct FileUnit {
+    NameId name = StringTable::kNone;
+    NameId folded = StringTable::kNone;
+    std::uint32_t firstLine = 1;
+    std::uint32_t lastLine = 0;
+    std::uint32_t firstReference = 0;  // into references_
+    std::uint32_t references = 0;
+  };
+  // What a path, as looked for or on disk, is known to be.
+  struct PathState {
+    static constexpr StringTable::Id kUnknown = StringTable::kNone - 1;
+    StringTable::Id onDisk = kUnknown;  // the path on disk it names; kNone for no file
+    FileIndex file = kNoFile;           // for a path on disk: the program file read from it
+    NodeId leaf = kNoNode;              // for a path on disk: its form, label or format node
   };
 
-  std::optional<std::string> onDisk(const std::string& path);
-  FileIndex read(const std::string& path, const std::string& diskPath);
-  void noteFolder(const std::string& diskPath);
+  StringTable::Id onDisk(std::string_view path);
+  FileIndex read(std::string_view path, StringTable::Id diskPath);
+  void keep(const SourceFacts& facts, StringTable::Id diskPath);
+  void noteFolder(std::string_view diskPath);
+  PathState& state(StringTable::Id path);
+  NameId nameId(std::string_view name);
+  // `name` (interned as `spelled`) in upper case.
+  NameId foldedId(std::string_view name, NameId spelled);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
-  std::deque<File> files_;  // a deque: what the files say stays put while more are read
-  std::unordered_map<std::string, FileIndex> byDiskPath_;
-  std::unordered_map<std::string, NodeId> leaves_;  // by path on disk
-  // What each path as looked for resolved to: a run names the same file many times.
-  std::unordered_map<std::string, std::optional<std::string>> resolved_;
-  std::unordered_map<std::string, bool> folders_;
+  std::vector<File> files_;
+  std::vector<FileUnit> units_;
+  std::vector<NodeId> unitNodes_;  // per unit of every file; kNoNode until reached
+  std::vector<FileReference> references_;
+  StringTable names_;
+  NameId emptyName_ = StringTable::kNone;
+  FlatIndex<std::uint64_t, IntegerHash> procedures_;  // (file, folded name) -> unit
+  StringTable paths_;                                 // paths as looked for and as found on disk
+  std::vector<PathState> pathStates_;
+  StringTable folders_;
+  std::string scratch_;  // a path or a name being made
+  std::string lookFor_;  // a path being resolved, as the file system takes it
+  SourceFacts facts_;    // what the file being read says, before it is kept compact
   std::vector<char> buffer_;
   std::optional<Failure> failure_;
 };

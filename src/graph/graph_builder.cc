@@ -1,20 +1,24 @@
 #include "graph/graph_builder.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "graph/application_files.h"
+#include "graph/flat_index.h"
 #include "graph/procedure_file_sensitivity.h"
 #include "graph/reference_name.h"
+#include "graph/string_table.h"
 
 namespace kaltor {
 
 namespace {
 
 using FileIndex = ApplicationFiles::FileIndex;
+using FileReference = ApplicationFiles::FileReference;
+using NameId = ApplicationFiles::NameId;
 
 // What a unit is entered with: the start's prefix and the procedure files in effect (their
 // file indexes, latest first). Interned, so a visit's key is two numbers.
@@ -26,11 +30,18 @@ struct Context {
   }
 };
 
+constexpr std::uint32_t kNoContext = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNoEdge = std::numeric_limits<std::uint32_t>::max();
+
 struct Frame {
   VisitId visit;
   FileIndex file;
-  std::size_t unit;
-  std::size_t nextReference = 0;
+  std::uint32_t unit;
+  NodeId from;      // the unit's node
+  NodeId fileNode;  // the node of its file's main body
+  // The unit's references still to run, by their index over every file read.
+  std::uint32_t nextReference;
+  std::uint32_t endReference;
   std::uint32_t context;  // what the statements run so far leave in effect
 };
 
@@ -48,22 +59,28 @@ class Builder {
 
  private:
   bool runStart(const StartProgram& start);
-  std::uint32_t step(const Frame& frame, const Reference& reference);
-  Target resolveCall(const Frame& frame, const Reference& reference);
-  Target resolveCallIn(const Frame& frame, const Reference& reference);
-  Target programFile(const Frame& frame, const std::string& name);
-  NodeId unresolved(NodeKind kind, NodeKind expected, const std::string& name);
-  NodeId missing(NodeKind expected, const std::string& name) {
+  std::uint32_t step(const Frame& frame, const FileReference& reference);
+  Target resolveCall(const Frame& frame, const FileReference& reference);
+  Target resolveCallIn(const Frame& frame, const FileReference& reference);
+  Target programFile(const Frame& frame, NameId name);
+  // path_ set to the start's prefix and `name` with `extension` when it has none; returns
+  // the part after the prefix.
+  std::string_view pathOf(const Frame& frame, NameId name, std::string_view extension);
+  NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
+  NodeId missing(NodeKind expected, std::string_view name) {
     return unresolved(NodeKind::kMissing, expected, name);
   }
-  NodeId dynamic(NodeKind expected, const std::string& expression) {
+  NodeId dynamic(NodeKind expected, std::string_view expression) {
     return unresolved(NodeKind::kDynamic, expected, expression);
   }
-  std::uint32_t setProcedure(const Frame& frame, const Reference& reference, Target* target);
+  std::uint32_t setProcedure(const Frame& frame, const FileReference& reference, Target* target);
   std::uint32_t intern(Context context);
+  std::uint32_t emptyContext(std::uint32_t prefix);
   VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
-  void addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
-               std::uint32_t line, VisitId target, std::string_view spelled = {});
+  // The step of the frame's reference being run to `to`, with its edge; `spelled` is how the
+  // statement spells the target, kept on the edge where it differs from the node's name.
+  void addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
+               VisitId target, std::string_view spelled = {});
 
   CallGraph& graph_;
   ApplicationFiles files_;
@@ -71,8 +88,14 @@ class Builder {
   std::vector<std::string> prefixes_;
   std::map<Context, std::uint32_t> contexts_;
   std::vector<Context> contextList_;
-  std::unordered_map<std::uint64_t, VisitId> visits_;
-  std::map<std::tuple<NodeKind, NodeKind, std::string>, NodeId> unresolved_;
+  std::vector<std::uint32_t> emptyContexts_;      // per prefix: the context with no files set
+  FlatIndex<std::uint64_t, IntegerHash> visits_;  // (unit node, context) -> visit
+  std::vector<VisitId> plainVisits_;              // unit node -> its visit in context 0
+  // (kind, expected, name) -> node; a missing name in upper case.
+  FlatIndex<std::uint64_t, IntegerHash> unresolved_;
+  StringTable unresolvedNames_;
+  std::string path_;   // a path being looked for
+  std::string upper_;  // a name in upper case
   struct EdgeKey {
     NodeId from;
     NodeId to;
@@ -81,18 +104,25 @@ class Builder {
     bool operator==(const EdgeKey&) const = default;
   };
   struct EdgeKeyHash {
-    std::size_t operator()(const EdgeKey& key) const {
+    std::uint64_t operator()(const EdgeKey& key) const {
       std::uint64_t h = (static_cast<std::uint64_t>(key.from) << 32) ^ key.to;
       h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.line) << 3) ^
           static_cast<std::uint64_t>(key.kind);
-      return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
+      return h * 0xBF58476D1CE4E5B9ull;
     }
   };
-  std::unordered_map<EdgeKey, std::uint32_t, EdgeKeyHash> edges_;
+  FlatIndex<EdgeKey, EdgeKeyHash> edges_;
+  std::vector<std::uint32_t> edgeOfReference_;  // per reference: its first edge
   std::vector<Frame> stack_;
   // The program file the statement being run names, when the reading found it already.
   std::optional<FileIndex> named_;
 };
+
+std::uint32_t Builder::emptyContext(std::uint32_t prefix) {
+  if (emptyContexts_.size() <= prefix) emptyContexts_.resize(prefix + 1, kNoContext);
+  if (emptyContexts_[prefix] == kNoContext) emptyContexts_[prefix] = intern(Context{prefix, {}});
+  return emptyContexts_[prefix];
+}
 
 std::uint32_t Builder::intern(Context context) {
   const auto found = contexts_.find(context);
@@ -108,74 +138,102 @@ VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
   // A unit whose calls resolve the same under any procedure files is one visit.
   const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
                                        ? context
-                                       : intern(Context{contextList_[context].prefix, {}});
-  const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
-  const auto found = visits_.find(key);
-  if (found != visits_.end()) return found->second;
+                                       : emptyContext(contextList_[context].prefix);
   const auto id = static_cast<VisitId>(graph_.visits.size());
+  if (keyContext == 0) {
+    // The first start's context with no procedure files, which most visits have: by node.
+    if (plainVisits_.size() <= unitNode) plainVisits_.resize(graph_.nodes.size(), kNoVisit);
+    if (plainVisits_[unitNode] != kNoVisit) return plainVisits_[unitNode];
+    plainVisits_[unitNode] = id;
+  } else {
+    const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
+    if (const VisitId found = visits_.add(key, id); found != id) return found;
+  }
   Visit visit;
   visit.unit = unitNode;
+  visit.steps.reserve(files_.references(file, unit).size());
   for (const FileIndex procedureFile : contextList_[context].procedureFiles) {
     visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(procedureFile)].path);
   }
   graph_.visits.push_back(std::move(visit));
-  visits_.emplace(key, id);
-  stack_.push_back(Frame{id, file, unit, 0, context});
+  const std::uint32_t first = files_.firstReference(file) + files_.referenceBase(file, unit);
+  stack_.push_back(
+      Frame{id, file, static_cast<std::uint32_t>(unit), unitNode, files_.programNode(file), first,
+            first + static_cast<std::uint32_t>(files_.references(file, unit).size()), context});
   return id;
 }
 
 // Missing names are one node per name in any letter case, dynamic ones per expression.
-NodeId Builder::unresolved(NodeKind kind, NodeKind expected, const std::string& name) {
-  const auto key =
-      std::make_tuple(kind, expected, kind == NodeKind::kMissing ? foldedName(name) : name);
-  const auto found = unresolved_.find(key);
-  if (found != unresolved_.end()) return found->second;
+NodeId Builder::unresolved(NodeKind kind, NodeKind expected, std::string_view name) {
+  std::string_view keyName = name;
+  if (kind == NodeKind::kMissing) {
+    upper_ = foldedName(name);
+    keyName = upper_;
+  }
+  const std::uint64_t key = static_cast<std::uint64_t>(kind) << 40 |
+                            static_cast<std::uint64_t>(expected) << 32 |
+                            unresolvedNames_.add(keyName);
+  const auto id = static_cast<NodeId>(graph_.nodes.size());
+  if (const NodeId found = unresolved_.add(key, id); found != id) return found;
   Node node;
   node.kind = kind;
   node.expected = expected;
   node.name = name;
-  const auto id = static_cast<NodeId>(graph_.nodes.size());
   graph_.nodes.push_back(std::move(node));
-  unresolved_.emplace(key, id);
   return id;
 }
 
-void Builder::addStep(VisitId visit, NodeId from, NodeId to, EdgeKind kind, const Frame& frame,
-                      std::uint32_t line, VisitId target, std::string_view spelled) {
-  const EdgeKey key{from, to, kind, line};
-  auto found = edges_.find(key);
-  if (found == edges_.end()) {
-    const auto index = static_cast<std::uint32_t>(graph_.edges.size());
+// An edge is one (from, to, kind, line). A reference mostly resolves to one target, so its
+// first edge is kept beside it; only other targets, and references that share their line
+// with another in the unit, are looked for in the table of edges.
+void Builder::addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
+                      VisitId target, std::string_view spelled) {
+  const auto index = static_cast<std::uint32_t>(graph_.edges.size());
+  std::uint32_t& own = edgeOfReference_[frame.nextReference];
+  std::uint32_t edge = index;
+  if (!reference.sharesLine && own == kNoEdge) {
+    own = index;
+  } else if (!reference.sharesLine && graph_.edges[own].to == to) {
+    edge = own;
+  } else {
+    edge = edges_.add(EdgeKey{frame.from, to, kind, reference.line}, index);
+  }
+  if (edge == index) {
     // Another spelling of the node's name (letter case aside) is kept for this statement.
     const std::string& name = graph_.nodes[to].name;
     std::string spelling;
     if (spelled != name && foldedName(spelled) == foldedName(name)) spelling = spelled;
     graph_.edges.push_back(
-        Edge{from, to, kind, files_.programNode(frame.file), line, std::move(spelling)});
-    found = edges_.emplace(key, index).first;
+        Edge{frame.from, to, kind, frame.fileNode, reference.line, std::move(spelling)});
   }
-  graph_.visits[visit].steps.push_back(Visit::Step{found->second, target});
+  graph_.visits[frame.visit].steps.push_back(Visit::Step{edge, target});
 }
 
-Target Builder::programFile(const Frame& frame, const std::string& name) {
-  const std::string spelled = withDefaultExtension(name, ".PRG");
-  FileIndex file = ApplicationFiles::kNoFile;
-  if (named_) {
-    file = *named_;
-  } else {
-    file = files_.program(prefixes_[contextList_[frame.context].prefix] + spelled);
+std::string_view Builder::pathOf(const Frame& frame, NameId name, std::string_view extension) {
+  const std::string& prefix = prefixes_[contextList_[frame.context].prefix];
+  path_.assign(prefix);
+  appendWithDefaultExtension(path_, files_.name(name), extension);
+  return std::string_view(path_).substr(prefix.size());
+}
+
+Target Builder::programFile(const Frame& frame, NameId name) {
+  // A file the reading found, already in the graph: no spelling is needed.
+  if (named_ && *named_ != ApplicationFiles::kNoFile && files_.hasNodes(*named_)) {
+    return Target{files_.programNode(*named_), *named_, 0};
   }
+  const std::string_view spelled = pathOf(frame, name, ".PRG");
+  const FileIndex file = named_ ? *named_ : files_.program(path_);
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
   return Target{files_.programNode(file, spelled), file, 0};
 }
 
-Target Builder::resolveCall(const Frame& frame, const Reference& reference) {
-  if (!namesFileOnly(reference.name)) {
-    if (const auto unit = files_.procedure(frame.file, reference.name)) {
+Target Builder::resolveCall(const Frame& frame, const FileReference& reference) {
+  if (!reference.namesFileOnly) {
+    if (const auto unit = files_.procedure(frame.file, reference.folded)) {
       return Target{files_.unitNode(frame.file, *unit), frame.file, *unit};
     }
     for (const FileIndex file : contextList_[frame.context].procedureFiles) {
-      if (const auto unit = files_.procedure(file, reference.name)) {
+      if (const auto unit = files_.procedure(file, reference.folded)) {
         return Target{files_.unitNode(file, *unit), file, *unit};
       }
     }
@@ -183,27 +241,27 @@ Target Builder::resolveCall(const Frame& frame, const Reference& reference) {
   return programFile(frame, reference.name);
 }
 
-Target Builder::resolveCallIn(const Frame& frame, const Reference& reference) {
+Target Builder::resolveCallIn(const Frame& frame, const FileReference& reference) {
   const Target holder = programFile(frame, reference.inFile);
   if (holder.file == ApplicationFiles::kNoFile) return holder;
-  if (const auto unit = files_.procedure(holder.file, reference.name)) {
+  if (const auto unit = files_.procedure(holder.file, reference.folded)) {
     return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
   }
-  return Target{missing(NodeKind::kProcedure, reference.name)};
+  return Target{missing(NodeKind::kProcedure, files_.name(reference.name))};
 }
 
 // The context after SET PROCEDURE TO: the file named replaces the list, or with ADDITIVE
 // goes in front of it. A file that can't be found, or a name made at run time, leaves no
 // file known: the list is then cleared, or with ADDITIVE kept.
-std::uint32_t Builder::setProcedure(const Frame& frame, const Reference& reference,
+std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& reference,
                                     Target* target) {
   Context context = contextList_[frame.context];
-  if (reference.name.empty() && !reference.dynamic) {
+  if (files_.name(reference.name).empty() && !reference.dynamic) {
     context.procedureFiles.clear();
     return intern(std::move(context));
   }
   if (reference.dynamic) {
-    *target = Target{dynamic(NodeKind::kProgram, reference.name)};
+    *target = Target{dynamic(NodeKind::kProgram, files_.name(reference.name))};
   } else {
     *target = programFile(frame, reference.name);
   }
@@ -220,21 +278,18 @@ std::uint32_t Builder::setProcedure(const Frame& frame, const Reference& referen
 }
 
 // Runs one statement of the frame's unit; returns the context it leaves in effect.
-std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
-  const NodeId from = files_.unitNode(frame.file, frame.unit);
-  const VisitId visit = frame.visit;
-  const std::uint32_t line = reference.line;
+std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) {
   auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
     NodeId to = kNoNode;
-    std::string spelled;
+    std::string_view spelled;
     if (reference.dynamic) {
-      to = dynamic(kind, reference.name);
+      to = dynamic(kind, files_.name(reference.name));
     } else {
-      spelled = withDefaultExtension(reference.name, extension);
-      to = files_.leaf(prefixes_[contextList_[frame.context].prefix] + spelled, kind, spelled);
+      spelled = pathOf(frame, reference.name, extension);
+      to = files_.leaf(path_, kind, spelled);
       if (to == kNoNode) to = missing(kind, spelled);
     }
-    addStep(visit, from, to, edge, frame, line, kNoVisit, spelled);
+    addStep(frame, reference, to, edge, kNoVisit, spelled);
   };
   switch (reference.kind) {
     case ReferenceKind::kCall:
@@ -242,11 +297,12 @@ std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
       const EdgeKind kind =
           reference.kind == ReferenceKind::kCall ? EdgeKind::kCall : EdgeKind::kCallIn;
       if (reference.dynamic) {
-        const std::string& expression =
-            reference.name.find('&') != std::string::npos || reference.inFile.empty()
-                ? reference.name
-                : reference.inFile;
-        addStep(visit, from, dynamic(NodeKind::kProgram, expression), kind, frame, line, kNoVisit);
+        const std::string_view name = files_.name(reference.name);
+        const std::string_view expression =
+            name.find('&') != std::string_view::npos || files_.name(reference.inFile).empty()
+                ? name
+                : files_.name(reference.inFile);
+        addStep(frame, reference, dynamic(NodeKind::kProgram, expression), kind, kNoVisit);
         return frame.context;
       }
       const Target target =
@@ -260,20 +316,21 @@ std::uint32_t Builder::step(const Frame& frame, const Reference& reference) {
       const Node& reached = graph_.nodes[target.node];
       std::string spelled;
       if (reached.kind == NodeKind::kMissing && reached.expected == NodeKind::kProcedure) {
-        spelled = reference.name;
+        spelled = files_.name(reference.name);
       } else if (reached.kind != NodeKind::kProcedure) {
-        spelled = withDefaultExtension(
-            kind == EdgeKind::kCallIn ? reference.inFile : reference.name, ".PRG");
+        appendWithDefaultExtension(
+            spelled, files_.name(kind == EdgeKind::kCallIn ? reference.inFile : reference.name),
+            ".PRG");
       }
-      addStep(visit, from, target.node, kind, frame, line, runs, spelled);
+      addStep(frame, reference, target.node, kind, runs, spelled);
       return frame.context;
     }
     case ReferenceKind::kSetProcedure: {
       Target target;
       const std::uint32_t context = setProcedure(frame, reference, &target);
       if (target.node != kNoNode) {
-        addStep(visit, from, target.node, EdgeKind::kSetProcedure, frame, line, kNoVisit,
-                withDefaultExtension(reference.name, ".PRG"));
+        addStep(frame, reference, target.node, EdgeKind::kSetProcedure, kNoVisit,
+                withDefaultExtension(files_.name(reference.name), ".PRG"));
       }
       return context;
     }
@@ -304,20 +361,19 @@ bool Builder::runStart(const StartProgram& start) {
   if (file == ApplicationFiles::kNoFile) return false;
   graph_.startPaths.push_back(start.path);
   graph_.starts.push_back(
-      visitFor(files_.programNode(file, spelled), file, 0, intern(Context{prefix, {}})));
+      visitFor(files_.programNode(file, spelled), file, 0, emptyContext(prefix)));
   while (!stack_.empty() && !files_.failure()) {
-    // A copy: the step may push the frame of the unit it calls.
+    // Copies: the step may push the frame of the unit it calls, or read a file.
     const std::size_t top = stack_.size() - 1;
     const Frame frame = stack_[top];
-    const auto& references = files_.facts(frame.file).units[frame.unit].references;
-    if (frame.nextReference == references.size()) {
+    if (frame.nextReference == frame.endReference) {
       stack_.pop_back();
       continue;
     }
+    const FileReference reference = files_.reference(frame.nextReference);
     ++stack_[top].nextReference;
-    named_ = sensitivity_.namedFile(
-        frame.file, files_.referenceBase(frame.file, frame.unit) + frame.nextReference);
-    const std::uint32_t context = step(frame, references[frame.nextReference]);
+    named_ = sensitivity_.namedFile(frame.nextReference);
+    const std::uint32_t context = step(frame, reference);
     stack_[top].context = context;
   }
   return !files_.failure();
@@ -329,6 +385,10 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       return GraphBuild::Failure{failure->path, failure->error};
     }
   }
+  // What the walk adds, about: a node per unit and an edge per reference.
+  edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
+  graph_.edges.reserve(files_.referenceTotal());
+  graph_.nodes.reserve(files_.unitTotal());
   for (const StartProgram& start : starts) {
     if (!runStart(start)) {
       if (const auto& failure = files_.failure()) {

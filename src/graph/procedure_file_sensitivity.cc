@@ -1,9 +1,9 @@
 #include "graph/procedure_file_sensitivity.h"
 
 #include <string>
-#include <unordered_set>
 #include <utility>
 
+#include "graph/flat_index.h"
 #include "graph/reference_name.h"
 
 namespace kaltor {
@@ -11,11 +11,43 @@ namespace kaltor {
 namespace {
 
 using FileIndex = ApplicationFiles::FileIndex;
+using FileReference = ApplicationFiles::FileReference;
 constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
 
-FileIndex programFile(ApplicationFiles& files, const std::string& prefix, const std::string& name) {
-  return files.program(prefix + withDefaultExtension(name, ".PRG"));
-}
+constexpr FileIndex kNotLooked = kNoFile - 1;
+
+// The program file `name` names under one prefix, each name looked for once.
+class ProgramFiles {
+ public:
+  ProgramFiles(ApplicationFiles& files, std::string prefix)
+      : files_(files), prefix_(std::move(prefix)) {}
+  const std::string& prefix() const { return prefix_; }
+
+  FileIndex find(ApplicationFiles::NameId name) {
+    if (found_.size() <= name) found_.resize(name + 1, kNotLooked);
+    if (found_[name] != kNotLooked) return found_[name];
+    path_.assign(prefix_);
+    appendWithDefaultExtension(path_, files_.name(name), ".PRG");
+    const FileIndex file = files_.program(path_);
+    if (!files_.failure()) found_[name] = file;
+    return file;
+  }
+
+  // Whether `file` is reached under this prefix for the first time.
+  bool reach(FileIndex file) {
+    if (reached_.size() <= file) reached_.resize(file + 1, false);
+    if (reached_[file]) return false;
+    reached_[file] = true;
+    return true;
+  }
+
+ private:
+  ApplicationFiles& files_;
+  std::string prefix_;
+  std::string path_;
+  std::vector<FileIndex> found_;  // by name
+  std::vector<bool> reached_;     // by file
+};
 
 }  // namespace
 
@@ -24,100 +56,91 @@ bool ProcedureFileSensitivity::dependsOnProcedureFiles(FileIndex file, std::size
   return depends_[firstUnit_[file] + unit];
 }
 
-std::optional<FileIndex> ProcedureFileSensitivity::namedFile(FileIndex file,
-                                                             std::size_t index) const {
-  if (all_ || file >= named_.size() || index >= named_[file].size()) return std::nullopt;
-  return named_[file][index];
-}
-
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
   // Every file reachable under any procedure files: a DO name reads name.PRG too.
-  std::vector<std::pair<FileIndex, const std::string*>> work;
-  std::unordered_set<std::uint64_t> seen;
-  std::vector<std::string> prefixes;
+  std::vector<std::pair<FileIndex, std::size_t>> work;  // (file, prefix)
+  std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
-  // Per file, the program file each of its references names (in file order), as found.
-  std::vector<std::vector<FileIndex>>& named = named_;
-  auto reach = [&](FileIndex file, const std::string& prefix) {
-    if (file == kNoFile) return;
-    std::size_t p = 0;
-    while (p < prefixes.size() && prefixes[p] != prefix) ++p;
-    if (p == prefixes.size()) prefixes.push_back(prefix);
-    if (seen.insert((static_cast<std::uint64_t>(file) << 32) | p).second) {
-      work.emplace_back(file, &prefix);
-    }
+  auto reach = [&](FileIndex file, std::size_t prefix) {
+    if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
   for (const StartProgram& start : starts) {
     const FileIndex file = files.program(start.path);
     if (file == kNoFile) return false;
-    reach(file, start.prefix);
+    std::size_t p = 0;
+    while (p < prefixes.size() && prefixes[p].prefix() != start.prefix) ++p;
+    if (p == prefixes.size()) prefixes.emplace_back(files, start.prefix);
+    reach(file, p);
   }
   while (!work.empty()) {
     const auto [file, prefix] = work.back();
     work.pop_back();
-    std::vector<FileIndex> targets;
-    for (const Unit& unit : files.facts(file).units) {
-      for (const Reference& reference : unit.references) {
-        FileIndex target = kNoFile;
-        if (!reference.dynamic) {
-          switch (reference.kind) {
-            case ReferenceKind::kCall:
-            case ReferenceKind::kSetProcedure:
-              if (!reference.name.empty()) {
-                target = programFile(files, *prefix, reference.name);
-              }
-              break;
-            case ReferenceKind::kCallIn:
-              target = programFile(files, *prefix, reference.inFile);
-              break;
-            default:
-              break;
-          }
+    // By index: reading a file it names adds references behind these.
+    const std::uint32_t first = files.firstReference(file);
+    const std::uint32_t count = files.referenceCount(file);
+    if (named_.size() < first + count) named_.resize(first + count, kNoFile);
+    for (std::uint32_t r = first; r < first + count; ++r) {
+      const FileReference reference = files.reference(r);
+      FileIndex target = kNoFile;
+      if (!reference.dynamic) {
+        switch (reference.kind) {
+          case ReferenceKind::kCall:
+          case ReferenceKind::kSetProcedure:
+            if (!files.name(reference.name).empty()) {
+              target = prefixes[prefix].find(reference.name);
+            }
+            break;
+          case ReferenceKind::kCallIn:
+            target = prefixes[prefix].find(reference.inFile);
+            break;
+          default:
+            break;
         }
-        if (files.failure()) return false;
-        reach(target, *prefix);
-        if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
-          if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
-          setAsProcedureFile[target] = true;
-        }
-        targets.push_back(target);
       }
+      if (files.failure()) return false;
+      reach(target, prefix);
+      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
+        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
+        setAsProcedureFile[target] = true;
+      }
+      if (named_.size() < first + count) named_.resize(first + count, kNoFile);
+      named_[r] = target;
     }
-    if (named.size() <= file) named.resize(file + 1);
-    named[file] = std::move(targets);
   }
   // With several prefixes a name may find other files from other starts: all units count.
   if (prefixes.size() != 1) return true;
 
-  std::unordered_set<std::string> procedureNames;  // defined by a procedure file
+  FlatIndex<std::uint32_t, IntegerHash> procedureNames;  // folded, defined by a procedure file
   for (FileIndex f = 0; f < setAsProcedureFile.size(); ++f) {
     if (!setAsProcedureFile[f]) continue;
-    const auto& units = files.facts(f).units;
-    for (std::size_t u = 1; u < units.size(); ++u) procedureNames.insert(foldedName(units[u].name));
+    for (std::size_t u = 1; u < files.unitCount(f); ++u) {
+      procedureNames.add(files.unitFoldedName(f, u), 0);
+    }
   }
 
   firstUnit_.assign(files.fileCount(), 0);
   std::size_t total = 0;
   for (FileIndex f = 0; f < files.fileCount(); ++f) {
     firstUnit_[f] = total;
-    total += files.facts(f).units.size();
+    total += files.unitCount(f);
   }
   depends_.assign(total, false);
-  std::vector<std::vector<std::size_t>> callers(total);  // a unit -> the units that pass on
+  // (callee, caller): a unit and a unit that passes its answer on, gathered and then ordered
+  // by callee so each unit's callers are one run.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;
   std::vector<std::size_t> pending;
-  named.resize(files.fileCount());
+  named_.resize(files.referenceTotal(), kNoFile);
   for (FileIndex f = 0; f < files.fileCount(); ++f) {
-    const auto& units = files.facts(f).units;
-    std::size_t nextNamed = 0;
-    for (std::size_t u = 0; u < units.size(); ++u) {
+    for (std::size_t u = 0; u < files.unitCount(f); ++u) {
       const std::size_t id = firstUnit_[f] + u;
+      const auto caller = static_cast<std::uint32_t>(id);
       bool direct = false;
-      const std::size_t unitNamed = nextNamed;
-      nextNamed += units[u].references.size();
-      for (std::size_t r = 0; r < units[u].references.size(); ++r) {
-        const Reference& reference = units[u].references[r];
-        const FileIndex namedFile = named[f].empty() ? kNoFile : named[f][unitNamed + r];
+      const std::uint32_t unitFirst = files.firstReference(f) + files.referenceBase(f, u);
+      const auto references = files.references(f, u);
+      for (std::size_t r = 0; r < references.size(); ++r) {
+        const FileReference& reference = references[r];
+        const FileIndex namedFile = named_[unitFirst + r];
         // From a SET PROCEDURE without ADDITIVE or a CLOSE PROCEDURE on, the files in effect
         // are the unit's own doing.
         if (reference.kind == ReferenceKind::kCloseProcedure ||
@@ -128,12 +151,12 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
         FileIndex target = kNoFile;
         std::size_t targetUnit = 0;
         if (reference.kind == ReferenceKind::kCall) {
-          if (!namesFileOnly(reference.name)) {
-            if (const auto own = files.procedure(f, reference.name)) {
-              callers[firstUnit_[f] + *own].push_back(id);
+          if (!reference.namesFileOnly) {
+            if (const auto own = files.procedure(f, reference.folded)) {
+              calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[f] + *own), caller);
               continue;
             }
-            if (procedureNames.count(foldedName(reference.name)) != 0) {
+            if (procedureNames.find(reference.folded) != decltype(procedureNames)::kNone) {
               direct = true;
               break;
             }
@@ -142,11 +165,13 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
         } else if (reference.kind == ReferenceKind::kCallIn) {
           target = namedFile;
           if (target == kNoFile) continue;
-          const auto inUnit = files.procedure(target, reference.name);
+          const auto inUnit = files.procedure(target, reference.folded);
           if (!inUnit) continue;
           targetUnit = *inUnit;
         }
-        if (target != kNoFile) callers[firstUnit_[target] + targetUnit].push_back(id);
+        if (target != kNoFile) {
+          calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[target] + targetUnit), caller);
+        }
       }
       if (direct) {
         depends_[id] = true;
@@ -154,10 +179,20 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
       }
     }
   }
+  std::vector<std::uint32_t> callersFrom(total + 1, 0);  // where each unit's callers begin
+  for (const auto& call : calls) ++callersFrom[call.first + 1];
+  for (std::size_t u = 0; u < total; ++u) callersFrom[u + 1] += callersFrom[u];
+  std::vector<std::uint32_t> callers(calls.size());
+  {
+    std::vector<std::uint32_t> next(callersFrom.begin(), callersFrom.end() - 1);
+    for (const auto& call : calls) callers[next[call.first]++] = call.second;
+  }
+  calls = {};
   while (!pending.empty()) {
     const std::size_t id = pending.back();
     pending.pop_back();
-    for (const std::size_t caller : callers[id]) {
+    for (std::uint32_t c = callersFrom[id]; c < callersFrom[id + 1]; ++c) {
+      const std::uint32_t caller = callers[c];
       if (!depends_[caller]) {
         depends_[caller] = true;
         pending.push_back(caller);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "graph/application_files.h"
@@ -22,15 +23,19 @@ class ProcedureFileSensitivity {
   bool analyse(ApplicationFiles& files, std::span<const StartProgram> starts);
 
   bool dependsOnProcedureFiles(ApplicationFiles::FileIndex file, std::size_t unit) const;
-  // The program file that reference `index` of `file` (counted over its units) names, as
-  // found while reading (kNoFile: none); unknown with several prefixes.
-  std::optional<ApplicationFiles::FileIndex> namedFile(ApplicationFiles::FileIndex file,
-                                                       std::size_t index) const;
+  // The program file that reference `index` (over every file read, as
+  // ApplicationFiles::reference counts) names, as found while reading (kNoFile: none);
+  // unknown with several prefixes.
+  std::optional<ApplicationFiles::FileIndex> namedFile(std::size_t index) const {
+    if (all_ || index >= named_.size()) return std::nullopt;
+    return named_[index];
+  }
 
  private:
   std::vector<std::size_t> firstUnit_;  // per file: the index of its main body below
   std::vector<bool> depends_;           // per unit of every file read
-  std::vector<std::vector<ApplicationFiles::FileIndex>> named_;
+  // Per reference of every file read (ApplicationFiles::firstReference), what it names.
+  std::vector<ApplicationFiles::FileIndex> named_;
   bool all_ = true;  // before the analysis, and for several prefixes
 };
 

@@ -11,11 +11,17 @@ std::string_view folderPart(std::string_view path) {
   return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
 }
 
-std::string withDefaultExtension(std::string_view name, std::string_view extension) {
-  std::string out(name);
+void appendWithDefaultExtension(std::string& out, std::string_view name,
+                                std::string_view extension) {
+  out.append(name);
   if (name.substr(folderPart(name).size()).find('.') == std::string_view::npos) {
-    out += extension;
+    out.append(extension);
   }
+}
+
+std::string withDefaultExtension(std::string_view name, std::string_view extension) {
+  std::string out;
+  appendWithDefaultExtension(out, name, extension);
   return out;
 }
 

@@ -8,6 +8,10 @@ namespace kaltor {
 // `name` with `extension` (".PRG") appended when its last path part has no `.`.
 std::string withDefaultExtension(std::string_view name, std::string_view extension);
 
+// Appends `name` to `out`, and `extension` when its last path part has no `.`.
+void appendWithDefaultExtension(std::string& out, std::string_view name,
+                                std::string_view extension);
+
 // Whether `name` holds a folder separator or an extension: such a name only names a file.
 bool namesFileOnly(std::string_view name);
 

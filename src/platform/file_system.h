@@ -63,6 +63,12 @@ class FileSystem {
   // for `path`, found the same way; none when it names no regular file. One file has one such
   // path however the source spells it, so it can key the files of a run. Never blocks.
   virtual std::optional<std::string> resolve(const std::string& path) = 0;
+  // Opens the file at `diskPath`, a path resolve() has just returned, as openForReading
+  // would. A file system may leave out what the resolve has just tested, but never opens
+  // anything but a regular file it has found so.
+  virtual std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) {
+    return openForReading(diskPath, error);
+  }
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;

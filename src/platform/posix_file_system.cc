@@ -148,10 +148,11 @@ int probeRegularFile(const char* path, bool* missing) {
   return ::faccessat(AT_FDCWD, path, R_OK, AT_EACCESS);
 }
 
-int openRegularFile(const char* path, bool* missing, off_t* size) {
-  // Devices, FIFOs and sockets are turned away before they are opened at all.
-  if (statRegularFile(path, missing) != 0) return -1;
-  // The entry may have been replaced since the stat: the fstat below tells.
+namespace {
+
+// Opens what a stat has just found to be a regular file. The entry may have been replaced
+// since the stat: the fstat tells, before a byte is read.
+int openFoundRegularFile(const char* path, off_t* size) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
@@ -166,6 +167,14 @@ int openRegularFile(const char* path, bool* missing, off_t* size) {
   }
   if (size != nullptr) *size = info.st_size;
   return fd;
+}
+
+}  // namespace
+
+int openRegularFile(const char* path, bool* missing, off_t* size) {
+  // Devices, FIFOs and sockets are turned away before they are opened at all.
+  if (statRegularFile(path, missing) != 0) return -1;
+  return openFoundRegularFile(path, size);
 }
 
 PosixFileSystem::PosixFileSystem() : PosixFileSystem(std::make_unique<PosixDirectoryReader>()) {}
@@ -216,6 +225,7 @@ FsError PosixFileSystem::probe(const std::string& path) {
 }
 
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
+  lastResolved_.clear();
   if (path.find('\0') != std::string::npos) return std::nullopt;
   struct stat info;
   std::optional<std::string> found;
@@ -230,7 +240,27 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
       return std::nullopt;
     }
   }
-  return pathsByIdentity_.try_emplace({info.st_dev, info.st_ino}, *found).first->second;
+  const std::string& onDisk =
+      pathsByIdentity_.try_emplace({info.st_dev, info.st_ino}, *found).first->second;
+  // Only the path just found a regular file by this stat may be opened without another.
+  if (onDisk == *found) lastResolved_ = onDisk;
+  return onDisk;
+}
+
+// The stat of the resolve just made found a regular file there: the open goes straight to
+// it, and the fstat after it still turns away anything that replaced the file since.
+std::unique_ptr<SourceFile> PosixFileSystem::openResolved(const std::string& diskPath,
+                                                          FsError* error) {
+  if (lastResolved_.empty() || diskPath != lastResolved_) return openForReading(diskPath, error);
+  lastResolved_.clear();
+  off_t size = 0;
+  const int fd = openFoundRegularFile(diskPath.c_str(), &size);
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<PosixSourceFile>(fd, size);
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {

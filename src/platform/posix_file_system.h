@@ -24,6 +24,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
+  std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
   std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
   // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
@@ -40,6 +41,7 @@ class PosixFileSystem : public FileSystem {
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
   // and a link to it are one file with one path.
   std::map<std::pair<dev_t, ino_t>, std::string> pathsByIdentity_;
+  std::string lastResolved_;  // the regular file the last resolve() found, if it found one
 };
 
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.
