@@ -56,30 +56,67 @@ Json edgeJson(const Edge& edge) {
   return json;
 }
 
+// Appends `value` as a dump with two-space indents shows it `depth` levels down in the
+// document: every line after its first moved right by that many levels.
+void appendAt(std::string& out, const Json& value, std::size_t depth) {
+  const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    out.append(text, start, end + 1 - start).append(2 * depth, ' ');
+    start = end + 1;
+  }
+  out.append(text, start);
+}
+
+// An array of many elements, each dumped on its own so that the whole graph is never held as
+// one document.
+template <typename Element>
+void appendArray(std::string& out, std::size_t size, Element element) {
+  if (size == 0) {
+    out.append("[]");
+    return;
+  }
+  out.append("[\n");
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i > 0) out.append(",\n");
+    out.append(4, ' ');
+    appendAt(out, element(i), 2);
+  }
+  out.append("\n  ]");
+}
+
 }  // namespace
 
+// The document is what one dump of it with two-space indents gives; its members are dumped
+// one by one, and the nodes and edges one element at a time.
 void writeJson(const CallGraph& graph, const JsonAnswers& answers, std::string& out) {
-  Json document;
+  bool first = true;
+  auto member = [&out, &first](const char* name) {
+    out.append(first ? "{\n  \"" : ",\n  \"").append(name).append("\": ");
+    first = false;
+  };
   Json starts = Json::array();
   for (const VisitId start : graph.starts) {
     if (start < graph.visits.size()) starts.push_back(graph.visits[start].unit);
   }
-  document["starts"] = std::move(starts);
-  Json nodes = Json::array();
-  nodes.get_ref<Json::array_t&>().reserve(graph.nodes.size());
-  for (NodeId id = 0; id < graph.nodes.size(); ++id) nodes.push_back(nodeJson(graph, id));
-  document["nodes"] = std::move(nodes);
-  Json edges = Json::array();
-  edges.get_ref<Json::array_t&>().reserve(graph.edges.size());
-  for (const Edge& edge : graph.edges) edges.push_back(edgeJson(edge));
-  document["edges"] = std::move(edges);
-  if (answers.callers) document["callers"] = callersJson(*answers.callers);
-  if (answers.xref) document["xref"] = xrefJson(graph, *answers.xref);
-  if (answers.unused) document["unused"] = unusedJson(*answers.unused);
-  if (answers.dynamic) document["dynamic"] = dynamicJson(graph, *answers.dynamic);
-  if (answers.summary) document["summary"] = summaryJson(*answers.summary);
-  // Every string went through utf8Name, so the dump has no invalid UTF-8 to stop at.
-  out.append(document.dump(2, ' ', false, Json::error_handler_t::replace)).push_back('\n');
+  member("starts");
+  appendAt(out, starts, 1);
+  member("nodes");
+  appendArray(out, graph.nodes.size(),
+              [&graph](std::size_t id) { return nodeJson(graph, static_cast<NodeId>(id)); });
+  member("edges");
+  appendArray(out, graph.edges.size(),
+              [&graph](std::size_t i) { return edgeJson(graph.edges[i]); });
+  const auto answer = [&](const char* name, const Json& value) {
+    member(name);
+    appendAt(out, value, 1);
+  };
+  if (answers.callers) answer("callers", callersJson(*answers.callers));
+  if (answers.xref) answer("xref", xrefJson(graph, *answers.xref));
+  if (answers.unused) answer("unused", unusedJson(*answers.unused));
+  if (answers.dynamic) answer("dynamic", dynamicJson(graph, *answers.dynamic));
+  if (answers.summary) answer("summary", summaryJson(*answers.summary));
+  out.append("\n}\n");
 }
 
 }  // namespace kaltor
