@@ -278,6 +278,16 @@ TEST(GraphBuilder, FailuresNameTheFile) {
     EXPECT_EQ(build.failure->path, "MAIN.PRG");
     EXPECT_EQ(build.failure->error, FsError::kNotFound);
   }
+  {  // a later start that names no file
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", "DO SUB\n");
+    files.addFile("SUB.PRG", "DO MAIN\n");
+    const GraphBuild build =
+        buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}, {"NOSUCH.PRG", ""}});
+    ASSERT_TRUE(build.failure);
+    EXPECT_EQ(build.failure->path, "NOSUCH.PRG");
+    EXPECT_EQ(build.failure->error, FsError::kNotFound);
+  }
   // MAIN.PRG takes an open, two reads and a close; then SUB.PRG's open fails, or its read.
   for (const int operation : {4, 5}) {
     MemoryFileSystem files;

@@ -384,6 +384,12 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
     if (const auto& failure = files_.failure()) {
       return GraphBuild::Failure{failure->path, failure->error};
     }
+    // A start that names no file: the files the others reach are not all read, so no walk.
+    for (const StartProgram& start : starts) {
+      if (files_.program(start.path) == ApplicationFiles::kNoFile) {
+        return GraphBuild::Failure{start.path, FsError::kNotFound};
+      }
+    }
   }
   // What the walk adds, about: a node per unit and an edge per reference.
   edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);

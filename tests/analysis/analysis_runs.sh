@@ -77,10 +77,13 @@ dynamic|--strict MAIN|3
 dynamic|MAIN|0
 app|NOSUCH|1
 app|--strict NOSUCH|1
+app|MAIN NOSUCH|1
 CASES
 run_in "$app" NOSUCH
 grep -qx "kaltor: cannot read NOSUCH.PRG: no such file" "$work/err" || fail "missing start: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "missing start: wrote a tree"
+run_in "$app" MAIN NOSUCH
+grep -qx "kaltor: cannot read NOSUCH.PRG: no such file" "$work/err" || fail "missing second start: $(cat "$work/err")"
 
 # --- several starts: one tree after the other, [see N] counted over the whole output
 run_in "$app" MAIN Menu MAIN
