@@ -41,7 +41,7 @@ namespace kaltor {
 //   runs to the end of the statement).
 // - `word = ...` is an assignment whatever the word (`do = 1`, `text = ""`): no command.
 // - References: `DO name [WITH ...]`; `DO name IN file [WITH ...]` (IN right after the name);
-//   `SET PROCEDURE TO [name] [ADDITIVE]` (no name: the list is cleared); `CLOSE PROCEDURE`;
+//   `SET PROCEDURE TO [name] [ADDITIVE]` (no name: the list is cleared); `CLOSE PROCEDURE` and `CLOSE ALL`;
 //   `REPORT FORM name ...`, `LABEL FORM name ...` and `SET FORMAT TO name` (the options
 //   after the name are not part of it; `SET FORMAT TO` with no name names nothing). Not
 //   references: `DO WHILE`, `DO CASE` (also `DO WHILE(x)`), `DO FORM name` (a program named

@@ -236,9 +236,12 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
       return readDo(words, statement);
     case Command::kSet:
       return readSet(words, statement);
-    case Command::kClose:
-      if (!isKeyword(words.next(), "PROCEDURE")) return Kind::kOther;
+    case Command::kClose: {
+      // CLOSE ALL closes every file, the procedure files with the rest.
+      const std::string_view what = words.next();
+      if (!isKeyword(what, "PROCEDURE") && !isKeyword(what, "ALL")) return Kind::kOther;
       return setReference(statement, ReferenceKind::kCloseProcedure, "");
+    }
     case Command::kReport:
       return readForm(words, statement, ReferenceKind::kReportForm);
     case Command::kLabel:

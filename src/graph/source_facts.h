@@ -13,7 +13,7 @@ enum class ReferenceKind {
   kCall,            // DO name [WITH ...]
   kCallIn,          // DO name IN file: a procedure of that file
   kSetProcedure,    // SET PROCEDURE TO name [ADDITIVE]; an empty name clears the list
-  kCloseProcedure,  // CLOSE PROCEDURE: no name
+  kCloseProcedure,  // CLOSE PROCEDURE or CLOSE ALL: no name
   kReportForm,      // REPORT FORM name (.FRM)
   kLabelForm,       // LABEL FORM name (.LBL)
   kFormat,          // SET FORMAT TO name (.FMT)
