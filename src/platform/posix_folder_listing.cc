@@ -1,12 +1,7 @@
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/posix_file_system.h"
+#include "platform/posix_folder.h"
 
 namespace kaltor {
 
@@ -30,27 +25,13 @@ bool identifyByStat(int folder, const char* name, FolderEntry* entry) {
 // broken link, a loop or a FIFO is simply no regular file (fstatat never opens a file).
 bool PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntry>* entries) {
   entries->clear();
-  // O_DIRECTORY turns anything else away before it is opened, so a FIFO never blocks.
-  const int fd = ::open(path.empty() ? "." : path.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  PosixFolder folder(path);
+  if (!folder.isOpen()) return false;
   struct stat folderInfo {};
-  DIR* dir = ::fstat(fd, &folderInfo) == 0 ? ::fdopendir(fd) : nullptr;
-  if (dir == nullptr) {
-    ::close(fd);
-    return false;
-  }
-  bool complete = true;
+  if (::fstat(folder.fd(), &folderInfo) != 0) return false;
   bool linked = false;
   std::vector<unsigned char> types;
-  for (;;) {
-    errno = 0;
-    const dirent* found = ::readdir(dir);
-    if (found == nullptr) {
-      complete = errno == 0;
-      break;
-    }
-    if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
+  while (const dirent* found = folder.next()) {
     FolderEntry entry;
     entry.name = found->d_name;
     if (found->d_type == DT_REG) {
@@ -62,14 +43,14 @@ bool PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntr
     types.push_back(found->d_type);
     entries->push_back(std::move(entry));
   }
-  for (std::size_t i = 0; complete && linked && i < entries->size(); ++i) {
+  for (std::size_t i = 0; linked && !folder.readFailed() && i < entries->size(); ++i) {
     FolderEntry& entry = (*entries)[i];
     if (types[i] == DT_REG || types[i] == DT_LNK || types[i] == DT_UNKNOWN) {
       entry.regularFile = false;
-      identifyByStat(::dirfd(dir), entry.name.c_str(), &entry);
+      identifyByStat(folder.fd(), entry.name.c_str(), &entry);
     }
   }
-  if (::closedir(dir) != 0 && errno != EINTR) complete = false;
+  const bool complete = folder.finish();
   if (!complete) entries->clear();
   return complete;
 }
