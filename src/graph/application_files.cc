@@ -9,8 +9,6 @@ namespace kaltor {
 
 namespace {
 
-constexpr std::size_t kReadBuffer = 64 * 1024;
-
 std::uint64_t procedureKey(ApplicationFiles::FileIndex file, StringTable::Id folded) {
   return static_cast<std::uint64_t>(file) << 32 | folded;
 }
@@ -18,7 +16,7 @@ std::uint64_t procedureKey(ApplicationFiles::FileIndex file, StringTable::Id fol
 }  // namespace
 
 ApplicationFiles::ApplicationFiles(FileSystem& fileSystem, CallGraph& graph)
-    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBuffer) {
+    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBufferSize) {
   emptyName_ = names_.add("");
 }
 
@@ -32,10 +30,16 @@ ApplicationFiles::PathState& ApplicationFiles::state(StringTable::Id path) {
 }
 
 StringTable::Id ApplicationFiles::onDisk(std::string_view path) {
+  aheadRead_.reset();
   const StringTable::Id id = paths_.add(path);
   if (const StringTable::Id known = state(id).onDisk; known != PathState::kUnknown) return known;
-  lookFor_.assign(path);
-  const auto found = fileSystem_.resolve(lookFor_);
+  std::optional<std::string> found;
+  if (ahead_ != nullptr && (aheadRead_ = ahead_->take(path))) {
+    found = fileSystem_.resolveFound(aheadRead_->found);
+  } else {
+    lookFor_.assign(path);
+    found = fileSystem_.resolve(lookFor_);
+  }
   const StringTable::Id disk = found ? paths_.add(*found) : StringTable::kNone;
   state(id).onDisk = disk;
   return disk;
@@ -58,17 +62,10 @@ ApplicationFiles::FileIndex ApplicationFiles::program(std::string_view path) {
 
 ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
                                                    StringTable::Id diskPath) {
-  FsError error = FsError::kNone;
-  lookFor_.assign(paths_.text(diskPath));
-  auto source = fileSystem_.openResolved(lookFor_, &error);
-  if (!source) {
-    failure_ = Failure{std::string(path), error};
-    return kNoFile;
-  }
-  error = readDbaseSource(*source, buffer_, &facts_);
-  const FsError closed = source->close();
-  if (error == FsError::kNone) error = closed;
-  if (error != FsError::kNone) {
+  if (aheadRead_) {
+    facts_ = std::move(aheadRead_->facts);
+    aheadRead_.reset();
+  } else if (const FsError error = readHere(diskPath); error != FsError::kNone) {
     failure_ = Failure{std::string(path), error};
     return kNoFile;
   }
@@ -80,6 +77,16 @@ ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
   keep(facts_, diskPath);
   state(diskPath).file = index;
   return index;
+}
+
+FsError ApplicationFiles::readHere(StringTable::Id diskPath) {
+  FsError error = FsError::kNone;
+  lookFor_.assign(paths_.text(diskPath));
+  auto source = fileSystem_.openResolved(lookFor_, &error);
+  if (!source) return error;
+  error = readDbaseSource(*source, buffer_, &facts_);
+  const FsError closed = source->close();
+  return error != FsError::kNone ? error : closed;
 }
 
 // What the file says, its names interned: the reading's own strings and vectors go.

@@ -10,6 +10,7 @@
 
 #include "graph/call_graph.h"
 #include "graph/flat_index.h"
+#include "graph/read_ahead.h"
 #include "graph/source_facts.h"
 #include "graph/string_table.h"
 #include "platform/file_system.h"
@@ -82,6 +83,8 @@ class ApplicationFiles {
   // The names of every reference and unit, as spelled, and in upper case. A view of one
   // lasts until the next file is read.
   std::string_view name(NameId id) const { return names_.text(id); }
+  // The id of the empty name.
+  NameId noName() const { return emptyName_; }
 
   // The node of the form, label or format file `path` names (never read); kNoNode when
   // there is none.
@@ -94,6 +97,9 @@ class ApplicationFiles {
   NameId unitFoldedName(FileIndex file, std::size_t unit) const {
     return units_[files_[file].firstUnit + unit].folded;
   }
+
+  // Program files are taken from `ahead` where it has read them (none: all read here).
+  void readAheadFrom(ReadAhead* ahead) { ahead_ = ahead; }
 
   const std::optional<Failure>& failure() const { return failure_; }
   // Lets go of what the files said once the graph is built.
@@ -123,6 +129,8 @@ class ApplicationFiles {
 
   StringTable::Id onDisk(std::string_view path);
   FileIndex read(std::string_view path, StringTable::Id diskPath);
+  // Opens and reads the file into facts_.
+  FsError readHere(StringTable::Id diskPath);
   void keep(const SourceFacts& facts, StringTable::Id diskPath);
   void noteFolder(std::string_view diskPath);
   PathState& state(StringTable::Id path);
@@ -146,6 +154,8 @@ class ApplicationFiles {
   std::string lookFor_;  // a path being resolved, as the file system takes it
   SourceFacts facts_;    // what the file being read says, before it is kept compact
   std::vector<char> buffer_;
+  ReadAhead* ahead_ = nullptr;
+  std::optional<ReadAhead::Read> aheadRead_;  // what ahead_ read for the path being looked for
   std::optional<Failure> failure_;
 };
 

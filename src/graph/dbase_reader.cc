@@ -16,7 +16,6 @@ namespace kaltor {
 namespace {
 
 constexpr std::size_t kNowhere = std::string::npos;
-constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 constexpr ControlBytes kLineBytes = controlBytes({kNul, kLf, kCr, kCtrlZ});
 

@@ -60,6 +60,8 @@ namespace kaltor {
 //   abbreviation, ENDT) is text, read as no statement and joined to no other line by `;`.
 //   A TEXT block left open takes the rest of the file.
 inline constexpr std::size_t kStatementKeep = 512;
+// What a source file is read by at a time.
+inline constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 class DbaseReader {
  public:

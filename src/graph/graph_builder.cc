@@ -9,6 +9,7 @@
 #include "graph/application_files.h"
 #include "graph/flat_index.h"
 #include "graph/procedure_file_sensitivity.h"
+#include "graph/read_ahead.h"
 #include "graph/reference_name.h"
 #include "graph/string_table.h"
 
@@ -53,11 +54,13 @@ struct Target {
 
 class Builder {
  public:
-  Builder(FileSystem& fileSystem, CallGraph& graph) : graph_(graph), files_(fileSystem, graph) {}
+  Builder(FileSystem& fileSystem, CallGraph& graph)
+      : fileSystem_(fileSystem), graph_(graph), files_(fileSystem, graph) {}
 
   std::optional<GraphBuild::Failure> build(std::span<const StartProgram> starts);
 
  private:
+  bool analyse(std::span<const StartProgram> starts);
   bool runStart(const StartProgram& start);
   std::uint32_t step(const Frame& frame, const FileReference& reference);
   Target resolveCall(const Frame& frame, const FileReference& reference);
@@ -82,6 +85,7 @@ class Builder {
   void addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
                VisitId target, std::string_view spelled = {});
 
+  FileSystem& fileSystem_;
   CallGraph& graph_;
   ApplicationFiles files_;
   ProcedureFileSensitivity sensitivity_;
@@ -379,8 +383,22 @@ bool Builder::runStart(const StartProgram& start) {
   return !files_.failure();
 }
 
+// Every file the starts reach is read here, by workers ahead of the analysis where the
+// machine and the file system allow.
+bool Builder::analyse(std::span<const StartProgram> starts) {
+  std::optional<ReadAhead> ahead;
+  if (const unsigned workers = ReadAhead::workersForThisMachine();
+      workers > 0 && fileSystem_.readsConcurrently()) {
+    ahead.emplace(fileSystem_, starts, workers);
+  }
+  files_.readAheadFrom(ahead ? &*ahead : nullptr);
+  const bool analysed = sensitivity_.analyse(files_, starts);
+  files_.readAheadFrom(nullptr);
+  return analysed;
+}
+
 std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> starts) {
-  if (!sensitivity_.analyse(files_, starts)) {
+  if (!analyse(starts)) {
     if (const auto& failure = files_.failure()) {
       return GraphBuild::Failure{failure->path, failure->error};
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "graph/flat_index.h"
+#include "graph/program_name.h"
 #include "graph/reference_name.h"
 
 namespace kaltor {
@@ -83,20 +84,15 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
     for (std::uint32_t r = first; r < first + count; ++r) {
       const FileReference reference = files.reference(r);
       FileIndex target = kNoFile;
-      if (!reference.dynamic) {
-        switch (reference.kind) {
-          case ReferenceKind::kCall:
-          case ReferenceKind::kSetProcedure:
-            if (!files.name(reference.name).empty()) {
-              target = prefixes[prefix].find(reference.name);
-            }
-            break;
-          case ReferenceKind::kCallIn:
-            target = prefixes[prefix].find(reference.inFile);
-            break;
-          default:
-            break;
-        }
+      switch (programNameOf(reference.kind, reference.dynamic, reference.name == files.noName())) {
+        case ProgramName::kName:
+          target = prefixes[prefix].find(reference.name);
+          break;
+        case ProgramName::kInFile:
+          target = prefixes[prefix].find(reference.inFile);
+          break;
+        case ProgramName::kNone:
+          break;
       }
       if (files.failure()) return false;
       reach(target, prefix);

@@ -47,6 +47,14 @@ struct FolderEntry {
   std::uint64_t file = 0;
 };
 
+// Where a concurrent open found a file: the path on disk as resolve() spells it before it
+// picks one path per file, and the file's identity.
+struct FoundFile {
+  std::string diskPath;
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -69,6 +77,20 @@ class FileSystem {
   virtual std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) {
     return openForReading(diskPath, error);
   }
+  // Whether openConcurrently() can be used: a file system that can't says no and is read
+  // from one thread only.
+  virtual bool readsConcurrently() const { return false; }
+  // Opens the file that openForReading(path) would open, telling where it was found; null
+  // when openForReading would fail (why is not told). Safe to call from several threads at
+  // once, alongside every other call; changes nothing that resolve() or probe() answer.
+  virtual std::unique_ptr<SourceFile> openConcurrently(const std::string& path, FoundFile* found) {
+    (void)path;
+    (void)found;
+    return nullptr;
+  }
+  // What resolve() returns for a path that openConcurrently() found at `found`, without
+  // asking the system again.
+  virtual std::string resolveFound(const FoundFile& found) { return found.diskPath; }
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;

@@ -151,8 +151,8 @@ int probeRegularFile(const char* path, bool* missing) {
 namespace {
 
 // Opens what a stat has just found to be a regular file. The entry may have been replaced
-// since the stat: the fstat tells, before a byte is read.
-int openFoundRegularFile(const char* path, off_t* size) {
+// since the stat: the fstat tells, before a byte is read. `opened`, when given, gets it.
+int openFoundRegularFile(const char* path, off_t* size, struct stat* opened = nullptr) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
@@ -166,6 +166,7 @@ int openFoundRegularFile(const char* path, off_t* size) {
     return -1;
   }
   if (size != nullptr) *size = info.st_size;
+  if (opened != nullptr) *opened = info;
   return fd;
 }
 
@@ -189,7 +190,7 @@ int PosixFileSystem::tryPathThenDosName(const std::string& path, int* failure, A
   *failure = errno;
   // Only a path that names nothing as written is looked for by its DOS name.
   if (result < 0 && missing) {
-    if (const auto onDisk = dosNames_.resolve(path)) {
+    if (const auto onDisk = dosName(path)) {
       result = attempt(onDisk->c_str(), nullptr);
       *failure = errno;
     }
@@ -235,7 +236,7 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   } else {
     // As for an open: only a path that names nothing as written is looked for by its DOS name.
     if (errno != ENOENT) return std::nullopt;
-    found = dosNames_.resolve(path);
+    found = dosName(path);
     if (!found || ::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       return std::nullopt;
     }
@@ -261,6 +262,44 @@ std::unique_ptr<SourceFile> PosixFileSystem::openResolved(const std::string& dis
   }
   *error = FsError::kNone;
   return std::make_unique<PosixSourceFile>(fd, size);
+}
+
+std::optional<std::string> PosixFileSystem::dosName(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(dosNamesLock_);
+  return dosNames_.resolve(path);
+}
+
+// Found as resolve() finds it, opened as openResolved() opens it; touches nothing of this
+// object but the DOS-name lookup, under its lock.
+std::unique_ptr<SourceFile> PosixFileSystem::openConcurrently(const std::string& path,
+                                                              FoundFile* found) {
+  if (path.find('\0') != std::string::npos) return nullptr;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return nullptr;
+    found->diskPath = withoutEmptyParts(path);
+  } else {
+    if (errno != ENOENT) return nullptr;
+    auto onDisk = dosName(path);
+    // Devices, FIFOs and sockets are turned away before they are opened at all.
+    if (!onDisk || ::stat(onDisk->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    found->diskPath = std::move(*onDisk);
+  }
+  off_t size = 0;
+  struct stat opened;
+  const int fd = openFoundRegularFile(found->diskPath.c_str(), &size, &opened);
+  if (fd < 0) return nullptr;
+  found->device = static_cast<std::uint64_t>(opened.st_dev);
+  found->file = static_cast<std::uint64_t>(opened.st_ino);
+  return std::make_unique<PosixSourceFile>(fd, size);
+}
+
+std::string PosixFileSystem::resolveFound(const FoundFile& found) {
+  lastResolved_.clear();
+  return pathsByIdentity_
+      .try_emplace({static_cast<dev_t>(found.device), static_cast<ino_t>(found.file)},
+                   found.diskPath)
+      .first->second;
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {

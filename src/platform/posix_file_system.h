@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,9 @@ class PosixFileSystem : public FileSystem {
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
+  bool readsConcurrently() const override { return true; }
+  std::unique_ptr<SourceFile> openConcurrently(const std::string& path, FoundFile* found) override;
+  std::string resolveFound(const FoundFile& found) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
   std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
   // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
@@ -35,8 +39,10 @@ class PosixFileSystem : public FileSystem {
   // its DOS name finds. Returns the last attempt's result; `failure` gets its errno.
   template <typename Attempt>
   int tryPathThenDosName(const std::string& path, int* failure, Attempt attempt);
+  std::optional<std::string> dosName(const std::string& path);
 
   std::unique_ptr<DirectoryReader> folders_;
+  std::mutex dosNamesLock_;  // the lookup keeps the folders it reads, for every thread
   DosNameLookup dosNames_;
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
   // and a link to it are one file with one path.

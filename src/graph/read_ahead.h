@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "graph/graph_builder.h"
+#include "graph/source_facts.h"
+#include "graph/string_table.h"
+#include "platform/file_system.h"
+
+namespace kaltor {
+
+// Program files read on worker threads ahead of the run. From the start programs on, the
+// workers follow every program file that what they read names, by the path the run looks
+// for first (the start's prefix, the name, `.PRG` when it has none), each path once, and keep
+// what each file says. The run takes what it needs by path: a file read ahead costs it no
+// system call. Every decision and every failure stays with the run: a path the workers found
+// nothing at, or failed to read, the run looks for and reads itself, as it would without them.
+class ReadAhead {
+ public:
+  struct Read {
+    FoundFile found;
+    SourceFacts facts;
+  };
+
+  // Starts `workers` threads (fewer if the system gives fewer) on the files of `starts`.
+  // The file system must read concurrently.
+  ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers);
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  // Stops the workers once the files they are reading are read.
+  ~ReadAhead();
+
+  // What was read for `path`, taken out: waits while a worker reads it, and reads it on this
+  // thread when no worker has begun it. None when the read-ahead has not reached the path,
+  // found nothing at it or failed to read it. Called from one thread.
+  std::optional<Read> take(std::string_view path);
+
+  // How many workers suit this machine: none on one processor.
+  static unsigned workersForThisMachine();
+
+ private:
+  enum class State { kWaiting, kReading, kRead, kTaken };
+  struct Part;
+  struct Job {
+    Part* part = nullptr;
+    StringTable::Id path = StringTable::kNone;  // in the part's paths
+    std::uint32_t prefix = 0;
+    std::atomic<State> state = State::kWaiting;
+    std::optional<Read> result;  // written by whoever moved the state to kReading
+  };
+  // The jobs by path, in parts with a lock each, so that threads adding paths seldom meet.
+  struct Part {
+    static constexpr std::size_t kChunk = 256;
+    std::mutex lock;
+    StringTable paths;
+    std::vector<std::unique_ptr<Job[]>> jobs;  // by id in paths, kChunk a block
+    Job& job(StringTable::Id id) { return jobs[id / kChunk][id % kChunk]; }
+    void release() {
+      jobs.clear();
+      jobs.shrink_to_fit();
+      paths = {};
+    }
+  };
+  static constexpr std::size_t kParts = 64;
+
+  void work();
+  // Reads the job's file and adds the paths it names.
+  void run(Job& job, std::vector<char>& buffer);
+  // Adds a job for `path` unless it has one.
+  void add(std::string_view path, std::uint32_t prefix);
+  Part& partOf(std::string_view path);
+
+  FileSystem& fileSystem_;
+  std::vector<std::string> prefixes_;  // set before the workers start
+  std::array<Part, kParts> parts_;
+  std::mutex queueLock_;
+  std::condition_variable jobWaiting_;
+  std::vector<Job*> waiting_;  // jobs not begun, the latest added last
+  bool stopping_ = false;      // under queueLock_
+  // Jobs added and not yet read. At none no job is added any more, and the parts are read
+  // without their locks.
+  std::atomic<std::size_t> unread_ = 0;
+  // The job the run waits for, if any; told when it is read.
+  std::atomic<Job*> awaited_ = nullptr;
+  std::mutex awaitLock_;
+  std::condition_variable jobRead_;
+  std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
+  std::vector<char> runBuffer_;              // for a job read on the run's thread
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace kaltor
