@@ -62,8 +62,8 @@ ApplicationFiles::FileIndex ApplicationFiles::program(std::string_view path) {
 
 ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
                                                    StringTable::Id diskPath) {
-  if (aheadRead_) {
-    facts_ = std::move(aheadRead_->facts);
+  if (aheadRead_ && aheadRead_->facts) {
+    facts_ = std::move(*aheadRead_->facts);
     aheadRead_.reset();
   } else if (const FsError error = readHere(diskPath); error != FsError::kNone) {
     failure_ = Failure{std::string(path), error};

@@ -15,6 +15,8 @@ namespace {
 
 // Past a few workers the system calls of one folder's files queue up in the kernel.
 constexpr unsigned kMostWorkers = 7;
+// A worker keeps the jobs it adds until it holds this many.
+constexpr std::size_t kShareAt = 32;
 
 }  // namespace
 
@@ -29,7 +31,7 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> start
     auto prefix = static_cast<std::uint32_t>(
         std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
     if (prefix == prefixes_.size()) prefixes_.push_back(start.prefix);
-    add(start.path, prefix);
+    if (Job* job = add(start.path, prefix)) shared_.push_back(job);
   }
   for (unsigned w = 0; w < workers; ++w) {
     try {
@@ -53,37 +55,50 @@ ReadAhead::Part& ReadAhead::partOf(std::string_view path) {
   return parts_[std::hash<std::string_view>{}(path) % kParts];
 }
 
-void ReadAhead::add(std::string_view path, std::uint32_t prefix) {
+ReadAhead::Job* ReadAhead::add(std::string_view path, std::uint32_t prefix) {
   Part& part = partOf(path);
-  Job* added = nullptr;
-  {
-    const std::lock_guard<std::mutex> hold(part.lock);
-    bool isNew = false;
-    const StringTable::Id id = part.paths.add(path, &isNew);
-    if (!isNew) return;
-    if (id % Part::kChunk == 0) part.jobs.push_back(std::make_unique<Job[]>(Part::kChunk));
-    added = &part.job(id);
-    added->part = &part;
-    added->path = id;
-    added->prefix = prefix;
-  }
+  const std::lock_guard<std::mutex> hold(part.lock);
+  bool isNew = false;
+  const StringTable::Id id = part.paths.add(path, &isNew);
+  if (!isNew) return nullptr;
+  if (id % Part::kChunk == 0) part.jobs.push_back(std::make_unique<Job[]>(Part::kChunk));
+  Job* added = &part.job(id);
+  added->part = &part;
+  added->path = id;
+  added->prefix = prefix;
   unread_.fetch_add(1);
-  {
-    const std::lock_guard<std::mutex> hold(queueLock_);
-    waiting_.push_back(added);
-  }
-  jobWaiting_.notify_one();
+  return added;
 }
 
-void ReadAhead::run(Job& job, std::vector<char>& buffer) {
-  std::vector<std::string> named;
-  FoundFile found;
+void ReadAhead::share(std::span<Job* const> jobs) {
+  if (jobs.empty()) return;
+  {
+    const std::lock_guard<std::mutex> hold(queueLock_);
+    shared_.insert(shared_.end(), jobs.begin(), jobs.end());
+  }
+  for (std::size_t i = 0; i < jobs.size() && i < workers_.size(); ++i) jobWaiting_.notify_one();
+}
+
+ReadAhead::Job* ReadAhead::firstOf(const FoundFile& found, Job& job) {
+  const std::pair<std::uint64_t, std::uint64_t> identity{found.device, found.file};
+  Part& part = parts_[IdentityHash{}(identity) % kParts];
+  const std::lock_guard<std::mutex> hold(part.lock);
+  return part.files.try_emplace(identity, &job).first->second;
+}
+
+void ReadAhead::run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added) {
   std::string path;
   {
     const std::lock_guard<std::mutex> hold(job.part->lock);
     path = job.part->paths.text(job.path);
   }
-  if (auto file = fileSystem_.openConcurrently(path, &found)) {
+  std::optional<FoundFile> found = fileSystem_.findConcurrently(path);
+  if (found) {
+    if (Job* first = firstOf(*found, job); first != &job) job.sameFile = first;
+  }
+  if (found && job.sameFile != nullptr) {
+    job.result = Read{std::move(*found), std::nullopt};  // read by the other job
+  } else if (auto file = found ? fileSystem_.openConcurrently(*found) : nullptr) {
     SourceFacts facts;
     const FsError error = readDbaseSource(*file, buffer, &facts);
     const FsError closed = file->close();
@@ -94,15 +109,15 @@ void ReadAhead::run(Job& job, std::vector<char>& buffer) {
           const ProgramName which =
               programNameOf(reference.kind, reference.dynamic, reference.name.empty());
           if (which == ProgramName::kNone) continue;
-          std::string& path = named.emplace_back(prefix);
+          path.assign(prefix);
           appendWithDefaultExtension(
               path, which == ProgramName::kName ? reference.name : reference.inFile, ".PRG");
+          if (Job* named = add(path, job.prefix)) added.push_back(named);
         }
       }
-      job.result = Read{std::move(found), std::move(facts)};
+      job.result = Read{std::move(*found), std::move(facts)};
     }
   }
-  for (const std::string& name : named) add(name, job.prefix);
   job.state.store(State::kRead);
   unread_.fetch_sub(1);
   if (awaited_.load() == &job) {
@@ -113,18 +128,25 @@ void ReadAhead::run(Job& job, std::vector<char>& buffer) {
 
 void ReadAhead::work() {
   std::vector<char> buffer(kReadBufferSize);
+  // The jobs this worker added, read by it in turn (the latest first, deep first as the run
+  // goes) unless they are many: then the oldest half is shared with the other workers.
+  std::vector<Job*> own;
   for (;;) {
-    Job* job = nullptr;
-    {
+    if (own.empty()) {
       std::unique_lock<std::mutex> hold(queueLock_);
-      jobWaiting_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
+      jobWaiting_.wait(hold, [this] { return stopping_ || !shared_.empty(); });
       if (stopping_) break;
-      // The latest named first: the run goes deep first as well.
-      job = waiting_.back();
-      waiting_.pop_back();
+      own.push_back(shared_.back());
+      shared_.pop_back();
     }
+    Job* job = own.back();
+    own.pop_back();
     State waiting = State::kWaiting;
-    if (job->state.compare_exchange_strong(waiting, State::kReading)) run(*job, buffer);
+    if (job->state.compare_exchange_strong(waiting, State::kReading)) run(*job, buffer, own);
+    if (own.size() >= kShareAt) {
+      share(std::span<Job* const>(own).first(own.size() / 2));
+      own.erase(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(own.size() / 2));
+    }
   }
   // What was read and not taken goes, spread over the workers.
   for (;;) {
@@ -150,15 +172,31 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
   if (job == nullptr) return std::nullopt;
   State waiting = State::kWaiting;
   if (job->state.compare_exchange_strong(waiting, State::kReading)) {
-    run(*job, runBuffer_);
-  } else if (job->state.load() == State::kReading) {
-    awaited_.store(job);
-    std::unique_lock<std::mutex> hold(awaitLock_);
-    jobRead_.wait(hold, [job] { return job->state.load() != State::kReading; });
-    awaited_.store(nullptr);
+    std::vector<Job*> added;
+    run(*job, runBuffer_, added);
+    share(added);
+  } else {
+    await(*job);
   }
   if (job->state.exchange(State::kTaken) == State::kTaken) return std::nullopt;
-  return std::exchange(job->result, std::nullopt);
+  std::optional<Read> read = std::exchange(job->result, std::nullopt);
+  if (read && job->sameFile != nullptr) {
+    // Found under another name: what that job read, unless it has been taken already.
+    Job& reader = *job->sameFile;
+    await(reader);
+    if (reader.state.exchange(State::kTaken) != State::kTaken && reader.result) {
+      read->facts = std::move(reader.result->facts);
+    }
+  }
+  return read;
+}
+
+void ReadAhead::await(Job& job) {
+  if (job.state.load() != State::kReading) return;
+  awaited_.store(&job);
+  std::unique_lock<std::mutex> hold(awaitLock_);
+  jobRead_.wait(hold, [&job] { return job.state.load() != State::kReading; });
+  awaited_.store(nullptr);
 }
 
 }  // namespace kaltor

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "graph/graph_builder.h"
@@ -30,7 +32,8 @@ class ReadAhead {
  public:
   struct Read {
     FoundFile found;
-    SourceFacts facts;
+    // None when the file was found and not read: a worker reading it by another name failed.
+    std::optional<SourceFacts> facts;
   };
 
   // Starts `workers` threads (fewer if the system gives fewer) on the files of `starts`.
@@ -51,6 +54,11 @@ class ReadAhead {
 
  private:
   enum class State { kWaiting, kReading, kRead, kTaken };
+  struct IdentityHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& identity) const {
+      return std::hash<std::uint64_t>{}(identity.first * 0x9E3779B97F4A7C15ull ^ identity.second);
+    }
+  };
   struct Part;
   struct Job {
     Part* part = nullptr;
@@ -58,6 +66,7 @@ class ReadAhead {
     std::uint32_t prefix = 0;
     std::atomic<State> state = State::kWaiting;
     std::optional<Read> result;  // written by whoever moved the state to kReading
+    Job* sameFile = nullptr;     // the job that reads the file this one found, by another name
   };
   // The jobs by path, in parts with a lock each, so that threads adding paths seldom meet.
   struct Part {
@@ -65,20 +74,30 @@ class ReadAhead {
     std::mutex lock;
     StringTable paths;
     std::vector<std::unique_ptr<Job[]>> jobs;  // by id in paths, kChunk a block
+    // The job that reads each file, by the file's identity (its own part): every file found
+    // under several names is read once.
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Job*, IdentityHash> files;
     Job& job(StringTable::Id id) { return jobs[id / kChunk][id % kChunk]; }
     void release() {
       jobs.clear();
       jobs.shrink_to_fit();
       paths = {};
+      files = {};
     }
   };
   static constexpr std::size_t kParts = 64;
 
   void work();
-  // Reads the job's file and adds the paths it names.
-  void run(Job& job, std::vector<char>& buffer);
-  // Adds a job for `path` unless it has one.
-  void add(std::string_view path, std::uint32_t prefix);
+  // Reads the job's file and adds jobs for the paths it names (to `added`).
+  void run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added);
+  // Waits while another thread reads the job's file.
+  void await(Job& job);
+  // A new job for `path`; null when it has one.
+  Job* add(std::string_view path, std::uint32_t prefix);
+  // Hands jobs to every worker.
+  void share(std::span<Job* const> jobs);
+  // The job that reads the file found, `job` when it is the first to find it.
+  Job* firstOf(const FoundFile& found, Job& job);
   Part& partOf(std::string_view path);
 
   FileSystem& fileSystem_;
@@ -86,8 +105,8 @@ class ReadAhead {
   std::array<Part, kParts> parts_;
   std::mutex queueLock_;
   std::condition_variable jobWaiting_;
-  std::vector<Job*> waiting_;  // jobs not begun, the latest added last
-  bool stopping_ = false;      // under queueLock_
+  std::vector<Job*> shared_;  // jobs for any worker, the latest added last
+  bool stopping_ = false;     // under queueLock_
   // Jobs added and not yet read. At none no job is added any more, and the parts are read
   // without their locks.
   std::atomic<std::size_t> unread_ = 0;

@@ -47,7 +47,7 @@ struct FolderEntry {
   std::uint64_t file = 0;
 };
 
-// Where a concurrent open found a file: the path on disk as resolve() spells it before it
+// Where findConcurrently() found a file: the path on disk as resolve() spells it before it
 // picks one path per file, and the file's identity.
 struct FoundFile {
   std::string diskPath;
@@ -77,18 +77,24 @@ class FileSystem {
   virtual std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) {
     return openForReading(diskPath, error);
   }
-  // Whether openConcurrently() can be used: a file system that can't says no and is read
-  // from one thread only.
+  // Whether findConcurrently() and openConcurrently() can be used: a file system that can't
+  // says no and is read from one thread only.
   virtual bool readsConcurrently() const { return false; }
-  // Opens the file that openForReading(path) would open, telling where it was found; null
-  // when openForReading would fail (why is not told). Safe to call from several threads at
-  // once, alongside every other call; changes nothing that resolve() or probe() answer.
-  virtual std::unique_ptr<SourceFile> openConcurrently(const std::string& path, FoundFile* found) {
+  // The regular file (or link to one) that openForReading(path) would open, found as
+  // resolve() finds it, before it picks one path per file; none when there is none. Safe to
+  // call from several threads at once, alongside every other call; changes nothing that
+  // resolve() or probe() answer.
+  virtual std::optional<FoundFile> findConcurrently(const std::string& path) {
     (void)path;
+    return std::nullopt;
+  }
+  // Opens a file findConcurrently() found, as openResolved() would; null when that fails (why
+  // is not told). Safe to call as findConcurrently() is.
+  virtual std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) {
     (void)found;
     return nullptr;
   }
-  // What resolve() returns for a path that openConcurrently() found at `found`, without
+  // What resolve() returns for a path that findConcurrently() found at `found`, without
   // asking the system again.
   virtual std::string resolveFound(const FoundFile& found) { return found.diskPath; }
   // Removes any entry called `name` in the current directory, then creates a new empty file of

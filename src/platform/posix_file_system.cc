@@ -151,8 +151,8 @@ int probeRegularFile(const char* path, bool* missing) {
 namespace {
 
 // Opens what a stat has just found to be a regular file. The entry may have been replaced
-// since the stat: the fstat tells, before a byte is read. `opened`, when given, gets it.
-int openFoundRegularFile(const char* path, off_t* size, struct stat* opened = nullptr) {
+// since the stat: the fstat tells, before a byte is read.
+int openFoundRegularFile(const char* path, off_t* size) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
@@ -166,7 +166,6 @@ int openFoundRegularFile(const char* path, off_t* size, struct stat* opened = nu
     return -1;
   }
   if (size != nullptr) *size = info.st_size;
-  if (opened != nullptr) *opened = info;
   return fd;
 }
 
@@ -269,28 +268,31 @@ std::optional<std::string> PosixFileSystem::dosName(const std::string& path) {
   return dosNames_.resolve(path);
 }
 
-// Found as resolve() finds it, opened as openResolved() opens it; touches nothing of this
-// object but the DOS-name lookup, under its lock.
-std::unique_ptr<SourceFile> PosixFileSystem::openConcurrently(const std::string& path,
-                                                              FoundFile* found) {
-  if (path.find('\0') != std::string::npos) return nullptr;
+// Found as resolve() finds it; touches nothing of this object but the DOS-name lookup,
+// under its lock.
+std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  FoundFile found;
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return nullptr;
-    found->diskPath = withoutEmptyParts(path);
+    found.diskPath = withoutEmptyParts(path);
   } else {
-    if (errno != ENOENT) return nullptr;
+    if (errno != ENOENT) return std::nullopt;
     auto onDisk = dosName(path);
-    // Devices, FIFOs and sockets are turned away before they are opened at all.
-    if (!onDisk || ::stat(onDisk->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    found->diskPath = std::move(*onDisk);
+    if (!onDisk || ::stat(onDisk->c_str(), &info) != 0) return std::nullopt;
+    found.diskPath = std::move(*onDisk);
   }
+  // Devices, FIFOs and sockets are turned away before they are opened at all.
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  found.device = static_cast<std::uint64_t>(info.st_dev);
+  found.file = static_cast<std::uint64_t>(info.st_ino);
+  return found;
+}
+
+std::unique_ptr<SourceFile> PosixFileSystem::openConcurrently(const FoundFile& found) {
   off_t size = 0;
-  struct stat opened;
-  const int fd = openFoundRegularFile(found->diskPath.c_str(), &size, &opened);
+  const int fd = openFoundRegularFile(found.diskPath.c_str(), &size);
   if (fd < 0) return nullptr;
-  found->device = static_cast<std::uint64_t>(opened.st_dev);
-  found->file = static_cast<std::uint64_t>(opened.st_ino);
   return std::make_unique<PosixSourceFile>(fd, size);
 }
 

@@ -27,7 +27,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   bool readsConcurrently() const override { return true; }
-  std::unique_ptr<SourceFile> openConcurrently(const std::string& path, FoundFile* found) override;
+  std::optional<FoundFile> findConcurrently(const std::string& path) override;
+  std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;
   std::string resolveFound(const FoundFile& found) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
   std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
