@@ -107,12 +107,14 @@ class PosixReportFile : public ReportFile {
   std::size_t written_ = 0;
 };
 
-// `path` without empty and "." parts, as the DOS-name lookup spells what it finds.
-std::string withoutEmptyParts(const std::string& path) {
+// `path` without empty and "." parts, as the DOS-name lookup spells what it finds: `path`
+// itself when it has none, else made in `out`.
+std::string_view withoutEmptyParts(const std::string& path, std::string* out) {
   if (path.find("//") == std::string::npos && path.find("./") == std::string::npos) {
     return path;
   }
-  std::string out = path.front() == '/' ? "/" : "";
+  out->clear();
+  if (path.front() == '/') out->push_back('/');
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
@@ -120,10 +122,10 @@ std::string withoutEmptyParts(const std::string& path) {
     const std::string_view part(path.data() + start, end - start);
     start = end + 1;
     if (part.empty() || part == ".") continue;
-    if (!out.empty() && out.back() != '/') out += '/';
-    out.append(part);
+    if (!out->empty() && out->back() != '/') *out += '/';
+    out->append(part);
   }
-  return out;
+  return *out;
 }
 
 // A stat of `path` that finds a regular file; else -1 with errno (ENOENT for anything else).
@@ -228,23 +230,30 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   lastResolved_.clear();
   if (path.find('\0') != std::string::npos) return std::nullopt;
   struct stat info;
-  std::optional<std::string> found;
+  std::optional<std::string> dosName;
+  std::string_view found;
   if (::stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) return std::nullopt;
-    found = withoutEmptyParts(path);
+    found = withoutEmptyParts(path, &tidied_);
   } else {
     // As for an open: only a path that names nothing as written is looked for by its DOS name.
     if (errno != ENOENT) return std::nullopt;
-    found = dosNames_.resolve(path);
-    if (!found || ::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    dosName = dosNames_.resolve(path);
+    if (!dosName || ::stat(dosName->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       return std::nullopt;
     }
+    found = *dosName;
   }
-  const std::string& onDisk =
-      pathsByIdentity_.try_emplace({info.st_dev, info.st_ino}, *found).first->second;
+  const auto next = static_cast<std::uint32_t>(identityStarts_.size() - 1);
+  const std::uint32_t index = pathByIdentity_.add(info.st_dev, info.st_ino, next);
+  if (index == next) {
+    identityPaths_.append(found);
+    identityStarts_.push_back(identityPaths_.size());
+  }
+  const std::string_view onDisk = identityPath(index);
   // Only the path just found a regular file by this stat may be opened without another.
-  if (onDisk == *found) lastResolved_ = onDisk;
-  return onDisk;
+  if (onDisk == found) lastResolved_.assign(onDisk);
+  return std::string(onDisk);
 }
 
 // The stat of the resolve just made found a regular file there: the open goes straight to
