@@ -36,7 +36,9 @@ StringTable::Id ApplicationFiles::onDisk(std::string_view path) {
   if (const StringTable::Id known = state(id).onDisk; known != PathState::kUnknown) return known;
   lookFor_.assign(path);
   const auto found = fileSystem_.resolve(lookFor_);
-  const StringTable::Id disk = found ? paths_.add(*found) : StringTable::kNone;
+  // Mostly a file is found by the path as looked for, which is in the table already.
+  StringTable::Id disk = StringTable::kNone;
+  if (found) disk = *found == path ? id : paths_.add(*found);
   state(id).onDisk = disk;
   return disk;
 }
@@ -87,6 +89,16 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
   const auto index = static_cast<FileIndex>(files_.size());
   files_.push_back(File{static_cast<std::uint32_t>(units_.size()),
                         static_cast<std::uint32_t>(facts.units.size()), diskPath});
+  // The table is asked for every name's slot first: most names are in it already, and the
+  // lookups then wait for memory together instead of one after the other.
+  nameHashes_.clear();
+  for (const Unit& unit : facts.units) {
+    for (const Reference& reference : unit.references) {
+      nameHashes_.push_back(StringTable::hashOf(reference.name));
+      names_.prefetch(nameHashes_.back());
+    }
+  }
+  std::size_t nextHash = 0;
   for (std::size_t u = 0; u < facts.units.size(); ++u) {
     const Unit& unit = facts.units[u];
     const NameId name = nameId(unit.name);
@@ -96,7 +108,8 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
                               static_cast<std::uint32_t>(unit.references.size())});
     unitNodes_.push_back(kNoNode);
     for (const Reference& reference : unit.references) {
-      const NameId name = nameId(reference.name);
+      const std::uint64_t hash = nameHashes_[nextHash++];
+      const NameId name = reference.name.empty() ? emptyName_ : names_.add(reference.name, hash);
       references_.push_back(FileReference{
           reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
           false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile)});

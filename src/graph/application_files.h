@@ -82,6 +82,8 @@ class ApplicationFiles {
   // The names of every reference and unit, as spelled, and in upper case. A view of one
   // lasts until the next file is read.
   std::string_view name(NameId id) const { return names_.text(id); }
+  // Whether the name is empty, told without reading it.
+  bool emptyName(NameId id) const { return id == emptyName_; }
 
   // The node of the form, label or format file `path` names (never read); kNoNode when
   // there is none.
@@ -145,6 +147,7 @@ class ApplicationFiles {
   std::string scratch_;  // a path or a name being made
   std::string lookFor_;  // a path being resolved, as the file system takes it
   SourceFacts facts_;    // what the file being read says, before it is kept compact
+  std::vector<std::uint64_t> nameHashes_;  // of the names of the file being kept
   std::vector<char> buffer_;
   std::optional<Failure> failure_;
 };

@@ -256,7 +256,7 @@ Target Builder::resolveCallIn(const Frame& frame, const FileReference& reference
 std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& reference,
                                     Target* target) {
   Context context = contextList_[frame.context];
-  if (files_.name(reference.name).empty() && !reference.dynamic) {
+  if (files_.emptyName(reference.name) && !reference.dynamic) {
     context.procedureFiles.clear();
     return intern(std::move(context));
   }
@@ -299,7 +299,7 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
       if (reference.dynamic) {
         const std::string_view name = files_.name(reference.name);
         const std::string_view expression =
-            name.find('&') != std::string_view::npos || files_.name(reference.inFile).empty()
+            name.find('&') != std::string_view::npos || files_.emptyName(reference.inFile)
                 ? name
                 : files_.name(reference.inFile);
         addStep(frame, reference, dynamic(NodeKind::kProgram, expression), kind, kNoVisit);

@@ -87,7 +87,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
         switch (reference.kind) {
           case ReferenceKind::kCall:
           case ReferenceKind::kSetProcedure:
-            if (!files.name(reference.name).empty()) {
+            if (!files.emptyName(reference.name)) {
               target = prefixes[prefix].find(reference.name);
             }
             break;

@@ -8,6 +8,13 @@ std::uint64_t StringTable::hashOf(std::string_view text) {
   return std::hash<std::string_view>{}(text);
 }
 
+bool StringTable::holds(const Slot& slot, std::uint32_t tag, std::string_view text) const {
+  if (slot.hash != tag) return false;
+  if (slot.start == kFar) return this->text(slot.id) == text;
+  return slot.length == text.size() &&
+         std::string_view(bytes_.data() + slot.start, slot.length) == text;
+}
+
 StringTable::Id StringTable::find(std::string_view text) const {
   if (slots_.empty()) return kNone;
   const std::uint64_t hash = hashOf(text);
@@ -15,26 +22,28 @@ StringTable::Id StringTable::find(std::string_view text) const {
   for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
     const Slot& slot = slots_[at];
     if (slot.id == kNone) return kNone;
-    if (slot.hash == tag && this->text(slot.id) == text) return slot.id;
+    if (holds(slot, tag, text)) return slot.id;
   }
 }
 
-StringTable::Id StringTable::add(std::string_view text, bool* added) {
+StringTable::Id StringTable::add(std::string_view text, std::uint64_t hash, bool* added) {
   if (added != nullptr) *added = false;
   if ((size() + 1) * 4 > slots_.size() * 3) grow();
-  const std::uint64_t hash = hashOf(text);
   const auto tag = static_cast<std::uint32_t>(hash >> 32);
   std::size_t at = hash & mask();
   for (;; at = (at + 1) & mask()) {
     const Slot& slot = slots_[at];
     if (slot.id == kNone) break;
-    if (slot.hash == tag && this->text(slot.id) == text) return slot.id;
+    if (holds(slot, tag, text)) return slot.id;
   }
   const auto id = static_cast<Id>(size());
+  const std::size_t start = bytes_.size();
   bytes_.append(text);
   starts_.push_back(bytes_.size());
   hashes_.push_back(static_cast<std::uint32_t>(hash));
-  slots_[at] = Slot{id, tag};
+  const bool near = bytes_.size() <= kFar - 1;
+  slots_[at] = Slot{id, tag, near ? static_cast<std::uint32_t>(start) : kFar,
+                    near ? static_cast<std::uint32_t>(text.size()) : 0};
   if (added != nullptr) *added = true;
   return id;
 }
