@@ -36,19 +36,22 @@ class StringTable {
   std::size_t size() const { return starts_.size() - 1; }
 
  private:
-  // Where the string is in bytes_ is kept in its slot too, so that a lookup that finds it
-  // reads the slot and the bytes, not starts_ as well. A string that starts or ends past the
-  // first 4 GiB has kFar there and is found through starts_.
+  // A slot keeps enough of its string to tell it from another without reading the table of
+  // starts: a string of up to eight bytes is in the slot itself, a longer one's start in
+  // bytes_ is, so a lookup that finds a short name reads one slot and nothing else.
   struct Slot {
     Id id = kNone;
-    std::uint32_t hash = 0;  // part of the hash, so most strings that differ aren't compared
-    std::uint32_t start = 0;
-    std::uint32_t length = 0;
+    std::uint16_t tag = 0;     // part of the hash, so most strings that differ aren't compared
+    std::uint16_t length = 0;  // kLong for a string of that length or more
+    std::uint64_t word = 0;    // the bytes of a short string (zeros after them), else its start
   };
-  static constexpr std::uint32_t kFar = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::size_t kShort = sizeof(std::uint64_t);
+  static constexpr std::uint16_t kLong = std::numeric_limits<std::uint16_t>::max();
 
+  static std::uint64_t packed(std::string_view text);
+  static std::uint16_t tagOf(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
   std::size_t mask() const { return slots_.size() - 1; }
-  bool holds(const Slot& slot, std::uint32_t tag, std::string_view text) const;
+  bool holds(const Slot& slot, std::uint16_t tag, std::string_view text) const;
   void grow();
 
   std::string bytes_;                   // every string, one after the other
