@@ -141,9 +141,10 @@ std::uint32_t ApplicationFiles::referenceCount(FileIndex file) const {
 }
 
 NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling) {
-  const File& file = files_[index];
-  if (unitNodes_[file.firstUnit] != kNoNode) return unitNodes_[file.firstUnit];
+  File& file = files_[index];
+  if (file.programNode != kNoNode) return file.programNode;
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
+  file.programNode = programId;
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];

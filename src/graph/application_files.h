@@ -56,9 +56,13 @@ class ApplicationFiles {
   NodeId unitNode(FileIndex file, std::size_t unit) const {
     return unitNodes_[files_[file].firstUnit + unit];
   }
-  NodeId programNode(FileIndex file) const { return unitNode(file, 0); }
+  NodeId programNode(FileIndex file) const { return files_[file].programNode; }
   // Whether the file's nodes are in the graph.
   bool hasNodes(FileIndex file) const { return programNode(file) != kNoNode; }
+  // The unit's place among the units of every file read, in reading order.
+  std::size_t unitIndex(FileIndex file, std::size_t unit) const {
+    return files_[file].firstUnit + unit;
+  }
   std::size_t fileCount() const { return files_.size(); }
   std::size_t unitCount(FileIndex file) const { return files_[file].units; }
   // The unit's references, in source order.
@@ -106,6 +110,7 @@ class ApplicationFiles {
     std::uint32_t firstUnit = 0;  // into units_ and unitNodes_
     std::uint32_t units = 0;
     StringTable::Id diskPath = StringTable::kNone;  // in paths_
+    NodeId programNode = kNoNode;                   // of its main body, once reached
   };
   struct FileUnit {
     NameId name = StringTable::kNone;

@@ -136,9 +136,10 @@ std::uint32_t Builder::intern(Context context) {
 VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
                           std::uint32_t context) {
   // A unit whose calls resolve the same under any procedure files is one visit.
-  const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
-                                       ? context
-                                       : emptyContext(contextList_[context].prefix);
+  const std::uint32_t keyContext =
+      sensitivity_.dependsOnProcedureFiles(files_.unitIndex(file, unit))
+          ? context
+          : emptyContext(contextList_[context].prefix);
   const auto id = static_cast<VisitId>(graph_.visits.size());
   if (keyContext == 0) {
     // The first start's context with no procedure files, which most visits have: by node.

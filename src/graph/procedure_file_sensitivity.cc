@@ -51,11 +51,6 @@ class ProgramFiles {
 
 }  // namespace
 
-bool ProcedureFileSensitivity::dependsOnProcedureFiles(FileIndex file, std::size_t unit) const {
-  if (all_ || file >= firstUnit_.size()) return true;
-  return depends_[firstUnit_[file] + unit];
-}
-
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
   // Every file reachable under any procedure files: a DO name reads name.PRG too.
@@ -119,12 +114,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
     }
   }
 
-  firstUnit_.assign(files.fileCount(), 0);
-  std::size_t total = 0;
-  for (FileIndex f = 0; f < files.fileCount(); ++f) {
-    firstUnit_[f] = total;
-    total += files.unitCount(f);
-  }
+  const std::size_t total = files.unitTotal();
   depends_.assign(total, false);
   // (callee, caller): a unit and a unit that passes its answer on, gathered and then ordered
   // by callee so each unit's callers are one run.
@@ -133,7 +123,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   named_.resize(files.referenceTotal(), kNoFile);
   for (FileIndex f = 0; f < files.fileCount(); ++f) {
     for (std::size_t u = 0; u < files.unitCount(f); ++u) {
-      const std::size_t id = firstUnit_[f] + u;
+      const std::size_t id = files.unitIndex(f, u);
       const auto caller = static_cast<std::uint32_t>(id);
       bool direct = false;
       const std::uint32_t unitFirst = files.firstReference(f) + files.referenceBase(f, u);
@@ -153,7 +143,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
         if (reference.kind == ReferenceKind::kCall) {
           if (!reference.namesFileOnly) {
             if (const auto own = files.procedure(f, reference.folded)) {
-              calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[f] + *own), caller);
+              calls.emplace_back(static_cast<std::uint32_t>(files.unitIndex(f, *own)), caller);
               continue;
             }
             if (procedureNames.find(reference.folded) != decltype(procedureNames)::kNone) {
@@ -170,7 +160,8 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
           targetUnit = *inUnit;
         }
         if (target != kNoFile) {
-          calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[target] + targetUnit), caller);
+          calls.emplace_back(static_cast<std::uint32_t>(files.unitIndex(target, targetUnit)),
+                             caller);
         }
       }
       if (direct) {
