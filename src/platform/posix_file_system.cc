@@ -110,9 +110,12 @@ class PosixReportFile : public ReportFile {
 // `path` without empty and "." parts, as the DOS-name lookup spells what it finds: `path`
 // itself when it has none, else made in `out`.
 std::string_view withoutEmptyParts(const std::string& path, std::string* out) {
-  if (path.find("//") == std::string::npos && path.find("./") == std::string::npos) {
-    return path;
+  // Most paths have no `//` and no `./`: told in one pass over the bytes.
+  bool tidy = true;
+  for (std::size_t i = 1; i < path.size() && tidy; ++i) {
+    tidy = path[i] != '/' || (path[i - 1] != '/' && path[i - 1] != '.');
   }
+  if (tidy) return path;
   out->clear();
   if (path.front() == '/') out->push_back('/');
   std::size_t start = 0;
