@@ -33,6 +33,11 @@ class ProgramFiles {
     return file;
   }
 
+  // Asks the memory for what is known of `name`, before several names are looked for.
+  void prefetch(ApplicationFiles::NameId name) const {
+    if (name < found_.size()) __builtin_prefetch(&found_[name]);
+  }
+
   // Whether `file` is reached under this prefix for the first time.
   bool reach(FileIndex file) {
     if (reached_.size() <= file) reached_.resize(file + 1, false);
@@ -75,6 +80,12 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
     const std::uint32_t first = files.firstReference(file);
     const std::uint32_t count = files.referenceCount(file);
     if (named_.size() < first + count) named_.resize(first + count, kNoFile);
+    // The names' entries are asked for together: most were looked for before.
+    for (std::uint32_t r = first; r < first + count; ++r) {
+      const FileReference& reference = files.reference(r);
+      prefixes[prefix].prefetch(reference.kind == ReferenceKind::kCallIn ? reference.inFile
+                                                                         : reference.name);
+    }
     for (std::uint32_t r = first; r < first + count; ++r) {
       const FileReference reference = files.reference(r);
       FileIndex target = kNoFile;
