@@ -78,6 +78,11 @@ class DosNamesTest : public ::testing::Test {
     }
     folder_.addFile("Many/abcde.prg", "abcde");
     folder_.addFile("Many/abcdefg.prg", "abcdefg");
+    // Names alike in their first eight bytes, and names shorter than that.
+    for (const char* name : {"LongName1.prg", "LONGNAME1.PRG", "longname2.prg", "LONGNAME10.PRG",
+                             "aB.x", "AB.X", "ab", "AB", "A", "\xe9", "\xc9"}) {
+      folder_.addFile(std::string("Keys/") + name, name);
+    }
   }
 
   testing::TempFolder folder_;
@@ -113,6 +118,17 @@ TEST_F(DosNamesTest, OpensByTheNameAsWrittenThenByItsDosName) {
       {"MANY\\abcdef.prg", "abcdef"},
       {"MANY\\ABCDEF.PRG", "ABCDEF"},
       {"MANY\\aBcDeF.PRG", "ABCDEF"},
+      {"KEYS\\longname1.prg", "LONGNAME1.PRG"},
+      {"KEYS\\LongName1.prg", "LongName1.prg"},
+      {"KEYS\\LONGNAME2.PRG", "longname2.prg"},
+      {"KEYS\\longname10.prg", "LONGNAME10.PRG"},
+      {"KEYS\\ab.x", "AB.X"},
+      {"KEYS\\aB.x", "aB.x"},
+      {"KEYS\\aB", "AB"},
+      {"KEYS\\ab", "ab"},
+      {"KEYS\\a", "A"},
+      {"KEYS\\\xe9", "\xe9"},
+      {"KEYS\\\xc9", "\xc9"},
       // A backslash or a colon in a real name is found as written; the colon is plain text.
       {"A\\B.PRG", "backslash in the name"},
       {"a\\B.PRG", "a/b"},

@@ -40,7 +40,9 @@ StringTable::Id ApplicationFiles::onDisk(std::string_view path) {
     lookFor_.assign(path);
     found = fileSystem_.resolve(lookFor_);
   }
-  const StringTable::Id disk = found ? paths_.add(*found) : StringTable::kNone;
+  // Mostly a file is found by the path as looked for, which is in the table already.
+  StringTable::Id disk = StringTable::kNone;
+  if (found) disk = *found == path ? id : paths_.add(*found);
   state(id).onDisk = disk;
   return disk;
 }
@@ -94,6 +96,16 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
   const auto index = static_cast<FileIndex>(files_.size());
   files_.push_back(File{static_cast<std::uint32_t>(units_.size()),
                         static_cast<std::uint32_t>(facts.units.size()), diskPath});
+  // The table is asked for every name's slot first: most names are in it already, and the
+  // lookups then wait for memory together instead of one after the other.
+  nameHashes_.clear();
+  for (const Unit& unit : facts.units) {
+    for (const Reference& reference : unit.references) {
+      nameHashes_.push_back(StringTable::hashOf(reference.name));
+      names_.prefetch(nameHashes_.back());
+    }
+  }
+  std::size_t nextHash = 0;
   for (std::size_t u = 0; u < facts.units.size(); ++u) {
     const Unit& unit = facts.units[u];
     const NameId name = nameId(unit.name);
@@ -103,7 +115,8 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
                               static_cast<std::uint32_t>(unit.references.size())});
     unitNodes_.push_back(kNoNode);
     for (const Reference& reference : unit.references) {
-      const NameId name = nameId(reference.name);
+      const std::uint64_t hash = nameHashes_[nextHash++];
+      const NameId name = reference.name.empty() ? emptyName_ : names_.add(reference.name, hash);
       references_.push_back(FileReference{
           reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
           false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile)});
@@ -135,9 +148,10 @@ std::uint32_t ApplicationFiles::referenceCount(FileIndex file) const {
 }
 
 NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling) {
-  const File& file = files_[index];
-  if (unitNodes_[file.firstUnit] != kNoNode) return unitNodes_[file.firstUnit];
+  File& file = files_[index];
+  if (file.programNode != kNoNode) return file.programNode;
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
+  file.programNode = programId;
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];

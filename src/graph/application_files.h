@@ -57,9 +57,13 @@ class ApplicationFiles {
   NodeId unitNode(FileIndex file, std::size_t unit) const {
     return unitNodes_[files_[file].firstUnit + unit];
   }
-  NodeId programNode(FileIndex file) const { return unitNode(file, 0); }
+  NodeId programNode(FileIndex file) const { return files_[file].programNode; }
   // Whether the file's nodes are in the graph.
   bool hasNodes(FileIndex file) const { return programNode(file) != kNoNode; }
+  // The unit's place among the units of every file read, in reading order.
+  std::size_t unitIndex(FileIndex file, std::size_t unit) const {
+    return files_[file].firstUnit + unit;
+  }
   std::size_t fileCount() const { return files_.size(); }
   std::size_t unitCount(FileIndex file) const { return files_[file].units; }
   // The unit's references, in source order.
@@ -83,8 +87,8 @@ class ApplicationFiles {
   // The names of every reference and unit, as spelled, and in upper case. A view of one
   // lasts until the next file is read.
   std::string_view name(NameId id) const { return names_.text(id); }
-  // The id of the empty name.
-  NameId noName() const { return emptyName_; }
+  // Whether the name is empty, told without reading it.
+  bool emptyName(NameId id) const { return id == emptyName_; }
 
   // The node of the form, label or format file `path` names (never read); kNoNode when
   // there is none.
@@ -110,6 +114,7 @@ class ApplicationFiles {
     std::uint32_t firstUnit = 0;  // into units_ and unitNodes_
     std::uint32_t units = 0;
     StringTable::Id diskPath = StringTable::kNone;  // in paths_
+    NodeId programNode = kNoNode;                   // of its main body, once reached
   };
   struct FileUnit {
     NameId name = StringTable::kNone;
@@ -153,6 +158,7 @@ class ApplicationFiles {
   std::string scratch_;  // a path or a name being made
   std::string lookFor_;  // a path being resolved, as the file system takes it
   SourceFacts facts_;    // what the file being read says, before it is kept compact
+  std::vector<std::uint64_t> nameHashes_;  // of the names of the file being kept
   std::vector<char> buffer_;
   ReadAhead* ahead_ = nullptr;
   std::optional<ReadAhead::Read> aheadRead_;  // what ahead_ read for the path being looked for

@@ -140,9 +140,10 @@ std::uint32_t Builder::intern(Context context) {
 VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
                           std::uint32_t context) {
   // A unit whose calls resolve the same under any procedure files is one visit.
-  const std::uint32_t keyContext = sensitivity_.dependsOnProcedureFiles(file, unit)
-                                       ? context
-                                       : emptyContext(contextList_[context].prefix);
+  const std::uint32_t keyContext =
+      sensitivity_.dependsOnProcedureFiles(files_.unitIndex(file, unit))
+          ? context
+          : emptyContext(contextList_[context].prefix);
   const auto id = static_cast<VisitId>(graph_.visits.size());
   if (keyContext == 0) {
     // The first start's context with no procedure files, which most visits have: by node.
@@ -260,7 +261,7 @@ Target Builder::resolveCallIn(const Frame& frame, const FileReference& reference
 std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& reference,
                                     Target* target) {
   Context context = contextList_[frame.context];
-  if (files_.name(reference.name).empty() && !reference.dynamic) {
+  if (files_.emptyName(reference.name) && !reference.dynamic) {
     context.procedureFiles.clear();
     return intern(std::move(context));
   }
@@ -303,7 +304,7 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
       if (reference.dynamic) {
         const std::string_view name = files_.name(reference.name);
         const std::string_view expression =
-            name.find('&') != std::string_view::npos || files_.name(reference.inFile).empty()
+            name.find('&') != std::string_view::npos || files_.emptyName(reference.inFile)
                 ? name
                 : files_.name(reference.inFile);
         addStep(frame, reference, dynamic(NodeKind::kProgram, expression), kind, kNoVisit);

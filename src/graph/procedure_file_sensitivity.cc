@@ -34,6 +34,11 @@ class ProgramFiles {
     return file;
   }
 
+  // Asks the memory for what is known of `name`, before several names are looked for.
+  void prefetch(ApplicationFiles::NameId name) const {
+    if (name < found_.size()) __builtin_prefetch(&found_[name]);
+  }
+
   // Whether `file` is reached under this prefix for the first time.
   bool reach(FileIndex file) {
     if (reached_.size() <= file) reached_.resize(file + 1, false);
@@ -51,11 +56,6 @@ class ProgramFiles {
 };
 
 }  // namespace
-
-bool ProcedureFileSensitivity::dependsOnProcedureFiles(FileIndex file, std::size_t unit) const {
-  if (all_ || file >= firstUnit_.size()) return true;
-  return depends_[firstUnit_[file] + unit];
-}
 
 bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
                                        std::span<const StartProgram> starts) {
@@ -81,10 +81,16 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
     const std::uint32_t first = files.firstReference(file);
     const std::uint32_t count = files.referenceCount(file);
     if (named_.size() < first + count) named_.resize(first + count, kNoFile);
+    // The names' entries are asked for together: most were looked for before.
+    for (std::uint32_t r = first; r < first + count; ++r) {
+      const FileReference& reference = files.reference(r);
+      prefixes[prefix].prefetch(reference.kind == ReferenceKind::kCallIn ? reference.inFile
+                                                                         : reference.name);
+    }
     for (std::uint32_t r = first; r < first + count; ++r) {
       const FileReference reference = files.reference(r);
       FileIndex target = kNoFile;
-      switch (programNameOf(reference.kind, reference.dynamic, reference.name == files.noName())) {
+      switch (programNameOf(reference.kind, reference.dynamic, files.emptyName(reference.name))) {
         case ProgramName::kName:
           target = prefixes[prefix].find(reference.name);
           break;
@@ -115,12 +121,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
     }
   }
 
-  firstUnit_.assign(files.fileCount(), 0);
-  std::size_t total = 0;
-  for (FileIndex f = 0; f < files.fileCount(); ++f) {
-    firstUnit_[f] = total;
-    total += files.unitCount(f);
-  }
+  const std::size_t total = files.unitTotal();
   depends_.assign(total, false);
   // (callee, caller): a unit and a unit that passes its answer on, gathered and then ordered
   // by callee so each unit's callers are one run.
@@ -129,7 +130,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   named_.resize(files.referenceTotal(), kNoFile);
   for (FileIndex f = 0; f < files.fileCount(); ++f) {
     for (std::size_t u = 0; u < files.unitCount(f); ++u) {
-      const std::size_t id = firstUnit_[f] + u;
+      const std::size_t id = files.unitIndex(f, u);
       const auto caller = static_cast<std::uint32_t>(id);
       bool direct = false;
       const std::uint32_t unitFirst = files.firstReference(f) + files.referenceBase(f, u);
@@ -149,7 +150,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
         if (reference.kind == ReferenceKind::kCall) {
           if (!reference.namesFileOnly) {
             if (const auto own = files.procedure(f, reference.folded)) {
-              calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[f] + *own), caller);
+              calls.emplace_back(static_cast<std::uint32_t>(files.unitIndex(f, *own)), caller);
               continue;
             }
             if (procedureNames.find(reference.folded) != decltype(procedureNames)::kNone) {
@@ -166,7 +167,8 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
           targetUnit = *inUnit;
         }
         if (target != kNoFile) {
-          calls.emplace_back(static_cast<std::uint32_t>(firstUnit_[target] + targetUnit), caller);
+          calls.emplace_back(static_cast<std::uint32_t>(files.unitIndex(target, targetUnit)),
+                             caller);
         }
       }
       if (direct) {

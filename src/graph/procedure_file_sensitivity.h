@@ -22,7 +22,10 @@ class ProcedureFileSensitivity {
   // failed (the files tell which) or a start names no file.
   bool analyse(ApplicationFiles& files, std::span<const StartProgram> starts);
 
-  bool dependsOnProcedureFiles(ApplicationFiles::FileIndex file, std::size_t unit) const;
+  // `unitIndex` as ApplicationFiles::unitIndex counts.
+  bool dependsOnProcedureFiles(std::size_t unitIndex) const {
+    return all_ || unitIndex >= depends_.size() || depends_[unitIndex];
+  }
   // The program file that reference `index` (over every file read, as
   // ApplicationFiles::reference counts) names, as found while reading (kNoFile: none);
   // unknown with several prefixes.
@@ -32,8 +35,7 @@ class ProcedureFileSensitivity {
   }
 
  private:
-  std::vector<std::size_t> firstUnit_;  // per file: the index of its main body below
-  std::vector<bool> depends_;           // per unit of every file read
+  std::vector<bool> depends_;  // per unit of every file read
   // Per reference of every file read (ApplicationFiles::firstReference), what it names.
   std::vector<ApplicationFiles::FileIndex> named_;
   bool all_ = true;  // before the analysis, and for several prefixes

@@ -3,20 +3,30 @@
 namespace kaltor {
 
 namespace {
-constexpr std::string_view kSeparators = "/\\";
+
+// Plain loops: find_first_of and find_last_of look each byte up in the set with a call.
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
 }
 
+}  // namespace
+
 std::string_view folderPart(std::string_view path) {
-  const std::size_t last = path.find_last_of(kSeparators);
-  return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
+  for (std::size_t end = path.size(); end > 0; --end) {
+    if (isSeparator(path[end - 1])) return path.substr(0, end);
+  }
+  return {};
 }
 
 void appendWithDefaultExtension(std::string& out, std::string_view name,
                                 std::string_view extension) {
   out.append(name);
-  if (name.substr(folderPart(name).size()).find('.') == std::string_view::npos) {
-    out.append(extension);
+  // Its last part has a `.` when one comes, from the end, before any separator.
+  for (std::size_t end = name.size(); end > 0; --end) {
+    if (name[end - 1] == '.') return;
+    if (isSeparator(name[end - 1])) break;
   }
+  out.append(extension);
 }
 
 std::string withDefaultExtension(std::string_view name, std::string_view extension) {
@@ -26,7 +36,10 @@ std::string withDefaultExtension(std::string_view name, std::string_view extensi
 }
 
 bool namesFileOnly(std::string_view name) {
-  return name.find_first_of("/\\.") != std::string_view::npos;
+  for (const char c : name) {
+    if (c == '.' || isSeparator(c)) return true;
+  }
+  return false;
 }
 
 std::string foldedName(std::string_view text) {

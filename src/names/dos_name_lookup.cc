@@ -1,6 +1,8 @@
 #include "names/dos_name_lookup.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace kaltor {
 
@@ -15,14 +17,73 @@ unsigned char foldAscii(char c) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
-// Orders names as if their ASCII letters were all lower case; other bytes by their value.
+// Orders names as if their ASCII letters were all lower case; other bytes by their value:
+// below zero when `a` comes first, zero when they are alike.
+int foldedCompare(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char x = foldAscii(a[i]);
+    const unsigned char y = foldAscii(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
 bool foldedLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return foldAscii(x) < foldAscii(y); });
+  return foldedCompare(a, b) < 0;
 }
 
 bool foldedEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && !foldedLess(a, b) && !foldedLess(b, a);
+  return a.size() == b.size() && foldedCompare(a, b) == 0;
+}
+
+// The first eight bytes of `name`, ASCII letters folded when `folded`, as one number that
+// orders as they do (a shorter name is padded with zero bytes, which no file name holds).
+std::uint64_t prefixOf(std::string_view name, bool folded) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < sizeof key; ++i) {
+    key <<= 8;
+    if (i < name.size()) key |= folded ? foldAscii(name[i]) : static_cast<unsigned char>(name[i]);
+  }
+  return key;
+}
+
+// `names` in byte order, sorted as foldedOrder below sorts.
+void sortByBytes(std::vector<std::string>* names) {
+  struct Keyed {
+    std::uint64_t prefix;
+    std::size_t index;
+  };
+  std::vector<Keyed> keyed(names->size());
+  for (std::size_t i = 0; i < names->size(); ++i) keyed[i] = Keyed{prefixOf((*names)[i], false), i};
+  std::sort(keyed.begin(), keyed.end(), [names](const Keyed& a, const Keyed& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return (*names)[a.index] < (*names)[b.index];
+  });
+  std::vector<std::string> sorted(names->size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) sorted[i] = std::move((*names)[keyed[i].index]);
+  names->swap(sorted);
+}
+
+// The indexes of `names` (in byte order) ordered ignoring ASCII case, names alike but for
+// case in byte order. Most names differ in their first eight bytes, so most comparisons are
+// of two numbers side by side rather than of two strings apart.
+std::vector<std::size_t> foldedOrder(const std::vector<std::string>& names) {
+  struct Keyed {
+    std::uint64_t prefix;
+    std::size_t index;
+  };
+  std::vector<Keyed> keyed(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) keyed[i] = Keyed{prefixOf(names[i], true), i};
+  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int order = foldedCompare(names[a.index], names[b.index]);
+    return order != 0 ? order < 0 : a.index < b.index;
+  });
+  std::vector<std::size_t> order(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].index;
+  return order;
 }
 
 }  // namespace
@@ -63,14 +124,8 @@ const DosNameLookup::Folder& DosNameLookup::folder(const std::string& path) {
   if (!added) return folder;
 
   if (!reader_.list(path, &folder.names)) folder.names.clear();
-  std::sort(folder.names.begin(), folder.names.end());
-  folder.byFoldedName.resize(folder.names.size());
-  for (std::size_t i = 0; i < folder.names.size(); ++i) folder.byFoldedName[i] = i;
-  // Stable, so names alike but for case stay in byte order.
-  std::stable_sort(folder.byFoldedName.begin(), folder.byFoldedName.end(),
-                   [&names = folder.names](std::size_t a, std::size_t b) {
-                     return foldedLess(names[a], names[b]);
-                   });
+  sortByBytes(&folder.names);
+  folder.byFoldedName = foldedOrder(folder.names);
   return folder;
 }
 

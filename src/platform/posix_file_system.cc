@@ -107,12 +107,17 @@ class PosixReportFile : public ReportFile {
   std::size_t written_ = 0;
 };
 
-// `path` without empty and "." parts, as the DOS-name lookup spells what it finds.
-std::string withoutEmptyParts(const std::string& path) {
-  if (path.find("//") == std::string::npos && path.find("./") == std::string::npos) {
-    return path;
+// `path` without empty and "." parts, as the DOS-name lookup spells what it finds: `path`
+// itself when it has none, else made in `out`.
+std::string_view withoutEmptyParts(const std::string& path, std::string* out) {
+  // Most paths have no `//` and no `./`: told in one pass over the bytes.
+  bool tidy = true;
+  for (std::size_t i = 1; i < path.size() && tidy; ++i) {
+    tidy = path[i] != '/' || (path[i - 1] != '/' && path[i - 1] != '.');
   }
-  std::string out = path.front() == '/' ? "/" : "";
+  if (tidy) return path;
+  out->clear();
+  if (path.front() == '/') out->push_back('/');
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
@@ -120,10 +125,10 @@ std::string withoutEmptyParts(const std::string& path) {
     const std::string_view part(path.data() + start, end - start);
     start = end + 1;
     if (part.empty() || part == ".") continue;
-    if (!out.empty() && out.back() != '/') out += '/';
-    out.append(part);
+    if (!out->empty() && out->back() != '/') *out += '/';
+    out->append(part);
   }
-  return out;
+  return *out;
 }
 
 // A stat of `path` that finds a regular file; else -1 with errno (ENOENT for anything else).
@@ -228,23 +233,24 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   lastResolved_.clear();
   if (path.find('\0') != std::string::npos) return std::nullopt;
   struct stat info;
-  std::optional<std::string> found;
+  std::optional<std::string> dosFound;
+  std::string_view found;
   if (::stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) return std::nullopt;
-    found = withoutEmptyParts(path);
+    found = withoutEmptyParts(path, &tidied_);
   } else {
     // As for an open: only a path that names nothing as written is looked for by its DOS name.
     if (errno != ENOENT) return std::nullopt;
-    found = dosName(path);
-    if (!found || ::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    dosFound = dosName(path);
+    if (!dosFound || ::stat(dosFound->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       return std::nullopt;
     }
+    found = *dosFound;
   }
-  const std::string& onDisk =
-      pathsByIdentity_.try_emplace({info.st_dev, info.st_ino}, *found).first->second;
+  const std::string_view onDisk = onePathFor(info.st_dev, info.st_ino, found);
   // Only the path just found a regular file by this stat may be opened without another.
-  if (onDisk == *found) lastResolved_ = onDisk;
-  return onDisk;
+  if (onDisk == found) lastResolved_.assign(onDisk);
+  return std::string(onDisk);
 }
 
 // The stat of the resolve just made found a regular file there: the open goes straight to
@@ -275,7 +281,8 @@ std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& pa
   FoundFile found;
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) {
-    found.diskPath = withoutEmptyParts(path);
+    std::string tidied;
+    found.diskPath = withoutEmptyParts(path, &tidied);
   } else {
     if (errno != ENOENT) return std::nullopt;
     auto onDisk = dosName(path);
@@ -298,10 +305,18 @@ std::unique_ptr<SourceFile> PosixFileSystem::openConcurrently(const FoundFile& f
 
 std::string PosixFileSystem::resolveFound(const FoundFile& found) {
   lastResolved_.clear();
-  return pathsByIdentity_
-      .try_emplace({static_cast<dev_t>(found.device), static_cast<ino_t>(found.file)},
-                   found.diskPath)
-      .first->second;
+  return std::string(onePathFor(found.device, found.file, found.diskPath));
+}
+
+std::string_view PosixFileSystem::onePathFor(std::uint64_t device, std::uint64_t file,
+                                             std::string_view found) {
+  const auto next = static_cast<std::uint32_t>(identityStarts_.size() - 1);
+  const std::uint32_t index = pathByIdentity_.add(device, file, next);
+  if (index == next) {
+    identityPaths_.append(found);
+    identityStarts_.push_back(identityPaths_.size());
+  }
+  return identityPath(index);
 }
 
 std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& name, FsError* error) {

@@ -2,14 +2,17 @@
 
 #include <sys/types.h>
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 #include "names/dos_name_lookup.h"
 #include "platform/directory_reader.h"
+#include "platform/file_identity_index.h"
 #include "platform/file_system.h"
 
 namespace kaltor {
@@ -42,12 +45,22 @@ class PosixFileSystem : public FileSystem {
   int tryPathThenDosName(const std::string& path, int* failure, Attempt attempt);
   std::optional<std::string> dosName(const std::string& path);
 
+  // The one path of the file (device, inode): `found`, when the file is new.
+  std::string_view onePathFor(std::uint64_t device, std::uint64_t file, std::string_view found);
+  std::string_view identityPath(std::uint32_t index) const {
+    return std::string_view(identityPaths_)
+        .substr(identityStarts_[index], identityStarts_[index + 1] - identityStarts_[index]);
+  }
+
   std::unique_ptr<DirectoryReader> folders_;
   std::mutex dosNamesLock_;  // the lookup keeps the folders it reads, for every thread
   DosNameLookup dosNames_;
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
-  // and a link to it are one file with one path.
-  std::map<std::pair<dev_t, ino_t>, std::string> pathsByIdentity_;
+  // and a link to it are one file with one path. The paths are kept one after the other.
+  FileIdentityIndex pathByIdentity_;
+  std::string identityPaths_;
+  std::vector<std::size_t> identityStarts_{0};
+  std::string tidied_;        // a path without its empty parts, being made
   std::string lastResolved_;  // the regular file the last resolve() found, if it found one
 };
 

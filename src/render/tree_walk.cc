@@ -1,5 +1,6 @@
 #include "render/tree_walk.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -7,26 +8,26 @@
 
 namespace kaltor {
 
-std::string itemText(const CallGraph& graph, const Edge& edge) {
+void appendItemText(const CallGraph& graph, const Edge& edge, std::string* text) {
   const Node& node = graph.nodes[edge.to];
   const std::string& name = edge.spelling.empty() ? node.name : edge.spelling;
-  std::string text;
   switch (node.kind) {
     case NodeKind::kDynamic:
-      text.append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
-      return text;
+      text->append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
+      return;
     case NodeKind::kProcedure:
-      return name + " (PROC)";
+      text->append(name).append(" (PROC)");
+      return;
     case NodeKind::kMissing:
-      text = name;
-      if (edge.kind == EdgeKind::kSetProcedure) text += " (PROC)";
-      text +=
-          node.expected == NodeKind::kProcedure ? " (procedure not found)" : " (file not found)";
-      return text;
+      text->append(name);
+      if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      text->append(node.expected == NodeKind::kProcedure ? " (procedure not found)"
+                                                         : " (file not found)");
+      return;
     default:
-      text = name;
-      if (edge.kind == EdgeKind::kSetProcedure) text += " (PROC)";
-      return text;
+      text->append(name);
+      if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      return;
   }
 }
 
@@ -60,14 +61,17 @@ void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
       }
       const Visit::Step& step = visit.steps[top.nextStep++];
       const int level = top.level;
-      text = itemText(graph, graph.edges[step.edge]);
+      text.clear();
+      appendItemText(graph, graph.edges[step.edge], &text);
       ++lines;
       if (step.target == kNoVisit) {
         line(level, text);
       } else if (onPath[step.target]) {
-        line(level, text + " (recursive)");
+        line(level, text.append(" (recursive)"));
       } else if (!full && shownAt[step.target] != 0) {
-        line(level, text + " [see " + std::to_string(shownAt[step.target]) + "]");
+        char number[16];
+        const auto written = std::to_chars(number, number + sizeof number, shownAt[step.target]);
+        line(level, text.append(" [see ").append(number, written.ptr).append("]"));
       } else {
         line(level, text);
         if (shownAt[step.target] == 0) shownAt[step.target] = lines;

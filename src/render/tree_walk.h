@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "graph/call_graph.h"
@@ -18,7 +19,7 @@ using TreeLine = std::function<void(int level, std::string_view text)>;
 void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines, const TreeLine& line);
 
 // The item text of an edge's target as the tree shows it: `MENU.PRG`, `ADDREC (PROC)`,
-// `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`.
-std::string itemText(const CallGraph& graph, const Edge& edge);
+// `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`, appended to `text`.
+void appendItemText(const CallGraph& graph, const Edge& edge, std::string* text);
 
 }  // namespace kaltor
