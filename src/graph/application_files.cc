@@ -30,21 +30,34 @@ ApplicationFiles::PathState& ApplicationFiles::state(StringTable::Id path) {
 }
 
 StringTable::Id ApplicationFiles::onDisk(std::string_view path) {
-  aheadRead_.reset();
+  dropAheadRead();
   const StringTable::Id id = paths_.add(path);
   if (const StringTable::Id known = state(id).onDisk; known != PathState::kUnknown) return known;
-  std::optional<std::string> found;
-  if (ahead_ != nullptr && (aheadRead_ = ahead_->take(path))) {
-    found = fileSystem_.resolveFound(aheadRead_->found);
-  } else {
-    lookFor_.assign(path);
-    found = fileSystem_.resolve(lookFor_);
-  }
   // Mostly a file is found by the path as looked for, which is in the table already.
   StringTable::Id disk = StringTable::kNone;
-  if (found) disk = *found == path ? id : paths_.add(*found);
+  if (ahead_ != nullptr && (aheadRead_ = ahead_->take(path))) {
+    const std::string_view found = fileSystem_.resolveFound(aheadRead_->found);
+    disk = found == path ? id : paths_.add(found);
+  } else {
+    lookFor_.assign(path);
+    if (const auto found = fileSystem_.resolve(lookFor_)) {
+      disk = *found == path ? id : paths_.add(*found);
+    }
+  }
   state(id).onDisk = disk;
   return disk;
+}
+
+void ApplicationFiles::readAheadFrom(ReadAhead* ahead) {
+  dropAheadRead();
+  ahead_ = ahead;
+}
+
+// What a worker read goes back to the read-ahead, which lets go of it off this thread.
+void ApplicationFiles::dropAheadRead() {
+  if (!aheadRead_) return;
+  ahead_->giveBack(std::move(*aheadRead_));
+  aheadRead_.reset();
 }
 
 void ApplicationFiles::noteFolder(std::string_view diskPath) {
@@ -64,19 +77,20 @@ ApplicationFiles::FileIndex ApplicationFiles::program(std::string_view path) {
 
 ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
                                                    StringTable::Id diskPath) {
+  SourceFacts* facts = &facts_;
   if (aheadRead_ && aheadRead_->facts) {
-    facts_ = std::move(*aheadRead_->facts);
-    aheadRead_.reset();
+    facts = &*aheadRead_->facts;
   } else if (const FsError error = readHere(diskPath); error != FsError::kNone) {
     failure_ = Failure{std::string(path), error};
     return kNoFile;
   }
-  if (facts_.units.empty()) facts_.units.emplace_back();
-  graph_.linesRead += facts_.lines;
-  graph_.bytesRead += facts_.bytes;
+  if (facts->units.empty()) facts->units.emplace_back();
+  graph_.linesRead += facts->lines;
+  graph_.bytesRead += facts->bytes;
   noteFolder(paths_.text(diskPath));
   const auto index = static_cast<FileIndex>(files_.size());
-  keep(facts_, diskPath);
+  keep(*facts, diskPath);
+  dropAheadRead();
   state(diskPath).file = index;
   return index;
 }

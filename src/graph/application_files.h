@@ -103,7 +103,7 @@ class ApplicationFiles {
   }
 
   // Program files are taken from `ahead` where it has read them (none: all read here).
-  void readAheadFrom(ReadAhead* ahead) { ahead_ = ahead; }
+  void readAheadFrom(ReadAhead* ahead);
 
   const std::optional<Failure>& failure() const { return failure_; }
   // Lets go of what the files said once the graph is built.
@@ -134,6 +134,7 @@ class ApplicationFiles {
 
   StringTable::Id onDisk(std::string_view path);
   FileIndex read(std::string_view path, StringTable::Id diskPath);
+  void dropAheadRead();
   // Opens and reads the file into facts_.
   FsError readHere(StringTable::Id diskPath);
   void keep(const SourceFacts& facts, StringTable::Id diskPath);

@@ -17,6 +17,8 @@ namespace {
 constexpr unsigned kMostWorkers = 7;
 // A worker keeps the jobs it adds until it holds this many.
 constexpr std::size_t kShareAt = 32;
+// What the run gave back is let go of in parts of this many.
+constexpr std::size_t kSpentPart = 1024;
 
 }  // namespace
 
@@ -148,11 +150,11 @@ void ReadAhead::work() {
       own.erase(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(own.size() / 2));
     }
   }
-  // What was read and not taken goes, spread over the workers.
-  for (;;) {
-    const std::size_t at = partsFreed_.fetch_add(1);
-    if (at >= kParts) return;
-    parts_[at].release();
+  // What was read goes, spread over the workers.
+  for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
+  for (std::size_t at; (at = spentFreed_.fetch_add(kSpentPart)) < spent_.size();) {
+    const std::size_t end = std::min(at + kSpentPart, spent_.size());
+    for (std::size_t i = at; i < end; ++i) spent_[i] = Read{};
   }
 }
 

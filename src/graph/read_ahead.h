@@ -49,6 +49,10 @@ class ReadAhead {
   // found nothing at it or failed to read it. Called from one thread.
   std::optional<Read> take(std::string_view path);
 
+  // Hands back what take() gave, once it is used: it goes with the read-ahead, let go of on
+  // the workers. Called from the thread that takes.
+  void giveBack(Read&& read) { spent_.push_back(std::move(read)); }
+
   // How many workers suit this machine: none on one processor.
   static unsigned workersForThisMachine();
 
@@ -114,7 +118,9 @@ class ReadAhead {
   std::atomic<Job*> awaited_ = nullptr;
   std::mutex awaitLock_;
   std::condition_variable jobRead_;
+  std::vector<Read> spent_;                  // given back
   std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
+  std::atomic<std::size_t> spentFreed_ = 0;  // by the workers, once stopping, kSpentPart each
   std::vector<char> runBuffer_;              // for a job read on the run's thread
   std::vector<std::thread> workers_;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fs_error.h"
@@ -95,8 +96,8 @@ class FileSystem {
     return nullptr;
   }
   // What resolve() returns for a path that findConcurrently() found at `found`, without
-  // asking the system again.
-  virtual std::string resolveFound(const FoundFile& found) { return found.diskPath; }
+  // asking the system again; valid until the next call of this file system or `found` goes.
+  virtual std::string_view resolveFound(const FoundFile& found) { return found.diskPath; }
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;

@@ -303,9 +303,9 @@ std::unique_ptr<SourceFile> PosixFileSystem::openConcurrently(const FoundFile& f
   return std::make_unique<PosixSourceFile>(fd, size);
 }
 
-std::string PosixFileSystem::resolveFound(const FoundFile& found) {
+std::string_view PosixFileSystem::resolveFound(const FoundFile& found) {
   lastResolved_.clear();
-  return std::string(onePathFor(found.device, found.file, found.diskPath));
+  return onePathFor(found.device, found.file, found.diskPath);
 }
 
 std::string_view PosixFileSystem::onePathFor(std::uint64_t device, std::uint64_t file,

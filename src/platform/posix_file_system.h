@@ -32,7 +32,7 @@ class PosixFileSystem : public FileSystem {
   bool readsConcurrently() const override { return true; }
   std::optional<FoundFile> findConcurrently(const std::string& path) override;
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;
-  std::string resolveFound(const FoundFile& found) override;
+  std::string_view resolveFound(const FoundFile& found) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
   std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
   // Through readdir; a regular file's identity is its inode, a link is followed (fstatat).
