@@ -19,6 +19,8 @@ constexpr unsigned kMostWorkers = 7;
 constexpr std::size_t kShareAt = 32;
 // What the run gave back is let go of in parts of this many.
 constexpr std::size_t kSpentPart = 1024;
+// The workers start once this many files are named and not yet read.
+constexpr std::size_t kStartWorkersAt = 1024;
 
 }  // namespace
 
@@ -28,26 +30,36 @@ unsigned ReadAhead::workersForThisMachine() {
 }
 
 ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers)
-    : fileSystem_(fileSystem), runBuffer_(kReadBufferSize) {
+    : fileSystem_(fileSystem), runBuffer_(kReadBufferSize), workersWanted_(workers) {
   for (const StartProgram& start : starts) {
     auto prefix = static_cast<std::uint32_t>(
         std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
     if (prefix == prefixes_.size()) prefixes_.push_back(start.prefix);
     if (Job* job = add(start.path, prefix)) shared_.push_back(job);
   }
-  for (unsigned w = 0; w < workers; ++w) {
+}
+
+// Threads cost more than they save on a small application: the run reads alone until the
+// files named and not yet read are many.
+void ReadAhead::startWorkersIfNeeded() {
+  if (!workers_.empty() || unread_.load() < kStartWorkersAt) return;
+  for (unsigned w = 0; w < workersWanted_; ++w) {
     try {
       workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
       break;  // the run reads what no worker does
     }
   }
+  // The workers wait on this only once they are told to stop, after this.
+  stopped_.emplace(static_cast<std::ptrdiff_t>(workers_.size()));
+  workerCount_.store(workers_.size());
 }
 
 ReadAhead::~ReadAhead() {
   {
     const std::lock_guard<std::mutex> hold(queueLock_);
     stopping_ = true;
+    stop_.store(true);
   }
   jobWaiting_.notify_all();
   for (std::thread& worker : workers_) worker.join();
@@ -78,7 +90,8 @@ void ReadAhead::share(std::span<Job* const> jobs) {
     const std::lock_guard<std::mutex> hold(queueLock_);
     shared_.insert(shared_.end(), jobs.begin(), jobs.end());
   }
-  for (std::size_t i = 0; i < jobs.size() && i < workers_.size(); ++i) jobWaiting_.notify_one();
+  const std::size_t workers = workerCount_.load();
+  for (std::size_t i = 0; i < jobs.size() && i < workers; ++i) jobWaiting_.notify_one();
 }
 
 ReadAhead::Job* ReadAhead::firstOf(const FoundFile& found, Job& job) {
@@ -133,7 +146,7 @@ void ReadAhead::work() {
   // The jobs this worker added, read by it in turn (the latest first, deep first as the run
   // goes) unless they are many: then the oldest half is shared with the other workers.
   std::vector<Job*> own;
-  for (;;) {
+  while (!stop_.load()) {
     if (own.empty()) {
       std::unique_lock<std::mutex> hold(queueLock_);
       jobWaiting_.wait(hold, [this] { return stopping_ || !shared_.empty(); });
@@ -150,7 +163,8 @@ void ReadAhead::work() {
       own.erase(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(own.size() / 2));
     }
   }
-  // What was read goes, spread over the workers.
+  // What was read goes, spread over the workers, once none of them reads a job any more.
+  stopped_->arrive_and_wait();
   for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
   for (std::size_t at; (at = spentFreed_.fetch_add(kSpentPart)) < spent_.size();) {
     const std::size_t end = std::min(at + kSpentPart, spent_.size());
@@ -177,6 +191,7 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
     std::vector<Job*> added;
     run(*job, runBuffer_, added);
     share(added);
+    startWorkersIfNeeded();
   } else {
     await(*job);
   }

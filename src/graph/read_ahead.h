@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,8 +37,8 @@ class ReadAhead {
     std::optional<SourceFacts> facts;
   };
 
-  // Starts `workers` threads (fewer if the system gives fewer) on the files of `starts`.
-  // The file system must read concurrently.
+  // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer),
+  // started once the application turns out large. The file system must read concurrently.
   ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -91,6 +92,7 @@ class ReadAhead {
   };
   static constexpr std::size_t kParts = 64;
 
+  void startWorkersIfNeeded();
   void work();
   // Reads the job's file and adds jobs for the paths it names (to `added`).
   void run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added);
@@ -109,8 +111,10 @@ class ReadAhead {
   std::array<Part, kParts> parts_;
   std::mutex queueLock_;
   std::condition_variable jobWaiting_;
-  std::vector<Job*> shared_;  // jobs for any worker, the latest added last
-  bool stopping_ = false;     // under queueLock_
+  std::vector<Job*> shared_;           // jobs for any worker, the latest added last
+  bool stopping_ = false;              // under queueLock_
+  std::atomic<bool> stop_ = false;     // stopping_, read without the lock between jobs
+  std::optional<std::latch> stopped_;  // the workers that have read their last job
   // Jobs added and not yet read. At none no job is added any more, and the parts are read
   // without their locks.
   std::atomic<std::size_t> unread_ = 0;
@@ -122,7 +126,9 @@ class ReadAhead {
   std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
   std::atomic<std::size_t> spentFreed_ = 0;  // by the workers, once stopping, kSpentPart each
   std::vector<char> runBuffer_;              // for a job read on the run's thread
-  std::vector<std::thread> workers_;
+  unsigned workersWanted_;
+  std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read
+  std::vector<std::thread> workers_;          // changed on the taking thread alone
 };
 
 }  // namespace kaltor
