@@ -19,8 +19,6 @@ constexpr unsigned kMostWorkers = 7;
 constexpr std::size_t kShareAt = 32;
 // What the run gave back is let go of in parts of this many.
 constexpr std::size_t kSpentPart = 1024;
-// The workers start once this many files are named and not yet read.
-constexpr std::size_t kStartWorkersAt = 1024;
 
 }  // namespace
 
@@ -39,10 +37,10 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> start
   }
 }
 
-// Threads cost more than they save on a small application: the run reads alone until the
-// files named and not yet read are many.
-void ReadAhead::startWorkersIfNeeded() {
-  if (!workers_.empty() || unread_.load() < kStartWorkersAt) return;
+// The workers start once the run has read the first start program itself: until then they
+// would only wait for it.
+void ReadAhead::startWorkers() {
+  if (!workers_.empty() || workersWanted_ == 0) return;
   for (unsigned w = 0; w < workersWanted_; ++w) {
     try {
       workers_.emplace_back([this] { work(); });
@@ -191,7 +189,7 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
     std::vector<Job*> added;
     run(*job, runBuffer_, added);
     share(added);
-    startWorkersIfNeeded();
+    startWorkers();
   } else {
     await(*job);
   }

@@ -37,8 +37,8 @@ class ReadAhead {
     std::optional<SourceFacts> facts;
   };
 
-  // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer),
-  // started once the application turns out large. The file system must read concurrently.
+  // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer).
+  // The file system must read concurrently.
   ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -75,7 +75,7 @@ class ReadAhead {
   };
   // The jobs by path, in parts with a lock each, so that threads adding paths seldom meet.
   struct Part {
-    static constexpr std::size_t kChunk = 256;
+    static constexpr std::size_t kChunk = 16;
     std::mutex lock;
     StringTable paths;
     std::vector<std::unique_ptr<Job[]>> jobs;  // by id in paths, kChunk a block
@@ -92,7 +92,7 @@ class ReadAhead {
   };
   static constexpr std::size_t kParts = 64;
 
-  void startWorkersIfNeeded();
+  void startWorkers();
   void work();
   // Reads the job's file and adds jobs for the paths it names (to `added`).
   void run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added);
