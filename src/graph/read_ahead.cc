@@ -48,8 +48,6 @@ void ReadAhead::startWorkers() {
       break;  // the run reads what no worker does
     }
   }
-  // The workers wait on this only once they are told to stop, after this.
-  stopped_.emplace(static_cast<std::ptrdiff_t>(workers_.size()));
   workerCount_.store(workers_.size());
 }
 
@@ -162,7 +160,13 @@ void ReadAhead::work() {
     }
   }
   // What was read goes, spread over the workers, once none of them reads a job any more.
-  stopped_->arrive_and_wait();
+  {
+    // A mutex and a condition, not std::latch: its wait can hang where the C++ library
+    // has no futex (MinGW's GCC 12).
+    std::unique_lock<std::mutex> hold(queueLock_);
+    if (++stopped_ == workerCount_.load()) allStopped_.notify_all();
+    allStopped_.wait(hold, [this] { return stopped_ == workerCount_.load(); });
+  }
   for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
   for (std::size_t at; (at = spentFreed_.fetch_add(kSpentPart)) < spent_.size();) {
     const std::size_t end = std::min(at + kSpentPart, spent_.size());

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <latch>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -111,10 +111,12 @@ class ReadAhead {
   std::array<Part, kParts> parts_;
   std::mutex queueLock_;
   std::condition_variable jobWaiting_;
-  std::vector<Job*> shared_;           // jobs for any worker, the latest added last
-  bool stopping_ = false;              // under queueLock_
-  std::atomic<bool> stop_ = false;     // stopping_, read without the lock between jobs
-  std::optional<std::latch> stopped_;  // the workers that have read their last job
+  std::vector<Job*> shared_;        // jobs for any worker, the latest added last
+  bool stopping_ = false;           // under queueLock_
+  std::atomic<bool> stop_ = false;  // stopping_, read without the lock between jobs
+  // The workers that have read their last job (under queueLock_), told when all have.
+  std::size_t stopped_ = 0;
+  std::condition_variable allStopped_;
   // Jobs added and not yet read. At none no job is added any more, and the parts are read
   // without their locks.
   std::atomic<std::size_t> unread_ = 0;
@@ -122,7 +124,7 @@ class ReadAhead {
   std::atomic<Job*> awaited_ = nullptr;
   std::mutex awaitLock_;
   std::condition_variable jobRead_;
-  std::vector<Read> spent_;                  // given back
+  std::deque<Read> spent_;                   // given back; a deque grows without moving them
   std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
   std::atomic<std::size_t> spentFreed_ = 0;  // by the workers, once stopping, kSpentPart each
   std::vector<char> runBuffer_;              // for a job read on the run's thread
