@@ -33,17 +33,17 @@ StringTable::Id ApplicationFiles::onDisk(std::string_view path) {
   dropAheadRead();
   const StringTable::Id id = paths_.add(path);
   if (const StringTable::Id known = state(id).onDisk; known != PathState::kUnknown) return known;
-  // Mostly a file is found by the path as looked for, which is in the table already.
-  StringTable::Id disk = StringTable::kNone;
+  std::optional<std::string> resolved;
+  std::optional<std::string_view> found;
   if (ahead_ != nullptr && (aheadRead_ = ahead_->take(path))) {
-    const std::string_view found = fileSystem_.resolveFound(aheadRead_->found);
-    disk = found == path ? id : paths_.add(found);
+    found = fileSystem_.resolveFound(aheadRead_->found);
   } else {
     lookFor_.assign(path);
-    if (const auto found = fileSystem_.resolve(lookFor_)) {
-      disk = *found == path ? id : paths_.add(*found);
-    }
+    if ((resolved = fileSystem_.resolve(lookFor_))) found = *resolved;
   }
+  // Mostly a file is found by the path as looked for, which is in the table already.
+  StringTable::Id disk = StringTable::kNone;
+  if (found) disk = *found == path ? id : paths_.add(*found);
   state(id).onDisk = disk;
   return disk;
 }

@@ -13,7 +13,7 @@ namespace kaltor {
 
 namespace {
 
-// Past a few workers the system calls of one folder's files queue up in the kernel.
+// More workers gained little on the development VM, and take processors from all else.
 constexpr unsigned kMostWorkers = 7;
 // A worker keeps the jobs it adds until it holds this many.
 constexpr std::size_t kShareAt = 32;
@@ -54,7 +54,6 @@ void ReadAhead::startWorkers() {
 ReadAhead::~ReadAhead() {
   {
     const std::lock_guard<std::mutex> hold(queueLock_);
-    stopping_ = true;
     stop_.store(true);
   }
   jobWaiting_.notify_all();
@@ -145,8 +144,8 @@ void ReadAhead::work() {
   while (!stop_.load()) {
     if (own.empty()) {
       std::unique_lock<std::mutex> hold(queueLock_);
-      jobWaiting_.wait(hold, [this] { return stopping_ || !shared_.empty(); });
-      if (stopping_) break;
+      jobWaiting_.wait(hold, [this] { return stop_.load() || !shared_.empty(); });
+      if (stop_.load()) break;
       own.push_back(shared_.back());
       shared_.pop_back();
     }

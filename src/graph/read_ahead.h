@@ -112,8 +112,7 @@ class ReadAhead {
   std::mutex queueLock_;
   std::condition_variable jobWaiting_;
   std::vector<Job*> shared_;        // jobs for any worker, the latest added last
-  bool stopping_ = false;           // under queueLock_
-  std::atomic<bool> stop_ = false;  // stopping_, read without the lock between jobs
+  std::atomic<bool> stop_ = false;  // set under queueLock_, read without it between jobs
   // The workers that have read their last job (under queueLock_), told when all have.
   std::size_t stopped_ = 0;
   std::condition_variable allStopped_;

@@ -231,25 +231,11 @@ FsError PosixFileSystem::probe(const std::string& path) {
 
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   lastResolved_.clear();
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  struct stat info;
-  std::optional<std::string> dosFound;
-  std::string_view found;
-  if (::stat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return std::nullopt;
-    found = withoutEmptyParts(path, &tidied_);
-  } else {
-    // As for an open: only a path that names nothing as written is looked for by its DOS name.
-    if (errno != ENOENT) return std::nullopt;
-    dosFound = dosName(path);
-    if (!dosFound || ::stat(dosFound->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      return std::nullopt;
-    }
-    found = *dosFound;
-  }
-  const std::string_view onDisk = onePathFor(info.st_dev, info.st_ino, found);
+  const std::optional<FoundFile> found = findConcurrently(path);
+  if (!found) return std::nullopt;
+  const std::string_view onDisk = onePathFor(found->device, found->file, found->diskPath);
   // Only the path just found a regular file by this stat may be opened without another.
-  if (onDisk == found) lastResolved_.assign(onDisk);
+  if (onDisk == found->diskPath) lastResolved_.assign(onDisk);
   return std::string(onDisk);
 }
 
@@ -274,8 +260,8 @@ std::optional<std::string> PosixFileSystem::dosName(const std::string& path) {
   return dosNames_.resolve(path);
 }
 
-// Found as resolve() finds it; touches nothing of this object but the DOS-name lookup,
-// under its lock.
+// As for an open: only a path that names nothing as written is looked for by its DOS name.
+// Touches nothing of this object but the DOS-name lookup, under its lock.
 std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   FoundFile found;

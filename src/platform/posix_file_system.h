@@ -60,7 +60,6 @@ class PosixFileSystem : public FileSystem {
   FileIdentityIndex pathByIdentity_;
   std::string identityPaths_;
   std::vector<std::size_t> identityStarts_{0};
-  std::string tidied_;        // a path without its empty parts, being made
   std::string lastResolved_;  // the regular file the last resolve() found, if it found one
 };
 
