@@ -87,6 +87,8 @@ class Builder {
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
+  // Stopped once every file is read; its workers are waited for when the builder goes.
+  std::optional<ReadAhead> ahead_;
   ApplicationFiles files_;
   ProcedureFileSensitivity sensitivity_;
   std::vector<std::string> prefixes_;
@@ -386,15 +388,16 @@ bool Builder::runStart(const StartProgram& start) {
 
 // Every file the starts reach is read here, by workers ahead of the analysis where the
 // machine and the file system allow.
+// The workers let go of what they read while the walk goes on.
 bool Builder::analyse(std::span<const StartProgram> starts) {
-  std::optional<ReadAhead> ahead;
   if (const unsigned workers = ReadAhead::workersForThisMachine();
       workers > 0 && fileSystem_.readsConcurrently()) {
-    ahead.emplace(fileSystem_, starts, workers);
+    ahead_.emplace(fileSystem_, starts, workers);
   }
-  files_.readAheadFrom(ahead ? &*ahead : nullptr);
+  files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
   const bool analysed = sensitivity_.analyse(files_, starts);
   files_.readAheadFrom(nullptr);
+  if (ahead_) ahead_->stop();
   return analysed;
 }
 

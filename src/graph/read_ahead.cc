@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -17,8 +18,6 @@ namespace {
 constexpr unsigned kMostWorkers = 7;
 // A worker keeps the jobs it adds until it holds this many.
 constexpr std::size_t kShareAt = 32;
-// What the run gave back is let go of in parts of this many.
-constexpr std::size_t kSpentPart = 1024;
 
 }  // namespace
 
@@ -41,9 +40,11 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> start
 // would only wait for it.
 void ReadAhead::startWorkers() {
   if (!workers_.empty() || workersWanted_ == 0) return;
-  for (unsigned w = 0; w < workersWanted_; ++w) {
+  // Each worker's own list of what it read, made before any worker runs.
+  spent_.resize(workersWanted_ + 1);
+  for (unsigned w = 1; w <= workersWanted_; ++w) {
     try {
-      workers_.emplace_back([this] { work(); });
+      workers_.emplace_back([this, w] { work(w); });
     } catch (const std::system_error&) {
       break;  // the run reads what no worker does
     }
@@ -51,13 +52,23 @@ void ReadAhead::startWorkers() {
   workerCount_.store(workers_.size());
 }
 
-ReadAhead::~ReadAhead() {
+void ReadAhead::stop() {
   {
     const std::lock_guard<std::mutex> hold(queueLock_);
+    if (stop_.load()) return;
     stop_.store(true);
   }
   jobWaiting_.notify_all();
+}
+
+ReadAhead::~ReadAhead() {
+  stop();
   for (std::thread& worker : workers_) worker.join();
+}
+
+void ReadAhead::giveBack(Read&& read) {
+  if (read.reader == 0) return;  // read on this thread: let go of here
+  spent_[read.reader].push_back(std::move(read));
 }
 
 ReadAhead::Part& ReadAhead::partOf(std::string_view path) {
@@ -90,13 +101,17 @@ void ReadAhead::share(std::span<Job* const> jobs) {
 }
 
 ReadAhead::Job* ReadAhead::firstOf(const FoundFile& found, Job& job) {
-  const std::pair<std::uint64_t, std::uint64_t> identity{found.device, found.file};
+  const Identity identity{found.device, found.file};
   Part& part = parts_[IdentityHash{}(identity) % kParts];
   const std::lock_guard<std::mutex> hold(part.lock);
-  return part.files.try_emplace(identity, &job).first->second;
+  const auto next = static_cast<std::uint32_t>(part.fileJobs.size());
+  const std::uint32_t at = part.fileIndex.add(identity, next);
+  if (at == next) part.fileJobs.push_back(&job);
+  return part.fileJobs[at];
 }
 
-void ReadAhead::run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added) {
+void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer,
+                    std::vector<Job*>& added) {
   std::string path;
   {
     const std::lock_guard<std::mutex> hold(job.part->lock);
@@ -107,7 +122,7 @@ void ReadAhead::run(Job& job, std::vector<char>& buffer, std::vector<Job*>& adde
     if (Job* first = firstOf(*found, job); first != &job) job.sameFile = first;
   }
   if (found && job.sameFile != nullptr) {
-    job.result = Read{std::move(*found), std::nullopt};  // read by the other job
+    job.result = Read{std::move(*found), std::nullopt, reader};  // read by the other job
   } else if (auto file = found ? fileSystem_.openConcurrently(*found) : nullptr) {
     SourceFacts facts;
     const FsError error = readDbaseSource(*file, buffer, &facts);
@@ -125,7 +140,7 @@ void ReadAhead::run(Job& job, std::vector<char>& buffer, std::vector<Job*>& adde
           if (Job* named = add(path, job.prefix)) added.push_back(named);
         }
       }
-      job.result = Read{std::move(*found), std::move(facts)};
+      job.result = Read{std::move(*found), std::move(facts), reader};
     }
   }
   job.state.store(State::kRead);
@@ -136,7 +151,7 @@ void ReadAhead::run(Job& job, std::vector<char>& buffer, std::vector<Job*>& adde
   }
 }
 
-void ReadAhead::work() {
+void ReadAhead::work(unsigned worker) {
   std::vector<char> buffer(kReadBufferSize);
   // The jobs this worker added, read by it in turn (the latest first, deep first as the run
   // goes) unless they are many: then the oldest half is shared with the other workers.
@@ -152,7 +167,9 @@ void ReadAhead::work() {
     Job* job = own.back();
     own.pop_back();
     State waiting = State::kWaiting;
-    if (job->state.compare_exchange_strong(waiting, State::kReading)) run(*job, buffer, own);
+    if (job->state.compare_exchange_strong(waiting, State::kReading)) {
+      run(*job, worker, buffer, own);
+    }
     if (own.size() >= kShareAt) {
       share(std::span<Job* const>(own).first(own.size() / 2));
       own.erase(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(own.size() / 2));
@@ -166,11 +183,12 @@ void ReadAhead::work() {
     if (++stopped_ == workerCount_.load()) allStopped_.notify_all();
     allStopped_.wait(hold, [this] { return stopped_ == workerCount_.load(); });
   }
-  for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
-  for (std::size_t at; (at = spentFreed_.fetch_add(kSpentPart)) < spent_.size();) {
-    const std::size_t end = std::min(at + kSpentPart, spent_.size());
-    for (std::size_t i = at; i < end; ++i) spent_[i] = Read{};
+  // Destroyed in place, not assigned: an empty string moved in keeps the old one's memory.
+  for (Read& read : spent_[worker]) {
+    std::destroy_at(&read);
+    std::construct_at(&read);
   }
+  for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
 }
 
 std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
@@ -190,7 +208,7 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
   State waiting = State::kWaiting;
   if (job->state.compare_exchange_strong(waiting, State::kReading)) {
     std::vector<Job*> added;
-    run(*job, runBuffer_, added);
+    run(*job, 0, runBuffer_, added);
     share(added);
     startWorkers();
   } else {

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "graph/flat_index.h"
 #include "graph/graph_builder.h"
 #include "graph/source_facts.h"
 #include "graph/string_table.h"
@@ -35,6 +35,9 @@ class ReadAhead {
     FoundFile found;
     // None when the file was found and not read: a worker reading it by another name failed.
     std::optional<SourceFacts> facts;
+    // The thread that read it (0 the run's, else a worker's number), which lets go of it:
+    // memory freed by the thread that took it is freed without waiting for another's.
+    unsigned reader = 0;
   };
 
   // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer).
@@ -45,23 +48,28 @@ class ReadAhead {
   // Stops the workers once the files they are reading are read.
   ~ReadAhead();
 
+  // Lets the workers go without waiting for them: they read no more jobs, and let go of what
+  // was read while the run goes on. take() and giveBack() are not called after it.
+  void stop();
+
   // What was read for `path`, taken out: waits while a worker reads it, and reads it on this
   // thread when no worker has begun it. None when the read-ahead has not reached the path,
   // found nothing at it or failed to read it. Called from one thread.
   std::optional<Read> take(std::string_view path);
 
-  // Hands back what take() gave, once it is used: it goes with the read-ahead, let go of on
-  // the workers. Called from the thread that takes.
-  void giveBack(Read&& read) { spent_.push_back(std::move(read)); }
+  // Hands back what take() gave, once it is used: what a worker read is let go of on that
+  // worker, once the workers stop. Called from the thread that takes.
+  void giveBack(Read&& read);
 
   // How many workers suit this machine: none on one processor.
   static unsigned workersForThisMachine();
 
  private:
   enum class State { kWaiting, kReading, kRead, kTaken };
+  using Identity = std::pair<std::uint64_t, std::uint64_t>;  // device, file
   struct IdentityHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& identity) const {
-      return std::hash<std::uint64_t>{}(identity.first * 0x9E3779B97F4A7C15ull ^ identity.second);
+    std::uint64_t operator()(const Identity& identity) const {
+      return IntegerHash{}(identity.first * 0x9E3779B97F4A7C15ull ^ identity.second);
     }
   };
   struct Part;
@@ -81,21 +89,23 @@ class ReadAhead {
     std::vector<std::unique_ptr<Job[]>> jobs;  // by id in paths, kChunk a block
     // The job that reads each file, by the file's identity (its own part): every file found
     // under several names is read once.
-    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Job*, IdentityHash> files;
+    FlatIndex<Identity, IdentityHash> fileIndex;  // into fileJobs
+    std::vector<Job*> fileJobs;
     Job& job(StringTable::Id id) { return jobs[id / kChunk][id % kChunk]; }
     void release() {
       jobs.clear();
       jobs.shrink_to_fit();
       paths = {};
-      files = {};
+      fileIndex = {};
+      fileJobs = {};
     }
   };
   static constexpr std::size_t kParts = 64;
 
   void startWorkers();
-  void work();
-  // Reads the job's file and adds jobs for the paths it names (to `added`).
-  void run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added);
+  void work(unsigned worker);
+  // Reads the job's file on thread `reader` and adds jobs for the paths it names (to `added`).
+  void run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added);
   // Waits while another thread reads the job's file.
   void await(Job& job);
   // A new job for `path`; null when it has one.
@@ -123,9 +133,10 @@ class ReadAhead {
   std::atomic<Job*> awaited_ = nullptr;
   std::mutex awaitLock_;
   std::condition_variable jobRead_;
-  std::deque<Read> spent_;                   // given back; a deque grows without moving them
+  // Given back, by the worker that read it (a deque grows without moving them); each let go
+  // of by its worker once stopping.
+  std::vector<std::deque<Read>> spent_;
   std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
-  std::atomic<std::size_t> spentFreed_ = 0;  // by the workers, once stopping, kSpentPart each
   std::vector<char> runBuffer_;              // for a job read on the run's thread
   unsigned workersWanted_;
   std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read
