@@ -183,6 +183,38 @@ TEST(GraphBuilder, AUnitThatNoProcedureFileReachesIsOneVisit) {
             "     OWN (PROC) [see 7]\n");
 }
 
+// A DO of a procedure of its own file, or of a procedure file its unit has set itself, runs
+// that procedure whatever the caller set: no program file of its name is looked for. A DO
+// whose unit runs under procedure files set by a caller is looked for.
+TEST(GraphBuilder, ADoThatRunsAProcedureSetInItsUnitLooksForNoProgramFile) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG",
+                "DO LOCAL\nSET PROCEDURE TO LIB\nDO OPENDB\nSET PROCEDURE TO MORE ADDITIVE\n"
+                "DO EXTRA\nDO OPENDB\nDO W\nCLOSE PROCEDURE\nDO EXTRA\n"
+                "PROCEDURE LOCAL\n");
+  files.addFile("W.PRG", "DO OPENDB\n");
+  files.addFile("LIB.PRG", "PROCEDURE OPENDB\n");
+  files.addFile("MORE.PRG", "PROCEDURE EXTRA\n");
+  for (const char* shadowed : {"LOCAL.PRG", "OPENDB.PRG", "EXTRA.PRG"}) {
+    files.addFile(shadowed, "\n");
+  }
+  EXPECT_EQ(buildFrom(files).tree,
+            "MAIN.PRG\n"
+            "     LOCAL (PROC)\n"
+            "     LIB.PRG (PROC)\n"
+            "     OPENDB (PROC)\n"
+            "     MORE.PRG (PROC)\n"
+            "     EXTRA (PROC)\n"
+            "     OPENDB (PROC) [see 4]\n"
+            "     W.PRG\n"
+            "          OPENDB (PROC) [see 4]\n"
+            "     EXTRA.PRG\n");
+  const auto& resolved = files.resolved();
+  EXPECT_EQ(std::count(resolved.begin(), resolved.end(), "LOCAL.PRG"), 0);
+  EXPECT_EQ(opensOf(files, "OPENDB.PRG"), 1u);  // for W, whose caller set LIB
+  EXPECT_EQ(opensOf(files, "EXTRA.PRG"), 1u);   // after CLOSE PROCEDURE
+}
+
 TEST(GraphBuilder, EachFileIsReadOnceHoweverItIsNamed) {
   MemoryFileSystem files;
   files.addFile("MAIN.PRG",

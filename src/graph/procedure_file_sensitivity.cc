@@ -15,7 +15,41 @@ using FileIndex = ApplicationFiles::FileIndex;
 using FileReference = ApplicationFiles::FileReference;
 constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
 
-constexpr FileIndex kNotLooked = kNoFile - 1;
+constexpr FileIndex kNotLooked = ProcedureFileSensitivity::kNotLooked;
+
+// The procedure files a unit has set itself so far, latest first, as the walk sets them: a
+// procedure one of them defines is what a DO of its name runs, whatever was set before the
+// unit, so no program file of that name is ever looked for.
+class SetInUnit {
+ public:
+  void clear() { files_.clear(); }
+
+  // Follows a SET PROCEDURE or CLOSE PROCEDURE; `target` the file it named, if found.
+  void note(ApplicationFiles& files, const FileReference& reference, FileIndex target) {
+    if (reference.kind == ReferenceKind::kCloseProcedure) {
+      files_.clear();
+    } else if (reference.kind == ReferenceKind::kSetProcedure) {
+      const bool known = !reference.dynamic && !files.emptyName(reference.name) &&
+                         target != kNoFile && target != kNotLooked;
+      if (!reference.additive) files_.clear();
+      if (known) files_.insert(files_.begin(), target);
+    }
+  }
+
+  // Whether `reference`, a DO, runs a procedure of its own file or of one set here.
+  bool runsProcedure(const ApplicationFiles& files, FileIndex file,
+                     const FileReference& reference) const {
+    if (reference.namesFileOnly) return false;
+    if (files.procedure(file, reference.folded)) return true;
+    for (const FileIndex set : files_) {
+      if (files.procedure(set, reference.folded)) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<FileIndex> files_;
+};
 
 // The program file `name` names under one prefix, each name looked for once.
 class ProgramFiles {
@@ -63,6 +97,7 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   std::vector<std::pair<FileIndex, std::size_t>> work;  // (file, prefix)
   std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
+  SetInUnit setHere;
   auto reach = [&](FileIndex file, std::size_t prefix) {
     if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
@@ -87,11 +122,24 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
       prefixes[prefix].prefetch(reference.kind == ReferenceKind::kCallIn ? reference.inFile
                                                                          : reference.name);
     }
+    std::size_t unit = 0;
+    std::uint32_t unitEnd = first;
     for (std::uint32_t r = first; r < first + count; ++r) {
+      while (r == unitEnd) {
+        unitEnd = first + files.referenceBase(file, unit) +
+                  static_cast<std::uint32_t>(files.references(file, unit).size());
+        ++unit;
+        setHere.clear();
+      }
       const FileReference reference = files.reference(r);
       FileIndex target = kNoFile;
       switch (programNameOf(reference.kind, reference.dynamic, files.emptyName(reference.name))) {
         case ProgramName::kName:
+          if (reference.kind == ReferenceKind::kCall &&
+              setHere.runsProcedure(files, file, reference)) {
+            target = kNotLooked;
+            break;
+          }
           target = prefixes[prefix].find(reference.name);
           break;
         case ProgramName::kInFile:
@@ -101,7 +149,8 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
           break;
       }
       if (files.failure()) return false;
-      reach(target, prefix);
+      setHere.note(files, reference, target);
+      if (target != kNotLooked) reach(target, prefix);
       if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
         if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
         setAsProcedureFile[target] = true;
@@ -137,7 +186,8 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
       const auto references = files.references(f, u);
       for (std::size_t r = 0; r < references.size(); ++r) {
         const FileReference& reference = references[r];
-        const FileIndex namedFile = named_[unitFirst + r];
+        const FileIndex namedFile =
+            named_[unitFirst + r] == kNotLooked ? kNoFile : named_[unitFirst + r];
         // From a SET PROCEDURE without ADDITIVE or a CLOSE PROCEDURE on, the files in effect
         // are the unit's own doing.
         if (reference.kind == ReferenceKind::kCloseProcedure ||

@@ -18,6 +18,9 @@ namespace kaltor {
 // file any start can reach (under any procedure files) is read first, once.
 class ProcedureFileSensitivity {
  public:
+  // What namedFile() holds for a DO that runs a procedure whatever was set before its unit.
+  static constexpr ApplicationFiles::FileIndex kNotLooked = ApplicationFiles::kNoFile - 1;
+
   // Reads the files the starts reach and works out each unit's answer. False when a read
   // failed (the files tell which) or a start names no file.
   bool analyse(ApplicationFiles& files, std::span<const StartProgram> starts);
@@ -28,9 +31,10 @@ class ProcedureFileSensitivity {
   }
   // The program file that reference `index` (over every file read, as
   // ApplicationFiles::reference counts) names, as found while reading (kNoFile: none);
-  // unknown with several prefixes.
+  // unknown with several prefixes, and for a DO of a procedure its unit has set (no program
+  // file was looked for).
   std::optional<ApplicationFiles::FileIndex> namedFile(std::size_t index) const {
-    if (all_ || index >= named_.size()) return std::nullopt;
+    if (all_ || index >= named_.size() || named_[index] == kNotLooked) return std::nullopt;
     return named_[index];
   }
 
