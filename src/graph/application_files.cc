@@ -161,11 +161,12 @@ std::uint32_t ApplicationFiles::referenceCount(FileIndex file) const {
   return last.firstReference + last.references - firstReference(file);
 }
 
-NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling) {
+NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling, NameId spelledBy) {
   File& file = files_[index];
   if (file.programNode != kNoNode) return file.programNode;
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
   file.programNode = programId;
+  file.spelledBy = spelledBy;
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];

@@ -51,8 +51,12 @@ class ApplicationFiles {
   // or reading it failed (then failure() tells).
   FileIndex program(std::string_view path);
   // The node of the file's main body; on the first call the nodes of all its units are
-  // added, the main body named `spelling`.
-  NodeId programNode(FileIndex file, std::string_view spelling);
+  // added, the main body named `spelling`: the name `spelledBy` with its default extension,
+  // when that is how it was made.
+  NodeId programNode(FileIndex file, std::string_view spelling,
+                     NameId spelledBy = StringTable::kNone);
+  // The name whose spelling names the file's main body node (kNone: another spelling).
+  NameId spelledBy(FileIndex file) const { return files_[file].spelledBy; }
   // The node of a unit, once programNode has been asked for.
   NodeId unitNode(FileIndex file, std::size_t unit) const {
     return unitNodes_[files_[file].firstUnit + unit];
@@ -115,6 +119,7 @@ class ApplicationFiles {
     std::uint32_t units = 0;
     StringTable::Id diskPath = StringTable::kNone;  // in paths_
     NodeId programNode = kNoNode;                   // of its main body, once reached
+    NameId spelledBy = StringTable::kNone;          // see spelledBy()
   };
   struct FileUnit {
     NameId name = StringTable::kNone;

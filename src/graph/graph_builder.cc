@@ -207,9 +207,11 @@ void Builder::addStep(const Frame& frame, const FileReference& reference, NodeId
   }
   if (edge == index) {
     // Another spelling of the node's name (letter case aside) is kept for this statement.
-    const std::string& name = graph_.nodes[to].name;
     std::string spelling;
-    if (spelled != name && foldedName(spelled) == foldedName(name)) spelling = spelled;
+    if (!spelled.empty()) {
+      const std::string& name = graph_.nodes[to].name;
+      if (spelled != name && foldedName(spelled) == foldedName(name)) spelling = spelled;
+    }
     graph_.edges.push_back(
         Edge{frame.from, to, kind, frame.fileNode, reference.line, std::move(spelling)});
   }
@@ -231,7 +233,7 @@ Target Builder::programFile(const Frame& frame, NameId name) {
   const std::string_view spelled = pathOf(frame, name, ".PRG");
   const FileIndex file = named_ ? *named_ : files_.program(path_);
   if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
-  return Target{files_.programNode(file, spelled), file, 0};
+  return Target{files_.programNode(file, spelled, name), file, 0};
 }
 
 Target Builder::resolveCall(const Frame& frame, const FileReference& reference) {
@@ -319,15 +321,20 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
       if (target.file != ApplicationFiles::kNoFile) {
         runs = visitFor(target.node, target.file, target.unit, frame.context);
       }
-      // A procedure is shown as its heading spells it; a file as this statement does.
-      const Node& reached = graph_.nodes[target.node];
+      // A procedure is shown as its heading spells it; a file as this statement does. A file
+      // whose node this statement's name spelled needs no spelling of its own: the node, often
+      // far in memory by now, is not read.
+      const NameId fileName = kind == EdgeKind::kCallIn ? reference.inFile : reference.name;
       std::string spelled;
-      if (reached.kind == NodeKind::kMissing && reached.expected == NodeKind::kProcedure) {
-        spelled = files_.name(reference.name);
-      } else if (reached.kind != NodeKind::kProcedure) {
-        appendWithDefaultExtension(
-            spelled, files_.name(kind == EdgeKind::kCallIn ? reference.inFile : reference.name),
-            ".PRG");
+      if (target.file == ApplicationFiles::kNoFile) {
+        const Node& reached = graph_.nodes[target.node];
+        if (reached.kind == NodeKind::kMissing && reached.expected == NodeKind::kProcedure) {
+          spelled = files_.name(reference.name);
+        } else {
+          appendWithDefaultExtension(spelled, files_.name(fileName), ".PRG");
+        }
+      } else if (target.unit == 0 && files_.spelledBy(target.file) != fileName) {
+        appendWithDefaultExtension(spelled, files_.name(fileName), ".PRG");
       }
       addStep(frame, reference, target.node, kind, runs, spelled);
       return frame.context;
