@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/posix_directory_reader.h"
 #include "temp_folder.h"
 
 namespace kaltor {
@@ -56,6 +60,58 @@ TEST_F(PosixFileSystemTest, ProbeFindsWhatAnOpenFindsAndOpensNothing) {
           << entry.path;
     }
   }
+}
+
+// Folders read as the system reads them, the first only once it is let go.
+class HeldReader : public DirectoryReader {
+ public:
+  bool list(const std::string& path, std::vector<std::string>* names) override {
+    std::unique_lock<std::mutex> hold(lock_);
+    listing_ = true;
+    changed_.notify_all();
+    changed_.wait(hold, [this] { return released_; });
+    return PosixDirectoryReader().list(path, names);
+  }
+  void awaitListing() {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return listing_; });
+  }
+  void release() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool listing_ = false;
+  bool released_ = false;
+};
+
+// While one thread reads a folder for a DOS-name lookup, a find that may not wait for it
+// says so; a path found as written needs no lookup and is found.
+TEST_F(PosixFileSystemTest, AFindUnlessBusyDoesNotWaitForAFolderBeingRead) {
+  auto reader = std::make_unique<HeldReader>();
+  HeldReader& held = *reader;
+  PosixFileSystem fs(std::move(reader));
+  const std::string folder = folder_.path().string() + "/";
+  std::optional<FoundFile> listed;
+  std::thread lister([&] { listed = fs.findConcurrently(folder + "main.prg"); });
+  held.awaitListing();
+  bool busy = false;
+  EXPECT_FALSE(fs.findUnlessBusy(folder + "Main.prg", &busy));
+  EXPECT_TRUE(busy);
+  EXPECT_TRUE(fs.findUnlessBusy(folder + "MAIN.PRG", &busy));
+  EXPECT_FALSE(busy);
+  held.release();
+  lister.join();
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->diskPath, folder + "MAIN.PRG");
+  const std::optional<FoundFile> found = fs.findUnlessBusy(folder + "Main.prg", &busy);
+  EXPECT_FALSE(busy);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->diskPath, folder + "MAIN.PRG");
 }
 
 TEST_F(PosixFileSystemTest, OpenOfAResolvedPathFindsWhatAnOpenFinds) {

@@ -30,6 +30,9 @@ class ConcurrentFiles : public FileSystem {
 
   void failReads(const std::string& path, FsError error) { failedReads_[path] = error; }
   void refuseConcurrently(const std::string& path) { refused_.insert(path); }
+  // Every path looked for without waiting is put off the first time, as if its folder were
+  // being read.
+  void putOffOnce() { putOff_ = true; }
   std::size_t opensOf(const std::string& path) {
     const std::lock_guard<std::mutex> hold(lock_);
     return static_cast<std::size_t>(
@@ -63,6 +66,13 @@ class ConcurrentFiles : public FileSystem {
     const auto onDisk = files_.resolve(path);
     if (!onDisk) return std::nullopt;
     return FoundFile{*onDisk, 0, std::hash<std::string>{}(*onDisk)};
+  }
+  std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) override {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      *busy = putOff_ && putOffPaths_.insert(path).second;
+    }
+    return *busy ? std::nullopt : findConcurrently(path);
   }
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override {
     const std::lock_guard<std::mutex> hold(lock_);
@@ -110,6 +120,8 @@ class ConcurrentFiles : public FileSystem {
   std::mutex lock_;
   std::map<std::string, FsError> failedReads_;
   std::set<std::string> refused_;
+  bool putOff_ = false;
+  std::set<std::string> putOffPaths_;
 };
 
 class StringOutput : public OutputStream {
@@ -170,6 +182,26 @@ TEST(ReadAhead, GivesTheGraphOfTheRunWithoutIt) {
     EXPECT_EQ(files.opensOf(folder + "PARTS.FRM"), 0u);
     EXPECT_EQ(memory.openHandles(), 0);
   }
+}
+
+// A file put off while a folder is read is read later, once, by a worker or by the run.
+TEST(ReadAhead, AFilePutOffIsReadLater) {
+  MemoryFileSystem plain;
+  addApplication(plain, "");
+  const GraphBuild expected = buildCallGraph(plain, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  MemoryFileSystem memory;
+  addApplication(memory, "");
+  ConcurrentFiles files(memory);
+  files.putOffOnce();
+  const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  ASSERT_FALSE(build.failure);
+  EXPECT_EQ(treeOf(build), treeOf(expected));
+  EXPECT_EQ(build.graph.bytesRead, expected.graph.bytesRead);
+  for (const std::string name :
+       {"MAIN.PRG", "Menu.prg", "SUB1.PRG", "sub2.PRG", "LIB.PRG", "TOOLS.PRG"}) {
+    EXPECT_EQ(files.opensOf(name), 1u) << name;
+  }
+  EXPECT_EQ(memory.openHandles(), 0);
 }
 
 TEST(ReadAhead, TheRunMeetsEveryFailureItself) {

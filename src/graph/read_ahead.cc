@@ -110,14 +110,26 @@ ReadAhead::Job* ReadAhead::firstOf(const FoundFile& found, Job& job) {
   return part.fileJobs[at];
 }
 
-void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer,
-                    std::vector<Job*>& added) {
+bool ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
+                    bool mayPutOff) {
   std::string path;
   {
     const std::lock_guard<std::mutex> hold(job.part->lock);
     path = job.part->paths.text(job.path);
   }
-  std::optional<FoundFile> found = fileSystem_.findConcurrently(path);
+  bool busy = false;
+  std::optional<FoundFile> found =
+      mayPutOff ? fileSystem_.findUnlessBusy(path, &busy) : fileSystem_.findConcurrently(path);
+  if (busy) {
+    {
+      const std::lock_guard<std::mutex> hold(queueLock_);
+      later_.push_back(&job);
+      job.state.store(State::kWaiting);
+    }
+    jobWaiting_.notify_one();
+    tellTheRun(job);
+    return false;
+  }
   if (found) {
     if (Job* first = firstOf(*found, job); first != &job) job.sameFile = first;
   }
@@ -145,6 +157,11 @@ void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer,
   }
   job.state.store(State::kRead);
   unread_.fetch_sub(1);
+  tellTheRun(job);
+  return true;
+}
+
+void ReadAhead::tellTheRun(Job& job) {
   if (awaited_.load() == &job) {
     const std::lock_guard<std::mutex> hold(awaitLock_);
     jobRead_.notify_one();
@@ -157,18 +174,23 @@ void ReadAhead::work(unsigned worker) {
   // goes) unless they are many: then the oldest half is shared with the other workers.
   std::vector<Job*> own;
   while (!stop_.load()) {
+    // A job put off once is read even if it has to wait.
+    bool putOff = false;
     if (own.empty()) {
       std::unique_lock<std::mutex> hold(queueLock_);
-      jobWaiting_.wait(hold, [this] { return stop_.load() || !shared_.empty(); });
+      jobWaiting_.wait(hold,
+                       [this] { return stop_.load() || !shared_.empty() || !later_.empty(); });
       if (stop_.load()) break;
-      own.push_back(shared_.back());
-      shared_.pop_back();
+      std::vector<Job*>& from = shared_.empty() ? later_ : shared_;
+      putOff = &from == &later_;
+      own.push_back(from.back());
+      from.pop_back();
     }
     Job* job = own.back();
     own.pop_back();
     State waiting = State::kWaiting;
     if (job->state.compare_exchange_strong(waiting, State::kReading)) {
-      run(*job, worker, buffer, own);
+      run(*job, worker, buffer, own, !putOff);
     }
     if (own.size() >= kShareAt) {
       share(std::span<Job* const>(own).first(own.size() / 2));
@@ -205,13 +227,16 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
     job = find();
   }
   if (job == nullptr) return std::nullopt;
-  State waiting = State::kWaiting;
-  if (job->state.compare_exchange_strong(waiting, State::kReading)) {
-    std::vector<Job*> added;
-    run(*job, 0, runBuffer_, added);
-    share(added);
-    startWorkers();
-  } else {
+  // A worker that puts the job off gives it back to be read here.
+  for (State state = State::kWaiting;; state = State::kWaiting) {
+    if (job->state.compare_exchange_strong(state, State::kReading)) {
+      std::vector<Job*> added;
+      run(*job, 0, runBuffer_, added, false);
+      share(added);
+      startWorkers();
+      break;
+    }
+    if (state != State::kReading) break;
     await(*job);
   }
   if (job->state.exchange(State::kTaken) == State::kTaken) return std::nullopt;

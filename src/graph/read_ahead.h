@@ -105,9 +105,14 @@ class ReadAhead {
   void startWorkers();
   void work(unsigned worker);
   // Reads the job's file on thread `reader` and adds jobs for the paths it names (to `added`).
-  void run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added);
+  // With `mayPutOff`, a file that can't be found without waiting while another thread reads
+  // a folder is left for later: false, the job waiting again (in later_).
+  bool run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
+           bool mayPutOff);
   // Waits while another thread reads the job's file.
   void await(Job& job);
+  // Wakes the run if it waits for the job.
+  void tellTheRun(Job& job);
   // A new job for `path`; null when it has one.
   Job* add(std::string_view path, std::uint32_t prefix);
   // Hands jobs to every worker.
@@ -122,6 +127,7 @@ class ReadAhead {
   std::mutex queueLock_;
   std::condition_variable jobWaiting_;
   std::vector<Job*> shared_;        // jobs for any worker, the latest added last
+  std::vector<Job*> later_;         // put off, for a worker with no other job
   std::atomic<bool> stop_ = false;  // set under queueLock_, read without it between jobs
   // The workers that have read their last job (under queueLock_), told when all have.
   std::size_t stopped_ = 0;

@@ -89,6 +89,12 @@ class FileSystem {
     (void)path;
     return std::nullopt;
   }
+  // As findConcurrently(), except that a path that would wait while another thread reads a
+  // folder for its DOS-name lookup is not looked for: none, with `*busy` set.
+  virtual std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) {
+    *busy = false;
+    return findConcurrently(path);
+  }
   // Opens a file findConcurrently() found, as openResolved() would; null when that fails (why
   // is not told). Safe to call as findConcurrently() is.
   virtual std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) {

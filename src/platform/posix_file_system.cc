@@ -185,7 +185,17 @@ int openRegularFile(const char* path, bool* missing, off_t* size) {
 PosixFileSystem::PosixFileSystem() : PosixFileSystem(std::make_unique<PosixDirectoryReader>()) {}
 
 PosixFileSystem::PosixFileSystem(std::unique_ptr<DirectoryReader> folders)
-    : folders_(std::move(folders)), dosNames_(*folders_) {}
+    : folders_(std::move(folders)),
+      tellingReader_(*folders_, listing_),
+      dosNames_(tellingReader_) {}
+
+bool PosixFileSystem::TellingReader::list(const std::string& path,
+                                          std::vector<std::string>* names) {
+  listing_.store(true);
+  const bool listed = folders_.list(path, names);
+  listing_.store(false);
+  return listed;
+}
 
 template <typename Attempt>
 int PosixFileSystem::tryPathThenDosName(const std::string& path, int* failure, Attempt attempt) {
@@ -255,14 +265,31 @@ std::unique_ptr<SourceFile> PosixFileSystem::openResolved(const std::string& dis
   return std::make_unique<PosixSourceFile>(fd, size);
 }
 
-std::optional<std::string> PosixFileSystem::dosName(const std::string& path) {
-  const std::lock_guard<std::mutex> lock(dosNamesLock_);
+std::optional<std::string> PosixFileSystem::dosName(const std::string& path, bool* busy) {
+  std::unique_lock<std::mutex> lock(dosNamesLock_, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    // Another lookup holds the lock: a short wait, unless it is reading a folder.
+    if (busy != nullptr && listing_.load()) {
+      *busy = true;
+      return std::nullopt;
+    }
+    lock.lock();
+  }
   return dosNames_.resolve(path);
+}
+
+std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& path) {
+  return find(path, nullptr);
+}
+
+std::optional<FoundFile> PosixFileSystem::findUnlessBusy(const std::string& path, bool* busy) {
+  *busy = false;
+  return find(path, busy);
 }
 
 // As for an open: only a path that names nothing as written is looked for by its DOS name.
 // Touches nothing of this object but the DOS-name lookup, under its lock.
-std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& path) {
+std::optional<FoundFile> PosixFileSystem::find(const std::string& path, bool* busy) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   FoundFile found;
   struct stat info;
@@ -271,7 +298,7 @@ std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& pa
     found.diskPath = withoutEmptyParts(path, &tidied);
   } else {
     if (errno != ENOENT) return std::nullopt;
-    auto onDisk = dosName(path);
+    auto onDisk = dosName(path, busy);
     if (!onDisk || ::stat(onDisk->c_str(), &info) != 0) return std::nullopt;
     found.diskPath = std::move(*onDisk);
   }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   bool readsConcurrently() const override { return true; }
   std::optional<FoundFile> findConcurrently(const std::string& path) override;
+  std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) override;
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;
   std::string_view resolveFound(const FoundFile& found) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
@@ -43,7 +45,9 @@ class PosixFileSystem : public FileSystem {
   // its DOS name finds. Returns the last attempt's result; `failure` gets its errno.
   template <typename Attempt>
   int tryPathThenDosName(const std::string& path, int* failure, Attempt attempt);
-  std::optional<std::string> dosName(const std::string& path);
+  // With `busy`, none when the lookup would wait while another thread reads a folder.
+  std::optional<std::string> dosName(const std::string& path, bool* busy = nullptr);
+  std::optional<FoundFile> find(const std::string& path, bool* busy);
 
   // The one path of the file (device, inode): `found`, when the file is new.
   std::string_view onePathFor(std::uint64_t device, std::uint64_t file, std::string_view found);
@@ -52,7 +56,21 @@ class PosixFileSystem : public FileSystem {
         .substr(identityStarts_[index], identityStarts_[index + 1] - identityStarts_[index]);
   }
 
+  // The folders, read with `listing_` set: a folder of many thousand names takes long.
+  class TellingReader : public DirectoryReader {
+   public:
+    TellingReader(DirectoryReader& folders, std::atomic<bool>& listing)
+        : folders_(folders), listing_(listing) {}
+    bool list(const std::string& path, std::vector<std::string>* names) override;
+
+   private:
+    DirectoryReader& folders_;
+    std::atomic<bool>& listing_;
+  };
+
   std::unique_ptr<DirectoryReader> folders_;
+  std::atomic<bool> listing_ = false;  // a folder is being read, under dosNamesLock_
+  TellingReader tellingReader_;
   std::mutex dosNamesLock_;  // the lookup keeps the folders it reads, for every thread
   DosNameLookup dosNames_;
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
