@@ -25,7 +25,7 @@ class SetInUnit {
   void clear() { files_.clear(); }
 
   // Follows a SET PROCEDURE or CLOSE PROCEDURE; `target` the file it named, if found.
-  void note(ApplicationFiles& files, const FileReference& reference, FileIndex target) {
+  void note(const ApplicationFiles& files, const FileReference& reference, FileIndex target) {
     if (reference.kind == ReferenceKind::kCloseProcedure) {
       files_.clear();
     } else if (reference.kind == ReferenceKind::kSetProcedure) {

@@ -18,7 +18,8 @@ namespace kaltor {
 // file any start can reach (under any procedure files) is read first, once.
 class ProcedureFileSensitivity {
  public:
-  // What namedFile() holds for a DO that runs a procedure whatever was set before its unit.
+  // Kept for a DO that runs a procedure whatever was set before its unit: no program file
+  // was looked for.
   static constexpr ApplicationFiles::FileIndex kNotLooked = ApplicationFiles::kNoFile - 1;
 
   // Reads the files the starts reach and works out each unit's answer. False when a read

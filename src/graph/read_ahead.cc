@@ -66,7 +66,7 @@ ReadAhead::~ReadAhead() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void ReadAhead::giveBack(Read&& read) {
+void ReadAhead::giveBack(Read read) {
   if (read.reader == 0) return;  // read on this thread: let go of here
   spent_[read.reader].push_back(std::move(read));
 }
@@ -110,7 +110,7 @@ ReadAhead::Job* ReadAhead::firstOf(const FoundFile& found, Job& job) {
   return part.fileJobs[at];
 }
 
-bool ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
+void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
                     bool mayPutOff) {
   std::string path;
   {
@@ -128,7 +128,7 @@ bool ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
     }
     jobWaiting_.notify_one();
     tellTheRun(job);
-    return false;
+    return;
   }
   if (found) {
     if (Job* first = firstOf(*found, job); first != &job) job.sameFile = first;
@@ -158,7 +158,6 @@ bool ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
   job.state.store(State::kRead);
   unread_.fetch_sub(1);
   tellTheRun(job);
-  return true;
 }
 
 void ReadAhead::tellTheRun(Job& job) {

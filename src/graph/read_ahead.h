@@ -36,7 +36,7 @@ class ReadAhead {
     // None when the file was found and not read: a worker reading it by another name failed.
     std::optional<SourceFacts> facts;
     // The thread that read it (0 the run's, else a worker's number), which lets go of it:
-    // memory freed by the thread that took it is freed without waiting for another's.
+    // memory is freed fastest by the thread that took it.
     unsigned reader = 0;
   };
 
@@ -59,7 +59,7 @@ class ReadAhead {
 
   // Hands back what take() gave, once it is used: what a worker read is let go of on that
   // worker, once the workers stop. Called from the thread that takes.
-  void giveBack(Read&& read);
+  void giveBack(Read read);
 
   // How many workers suit this machine: none on one processor.
   static unsigned workersForThisMachine();
@@ -106,8 +106,8 @@ class ReadAhead {
   void work(unsigned worker);
   // Reads the job's file on thread `reader` and adds jobs for the paths it names (to `added`).
   // With `mayPutOff`, a file that can't be found without waiting while another thread reads
-  // a folder is left for later: false, the job waiting again (in later_).
-  bool run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
+  // a folder is left for later: the job waits again, in later_.
+  void run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
            bool mayPutOff);
   // Waits while another thread reads the job's file.
   void await(Job& job);
