@@ -36,8 +36,8 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> start
   }
 }
 
-// The workers start once the run has read the first start program itself: until then they
-// would only wait for it.
+// The workers start once the run has read a file itself that names others (mostly the first
+// start program): until then they would only wait.
 void ReadAhead::startWorkers() {
   if (!workers_.empty() || workersWanted_ == 0) return;
   // Each worker's own list of what it read, made before any worker runs.
@@ -232,7 +232,7 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
       std::vector<Job*> added;
       run(*job, 0, runBuffer_, added, false);
       share(added);
-      startWorkers();
+      if (!added.empty()) startWorkers();
       break;
     }
     if (state != State::kReading) break;
