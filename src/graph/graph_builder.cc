@@ -325,15 +325,11 @@ std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) 
       // whose node this statement's name spelled needs no spelling of its own: the node, often
       // far in memory by now, is not read.
       const NameId fileName = kind == EdgeKind::kCallIn ? reference.inFile : reference.name;
+      const bool missing = target.file == ApplicationFiles::kNoFile;
       std::string spelled;
-      if (target.file == ApplicationFiles::kNoFile) {
-        const Node& reached = graph_.nodes[target.node];
-        if (reached.kind == NodeKind::kMissing && reached.expected == NodeKind::kProcedure) {
-          spelled = files_.name(reference.name);
-        } else {
-          appendWithDefaultExtension(spelled, files_.name(fileName), ".PRG");
-        }
-      } else if (target.unit == 0 && files_.spelledBy(target.file) != fileName) {
+      if (missing && graph_.nodes[target.node].expected == NodeKind::kProcedure) {
+        spelled = files_.name(reference.name);
+      } else if (missing || (target.unit == 0 && files_.spelledBy(target.file) != fileName)) {
         appendWithDefaultExtension(spelled, files_.name(fileName), ".PRG");
       }
       addStep(frame, reference, target.node, kind, runs, spelled);
@@ -394,8 +390,7 @@ bool Builder::runStart(const StartProgram& start) {
 }
 
 // Every file the starts reach is read here, by workers ahead of the analysis where the
-// machine and the file system allow.
-// The workers let go of what they read while the walk goes on.
+// machine and the file system allow; they let go of what they read while the walk goes on.
 bool Builder::analyse(std::span<const StartProgram> starts) {
   if (const unsigned workers = ReadAhead::workersForThisMachine();
       workers > 0 && fileSystem_.readsConcurrently()) {

@@ -24,16 +24,14 @@ class SetInUnit {
  public:
   void clear() { files_.clear(); }
 
-  // Follows a SET PROCEDURE or CLOSE PROCEDURE; `target` the file it named, if found.
-  void note(const ApplicationFiles& files, const FileReference& reference, FileIndex target) {
-    if (reference.kind == ReferenceKind::kCloseProcedure) {
+  // Follows a SET PROCEDURE or CLOSE PROCEDURE; `target` the file it named (kNoFile: none
+  // found, or a name made at run time).
+  void note(const FileReference& reference, FileIndex target) {
+    const bool set = reference.kind == ReferenceKind::kSetProcedure;
+    if (reference.kind == ReferenceKind::kCloseProcedure || (set && !reference.additive)) {
       files_.clear();
-    } else if (reference.kind == ReferenceKind::kSetProcedure) {
-      const bool known = !reference.dynamic && !files.emptyName(reference.name) &&
-                         target != kNoFile && target != kNotLooked;
-      if (!reference.additive) files_.clear();
-      if (known) files_.insert(files_.begin(), target);
     }
+    if (set && target != kNoFile) files_.insert(files_.begin(), target);
   }
 
   // Whether `reference`, a DO, runs a procedure of its own file or of one set here.
@@ -101,6 +99,22 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
   auto reach = [&](FileIndex file, std::size_t prefix) {
     if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
+  // The program file a reference of `file` names, read when first looked for.
+  auto lookUp = [&](FileIndex file, std::size_t prefix, const FileReference& reference) {
+    switch (programNameOf(reference.kind, reference.dynamic, files.emptyName(reference.name))) {
+      case ProgramName::kName:
+        if (reference.kind == ReferenceKind::kCall &&
+            setHere.runsProcedure(files, file, reference)) {
+          return kNotLooked;
+        }
+        return prefixes[prefix].find(reference.name);
+      case ProgramName::kInFile:
+        return prefixes[prefix].find(reference.inFile);
+      case ProgramName::kNone:
+        break;
+    }
+    return kNoFile;
+  };
   for (const StartProgram& start : starts) {
     const FileIndex file = files.program(start.path);
     if (file == kNoFile) return false;
@@ -122,41 +136,24 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
       prefixes[prefix].prefetch(reference.kind == ReferenceKind::kCallIn ? reference.inFile
                                                                          : reference.name);
     }
-    std::size_t unit = 0;
-    std::uint32_t unitEnd = first;
-    for (std::uint32_t r = first; r < first + count; ++r) {
-      while (r == unitEnd) {
-        unitEnd = first + files.referenceBase(file, unit) +
-                  static_cast<std::uint32_t>(files.references(file, unit).size());
-        ++unit;
-        setHere.clear();
+    for (std::size_t unit = 0; unit < files.unitCount(file); ++unit) {
+      setHere.clear();
+      const std::uint32_t unitFirst = first + files.referenceBase(file, unit);
+      const auto unitEnd =
+          unitFirst + static_cast<std::uint32_t>(files.references(file, unit).size());
+      for (std::uint32_t r = unitFirst; r < unitEnd; ++r) {
+        const FileReference reference = files.reference(r);
+        const FileIndex target = lookUp(file, prefix, reference);
+        if (files.failure()) return false;
+        setHere.note(reference, target);
+        if (target != kNotLooked) reach(target, prefix);
+        if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
+          if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
+          setAsProcedureFile[target] = true;
+        }
+        if (named_.size() < first + count) named_.resize(first + count, kNoFile);
+        named_[r] = target;
       }
-      const FileReference reference = files.reference(r);
-      FileIndex target = kNoFile;
-      switch (programNameOf(reference.kind, reference.dynamic, files.emptyName(reference.name))) {
-        case ProgramName::kName:
-          if (reference.kind == ReferenceKind::kCall &&
-              setHere.runsProcedure(files, file, reference)) {
-            target = kNotLooked;
-            break;
-          }
-          target = prefixes[prefix].find(reference.name);
-          break;
-        case ProgramName::kInFile:
-          target = prefixes[prefix].find(reference.inFile);
-          break;
-        case ProgramName::kNone:
-          break;
-      }
-      if (files.failure()) return false;
-      setHere.note(files, reference, target);
-      if (target != kNotLooked) reach(target, prefix);
-      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
-        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
-        setAsProcedureFile[target] = true;
-      }
-      if (named_.size() < first + count) named_.resize(first + count, kNoFile);
-      named_[r] = target;
     }
   }
   // With several prefixes a name may find other files from other starts: all units count.
