@@ -24,10 +24,10 @@ if "$wineserver" -p30 </dev/null >/dev/null 2>&1 9>&-; then
   "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
 fi
 exec 9>&-
-# Wine maps its shared user data at a fixed address. With the address space randomised, a
-# mapping of the kernel's lands there now and then, and wine gives up at once ("failed to map
-# the shared user data", exit status 1, nothing shown). Where the system lets a program run
-# unrandomised, it runs so.
+# Wine maps its shared user data at a fixed address, which its preloader would keep free; this
+# wine comes without one. With the address space randomised, something else is mapped there
+# now and then, and wine gives up at once ("failed to map the shared user data", exit status 1,
+# nothing shown). Where the system lets a program run unrandomised, it runs so.
 arch=$(uname -m)
 if setarch "$arch" -R true 2>/dev/null; then
   exec setarch "$arch" -R "$wine" "$@"
