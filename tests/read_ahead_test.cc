@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/graph_builder.h"
@@ -59,7 +60,7 @@ class ConcurrentFiles : public FileSystem {
     const std::lock_guard<std::mutex> hold(lock_);
     return files_.listFolder(path, entries);
   }
-  bool readsConcurrently() const override { return concurrently_; }
+  unsigned concurrentReaders() override { return concurrently_ ? 8 : 1; }
   std::optional<FoundFile> findConcurrently(const std::string& path) override {
     const std::lock_guard<std::mutex> hold(lock_);
     if (refused_.count(path) != 0) return std::nullopt;
@@ -229,6 +230,16 @@ TEST(ReadAhead, TheRunMeetsEveryFailureItself) {
     EXPECT_EQ(build.failure->path, "SUB2.PRG") << concurrently;  // SUB1's DO SUB2 comes first
     EXPECT_EQ(build.failure->error, FsError::kMedia);
     EXPECT_EQ(memory.openHandles(), 0);
+  }
+}
+
+// No worker where one thread reads, nor on one processor; two on two; then one for each
+// processor beside the run's own, up to seven.
+TEST(ReadAhead, WorkersForTheReadersAtOnce) {
+  const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2},
+                                                 {4, 3}, {8, 7}, {9, 7}, {4096, 7}};
+  for (const auto& [readers, workers] : cases) {
+    EXPECT_EQ(ReadAhead::workersFor(readers), workers) << readers << " readers";
   }
 }
 

@@ -392,8 +392,8 @@ bool Builder::runStart(const StartProgram& start) {
 // Every file the starts reach is read here, by workers ahead of the analysis where the
 // machine and the file system allow; they let go of what they read while the walk goes on.
 bool Builder::analyse(std::span<const StartProgram> starts) {
-  if (const unsigned workers = ReadAhead::workersForThisMachine();
-      workers > 0 && fileSystem_.readsConcurrently()) {
+  if (const unsigned workers = ReadAhead::workersFor(fileSystem_.concurrentReaders());
+      workers > 0) {
     ahead_.emplace(fileSystem_, starts, workers);
   }
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);

@@ -21,9 +21,10 @@ constexpr std::size_t kShareAt = 32;
 
 }  // namespace
 
-unsigned ReadAhead::workersForThisMachine() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors <= 1 ? 0 : std::min(processors - 1, kMostWorkers);
+// On one processor a worker only takes time from the run. On two, two workers read faster
+// than one: the run's own thread waits for much of the reading.
+unsigned ReadAhead::workersFor(unsigned readers) {
+  return readers <= 1 ? 0 : std::clamp(readers - 1, 2u, kMostWorkers);
 }
 
 ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers)

@@ -61,8 +61,9 @@ class ReadAhead {
   // worker, once the workers stop. Called from the thread that takes.
   void giveBack(Read read);
 
-  // How many workers suit this machine: none on one processor.
-  static unsigned workersForThisMachine();
+  // How many workers suit a file system that `readers` threads may read at once: none for
+  // one, at most seven.
+  static unsigned workersFor(unsigned readers);
 
  private:
   enum class State { kWaiting, kReading, kRead, kTaken };

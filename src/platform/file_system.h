@@ -78,9 +78,10 @@ class FileSystem {
   virtual std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) {
     return openForReading(diskPath, error);
   }
-  // Whether findConcurrently() and openConcurrently() can be used: a file system that can't
-  // says no and is read from one thread only.
-  virtual bool readsConcurrently() const { return false; }
+  // How many threads may usefully read at once through findConcurrently() and
+  // openConcurrently(): 1 for a file system that can't be read so, which is read from one
+  // thread only.
+  virtual unsigned concurrentReaders() { return 1; }
   // The regular file (or link to one) that openForReading(path) would open, found as
   // resolve() finds it, before it picks one path per file; none when there is none. Safe to
   // call from several threads at once, alongside every other call; changes nothing that

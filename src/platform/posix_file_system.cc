@@ -10,6 +10,7 @@
 
 #include "platform/posix_directory_reader.h"
 #include "platform/posix_errors.h"
+#include "platform/posix_processors.h"
 
 namespace kaltor {
 
@@ -247,6 +248,11 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   // Only the path just found a regular file by this stat may be opened without another.
   if (onDisk == found->diskPath) lastResolved_.assign(onDisk);
   return std::string(onDisk);
+}
+
+// One reader for each processor this process may run on.
+unsigned PosixFileSystem::concurrentReaders() {
+  return processorsForThisProcess();
 }
 
 // The stat of the resolve just made found a regular file there: the open goes straight to

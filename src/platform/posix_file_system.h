@@ -30,7 +30,7 @@ class PosixFileSystem : public FileSystem {
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
-  bool readsConcurrently() const override { return true; }
+  unsigned concurrentReaders() override;
   std::optional<FoundFile> findConcurrently(const std::string& path) override;
   std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) override;
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;
