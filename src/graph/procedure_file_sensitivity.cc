@@ -151,7 +151,6 @@ bool ProcedureFileSensitivity::analyse(ApplicationFiles& files,
           if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
           setAsProcedureFile[target] = true;
         }
-        if (named_.size() < first + count) named_.resize(first + count, kNoFile);
         named_[r] = target;
       }
     }
