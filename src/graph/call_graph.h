@@ -47,6 +47,57 @@ enum class EdgeKind {
   kReportForm,    // REPORT FORM
   kLabelForm,     // LABEL FORM
   kFormat,        // SET FORMAT TO
+  kHandler,       // ON KEY ... DO p, ON ERROR DO p, SET KEY n TO p ...: run when the event comes
+};
+
+// The event a handler edge is installed for.
+enum class HandlerEvent : std::uint8_t {
+  kNone,  // the edge is no handler
+  kKey,        // ON KEY [LABEL k] DO
+  kError,      // ON ERROR DO
+  kEscape,     // ON ESCAPE DO
+  kReadError,  // ON READERROR DO
+  kShutdown,   // ON SHUTDOWN DO
+  kPage,       // ON PAGE ... DO
+  kSelection,  // ON SELECTION PAD|POPUP|BAR|MENU ... DO
+  kSetKey,     // SET KEY n TO
+};
+
+// How the outputs word an event: `key`, `error`, ..., `set key`; empty for kNone.
+constexpr const char* handlerEventWord(HandlerEvent event) {
+  switch (event) {
+    case HandlerEvent::kNone:
+      return "";
+    case HandlerEvent::kKey:
+      return "key";
+    case HandlerEvent::kError:
+      return "error";
+    case HandlerEvent::kEscape:
+      return "escape";
+    case HandlerEvent::kReadError:
+      return "readerror";
+    case HandlerEvent::kShutdown:
+      return "shutdown";
+    case HandlerEvent::kPage:
+      return "page";
+    case HandlerEvent::kSelection:
+      return "selection";
+    case HandlerEvent::kSetKey:
+      return "set key";
+  }
+  return "";
+}
+
+inline constexpr std::uint32_t kNoLookup = std::numeric_limits<std::uint32_t>::max();
+
+// Why a reference found nothing: what was looked for where the statement stands.
+struct MissingLookup {
+  std::vector<std::string> pathsTried;  // the paths looked for, in order (DOS names included)
+  // The procedure files in effect at the statement: one list per possibility, each latest
+  // set first (paths); an empty list where none was in effect.
+  std::vector<std::vector<std::string>> procedureFiles;
+  // Where the files in effect were last closed, as `SYSMENU.PRG:77`; empty when none was.
+  std::string closedAt;
 };
 
 // A reference as resolved. `from` is the calling unit; `file` the program node of the file
@@ -61,6 +112,10 @@ struct Edge {
   // The target as this statement spells it (`menu.PRG` for a node first named `Menu.PRG`);
   // empty when it is spelled as the node's name.
   std::string spelling;
+  HandlerEvent event = HandlerEvent::kNone;  // kHandler: what the handler is installed for
+  // Resolved under some of the procedure files possible at the statement, not under others.
+  bool unresolvedOnSomePaths = false;
+  std::uint32_t lookup = kNoLookup;  // to a missing node: its entry in CallGraph::lookups
 };
 
 // One way a unit is run: the unit with the procedure files in effect when it is entered. A
@@ -84,6 +139,7 @@ struct CallGraph {
   std::uint64_t linesRead = 0;          // over every file read, each once
   std::uint64_t bytesRead = 0;
   std::vector<std::string> foldersReached;  // folders the references reached, for --unused
+  std::vector<MissingLookup> lookups;       // see Edge::lookup
 };
 
 }  // namespace kaltor

@@ -44,6 +44,8 @@ std::string_view edgeKindWord(EdgeKind kind) {
       return "label-form";
     case EdgeKind::kFormat:
       return "set-format";
+    case EdgeKind::kHandler:
+      return "handler";
   }
   return "call";
 }
@@ -61,6 +63,8 @@ std::string_view edgeStatement(EdgeKind kind) {
       return "LABEL FORM";
     case EdgeKind::kFormat:
       return "SET FORMAT TO";
+    case EdgeKind::kHandler:
+      return "ON";
   }
   return "DO";
 }
