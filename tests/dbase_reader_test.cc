@@ -64,21 +64,54 @@ std::string kindName(ReferenceKind kind) {
       return "LABEL";
     case ReferenceKind::kFormat:
       return "FORMAT";
+    case ReferenceKind::kHandler:
+      return "HANDLER";
+    case ReferenceKind::kIf:
+      return "IF";
+    case ReferenceKind::kElse:
+      return "ELSE";
+    case ReferenceKind::kElseIf:
+      return "ELSEIF";
+    case ReferenceKind::kEndIf:
+      return "ENDIF";
+    case ReferenceKind::kDoCase:
+      return "DOCASE";
+    case ReferenceKind::kCase:
+      return "CASE";
+    case ReferenceKind::kOtherwise:
+      return "OTHERWISE";
+    case ReferenceKind::kEndCase:
+      return "ENDCASE";
+    case ReferenceKind::kLoopStart:
+      return "LOOP{";
+    case ReferenceKind::kLoopEnd:
+      return "}LOOP";
+    case ReferenceKind::kLoop:
+      return "LOOP";
+    case ReferenceKind::kExit:
+      return "EXIT";
+    case ReferenceKind::kReturn:
+      return "RETURN";
+    case ReferenceKind::kQuit:
+      return "QUIT";
   }
   return "?";
 }
 
-// Every reference as `LINE KIND NAME`, a `?` after the kind of a dynamic one, then ` IN file`
-// or ` ADDITIVE` where they apply; joined by ` | `.
-std::string describeReferences(const SourceFacts& facts) {
+// Every reference as `LINE KIND NAME`, a `?` after the kind of a dynamic one, then ` IN file`,
+// ` ADDITIVE` or a handler's ` ON event` where they apply; joined by ` | `. The structure
+// statements only with `structure`.
+std::string describeReferences(const SourceFacts& facts, bool structure = false) {
   std::string out;
   for (const Unit& unit : facts.units) {
     for (const Reference& ref : unit.references) {
+      if (!structure && !namesSomething(ref.kind)) continue;
       if (!out.empty()) out += " | ";
       out += std::to_string(ref.line) + " " + kindName(ref.kind) + (ref.dynamic ? "?" : "");
       if (!ref.name.empty()) out += " " + ref.name;
       if (!ref.inFile.empty()) out += " IN " + ref.inFile;
       if (ref.additive) out += " ADDITIVE";
+      if (ref.event != HandlerEvent::kNone) out += std::string(" ON ") + handlerEventWord(ref.event);
     }
   }
   return out;

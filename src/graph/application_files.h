@@ -43,6 +43,7 @@ class ApplicationFiles {
     NameId name = StringTable::kNone;
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
     NameId inFile = StringTable::kNone;
+    HandlerEvent event = HandlerEvent::kNone;
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph);

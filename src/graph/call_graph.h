@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "graph/source_facts.h"
+
 namespace kaltor {
 
 // The call graph of an application as reached from its start programs: built once by the
@@ -49,44 +51,6 @@ enum class EdgeKind {
   kFormat,        // SET FORMAT TO
   kHandler,       // ON KEY ... DO p, ON ERROR DO p, SET KEY n TO p ...: run when the event comes
 };
-
-// The event a handler edge is installed for.
-enum class HandlerEvent : std::uint8_t {
-  kNone,  // the edge is no handler
-  kKey,        // ON KEY [LABEL k] DO
-  kError,      // ON ERROR DO
-  kEscape,     // ON ESCAPE DO
-  kReadError,  // ON READERROR DO
-  kShutdown,   // ON SHUTDOWN DO
-  kPage,       // ON PAGE ... DO
-  kSelection,  // ON SELECTION PAD|POPUP|BAR|MENU ... DO
-  kSetKey,     // SET KEY n TO
-};
-
-// How the outputs word an event: `key`, `error`, ..., `set key`; empty for kNone.
-constexpr const char* handlerEventWord(HandlerEvent event) {
-  switch (event) {
-    case HandlerEvent::kNone:
-      return "";
-    case HandlerEvent::kKey:
-      return "key";
-    case HandlerEvent::kError:
-      return "error";
-    case HandlerEvent::kEscape:
-      return "escape";
-    case HandlerEvent::kReadError:
-      return "readerror";
-    case HandlerEvent::kShutdown:
-      return "shutdown";
-    case HandlerEvent::kPage:
-      return "page";
-    case HandlerEvent::kSelection:
-      return "selection";
-    case HandlerEvent::kSetKey:
-      return "set key";
-  }
-  return "";
-}
 
 inline constexpr std::uint32_t kNoLookup = std::numeric_limits<std::uint32_t>::max();
 
@@ -140,6 +104,9 @@ struct CallGraph {
   std::uint64_t bytesRead = 0;
   std::vector<std::string> foldersReached;  // folders the references reached, for --unused
   std::vector<MissingLookup> lookups;       // see Edge::lookup
+  // Units whose structure did not balance (an ENDIF too many, a block left open): each read
+  // as if its blocks ended where they could.
+  std::uint32_t unbalancedUnits = 0;
 };
 
 }  // namespace kaltor

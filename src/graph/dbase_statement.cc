@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace kaltor {
@@ -128,6 +129,7 @@ Kind setReference(Statement& statement, ReferenceKind kind, std::string_view nam
   reference.inFile.clear();
   reference.dynamic = !name.empty() && isDynamic(name);
   reference.additive = false;
+  reference.event = HandlerEvent::kNone;
   reference.line = 0;
   return Kind::kReference;
 }
@@ -138,17 +140,20 @@ bool isNameByte(char c) {
 
 // DO WHILE and DO CASE open a block, also when the condition follows without a blank:
 // `DO WHILE(x)`, `DO WHILE.T.`, `DO WHILE!EOF()`. A macro (`DO WHILE&n`) is a name.
-bool opensBlock(std::string_view name) {
+std::optional<ReferenceKind> blockOpened(std::string_view name) {
   std::size_t end = 0;
   while (end < name.size() && isNameByte(name[end])) ++end;
-  if (end < name.size() && name[end] == '&') return false;
+  if (end < name.size() && name[end] == '&') return std::nullopt;
   const std::string_view word = name.substr(0, end);
-  return isKeyword(word, "WHILE") || isKeyword(word, "CASE");
+  if (isKeyword(word, "WHILE")) return ReferenceKind::kLoopStart;
+  if (isKeyword(word, "CASE")) return ReferenceKind::kDoCase;
+  return std::nullopt;
 }
 
 Kind readDo(Words& words, Statement& statement) {
   const std::string_view name = words.nextName();
-  if (name.empty() || opensBlock(name)) return Kind::kOther;
+  if (name.empty()) return Kind::kOther;
+  if (const auto block = blockOpened(name)) return setReference(statement, *block, "");
   const std::string_view after = words.next();
   // DO FORM name runs a screen form of later dialects; a program called FORM is still called.
   if (isKeyword(name, "FORM") && !after.empty() && !isKeyword(after, "WITH") &&
@@ -167,8 +172,52 @@ Kind readDo(Words& words, Statement& statement) {
   return setReference(statement, ReferenceKind::kCall, name);
 }
 
+Kind handler(Statement& statement, HandlerEvent event, std::string_view name) {
+  if (name.empty()) return Kind::kOther;  // the handler is cleared
+  setReference(statement, ReferenceKind::kHandler, name);
+  statement.reference.event = event;
+  return Kind::kReference;
+}
+
+// SET KEY n TO [name] [WITH ...]: the key runs the procedure or program `name`.
+Kind readSetKey(Words& words, Statement& statement) {
+  for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+    if (isKeyword(word, "TO")) return handler(statement, HandlerEvent::kSetKey, words.nextName());
+  }
+  return Kind::kOther;
+}
+
+// ON event ... DO name [WITH ...]: the event's handler. ON KEY alone, or an ON with another
+// command, names nothing.
+Kind readOn(Words& words, Statement& statement) {
+  const std::string_view what = words.next();
+  HandlerEvent event = HandlerEvent::kNone;
+  if (isKeyword(what, "KEY")) {
+    event = HandlerEvent::kKey;
+  } else if (isKeyword(what, "ERROR")) {
+    event = HandlerEvent::kError;
+  } else if (isKeyword(what, "ESCAPE")) {
+    event = HandlerEvent::kEscape;
+  } else if (isKeyword(what, "READERROR")) {
+    event = HandlerEvent::kReadError;
+  } else if (isKeyword(what, "SHUTDOWN")) {
+    event = HandlerEvent::kShutdown;
+  } else if (isKeyword(what, "PAGE")) {
+    event = HandlerEvent::kPage;
+  } else if (isKeyword(what, "SELECTION")) {
+    event = HandlerEvent::kSelection;
+  } else {
+    return Kind::kOther;
+  }
+  for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+    if (isKeyword(word, "DO")) return handler(statement, event, words.nextName());
+  }
+  return Kind::kOther;
+}
+
 Kind readSet(Words& words, Statement& statement) {
   const std::string_view what = words.next();
+  if (isKeyword(what, "KEY")) return readSetKey(words, statement);
   const bool procedure = isKeyword(what, "PROCEDURE");
   if (!procedure && !isKeyword(what, "FORMAT")) return Kind::kOther;
   if (!isKeyword(words.next(), "TO")) return Kind::kOther;
@@ -203,27 +252,14 @@ Command commandOf(std::string_view text) {
   while (end < text.size() && !isBlank(text[end])) ++end;
   const std::string_view first = text.substr(0, end);
   const std::string_view word = first.substr(0, first.find("&&"));
-  if (word.size() < 2 || word.size() > 9) return Command::kNone;
-  switch (asciiUpper(word.front())) {
-    case 'C':
-      return isKeyword(word, "CLOSE") ? Command::kClose : Command::kNone;
-    case 'D':
-      return isKeyword(word, "DO") ? Command::kDo : Command::kNone;
-    case 'F':
-      return isKeyword(word, "FUNCTION") ? Command::kHeading : Command::kNone;
-    case 'L':
-      return isKeyword(word, "LABEL") ? Command::kLabel : Command::kNone;
-    case 'P':
-      return isKeyword(word, "PROCEDURE") ? Command::kHeading : Command::kNone;
-    case 'R':
-      return isKeyword(word, "REPORT") ? Command::kReport : Command::kNone;
-    case 'S':
-      return isKeyword(word, "SET") ? Command::kSet : Command::kNone;
-    case 'T':
-      return isKeyword(word, "TEXT") ? Command::kText : Command::kNone;
-    default:  // `*`, `&&`, NOTE and the rest
-      return Command::kNone;
+  // For the keywords that end at a symbol: the letters, digits and `_` it begins with.
+  std::size_t nameEnd = 0;
+  while (nameEnd < word.size() && isNameByte(word[nameEnd])) ++nameEnd;
+  const std::string_view name = word.substr(0, nameEnd);
+  for (const Keyword& keyword : kKeywords) {
+    if (isKeyword(keyword.endsAtSymbol ? name : word, keyword.word)) return keyword.command;
   }
+  return Command::kNone;  // `*`, `&&`, NOTE and the rest
 }
 
 Statement::Kind readStatement(std::string_view text, Command command, Statement& statement) {
@@ -250,6 +286,34 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
       return readHeading(words, statement);
     case Command::kText:
       return Kind::kTextStart;
+    case Command::kOn:
+      return readOn(words, statement);
+    case Command::kIf:
+      return setReference(statement, ReferenceKind::kIf, "");
+    case Command::kElse:
+      return setReference(statement, ReferenceKind::kElse, "");
+    case Command::kElseIf:
+      return setReference(statement, ReferenceKind::kElseIf, "");
+    case Command::kEndIf:
+      return setReference(statement, ReferenceKind::kEndIf, "");
+    case Command::kCase:
+      return setReference(statement, ReferenceKind::kCase, "");
+    case Command::kOtherwise:
+      return setReference(statement, ReferenceKind::kOtherwise, "");
+    case Command::kEndCase:
+      return setReference(statement, ReferenceKind::kEndCase, "");
+    case Command::kLoopStart:
+      return setReference(statement, ReferenceKind::kLoopStart, "");
+    case Command::kLoopEnd:
+      return setReference(statement, ReferenceKind::kLoopEnd, "");
+    case Command::kLoop:
+      return setReference(statement, ReferenceKind::kLoop, "");
+    case Command::kExit:
+      return setReference(statement, ReferenceKind::kExit, "");
+    case Command::kReturn:
+      return setReference(statement, ReferenceKind::kReturn, "");
+    case Command::kQuit:
+      return setReference(statement, ReferenceKind::kQuit, "");
     case Command::kNone:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "graph/source_facts.h"
@@ -22,7 +23,57 @@ struct Statement {
 };
 
 // The commands read here; most statements are none of them.
-enum class Command { kNone, kDo, kSet, kClose, kReport, kLabel, kHeading, kText };
+enum class Command {
+  kNone,
+  kDo,
+  kSet,
+  kClose,
+  kReport,
+  kLabel,
+  kHeading,
+  kText,
+  kOn,
+  kIf,
+  kElse,
+  kElseIf,
+  kEndIf,
+  kCase,
+  kOtherwise,
+  kEndCase,
+  kLoopStart,  // FOR, SCAN (DO WHILE is read as a DO)
+  kLoopEnd,
+  kLoop,
+  kExit,
+  kReturn,
+  kQuit,
+};
+
+// A statement's first word and the command it begins: the one table of them. A word of
+// more than four letters may be cut to four or more (`PROC`, `RETU`); a word matches the
+// first entry it fits, so `ELSE` is ELSE, `ELSEI` ELSEIF. `endsAtSymbol`: the word also
+// ends where a byte other than a letter, digit or `_` follows (`IF(x)`, `RETURN(.T.)`).
+struct Keyword {
+  std::string_view word;  // upper case
+  Command command;
+  bool endsAtSymbol = false;
+};
+
+inline constexpr Keyword kKeywords[] = {
+    {"CANCEL", Command::kQuit},       {"CASE", Command::kCase, true},
+    {"CLOSE", Command::kClose},       {"DO", Command::kDo},
+    {"ELSE", Command::kElse},         {"ELSEIF", Command::kElseIf, true},
+    {"ENDCASE", Command::kEndCase},   {"ENDDO", Command::kLoopEnd},
+    {"ENDFOR", Command::kLoopEnd},    {"ENDIF", Command::kEndIf},
+    {"ENDSCAN", Command::kLoopEnd},   {"EXIT", Command::kExit},
+    {"FOR", Command::kLoopStart},     {"FUNCTION", Command::kHeading},
+    {"IF", Command::kIf, true},       {"LABEL", Command::kLabel},
+    {"LOOP", Command::kLoop},         {"NEXT", Command::kLoopEnd},
+    {"ON", Command::kOn},             {"OTHERWISE", Command::kOtherwise},
+    {"PROCEDURE", Command::kHeading}, {"QUIT", Command::kQuit},
+    {"REPORT", Command::kReport},     {"RETURN", Command::kReturn, true},
+    {"SCAN", Command::kLoopStart},    {"SET", Command::kSet},
+    {"TEXT", Command::kText},
+};
 
 // Up to four bytes as one number, the first in the lowest byte.
 constexpr std::uint32_t packBytes(std::string_view bytes) {
@@ -33,8 +84,49 @@ constexpr std::uint32_t packBytes(std::string_view bytes) {
   return value;
 }
 
-// Whether the text may begin a command: a quick test of its first four bytes, since most
-// statements begin with none. Never false where commandOf finds a command.
+namespace detail {
+
+// What canBeginCommand compares the first four bytes (ASCII letters in lower case) with, for
+// one keyword: its first four letters, or a shorter keyword's letters and then any byte,
+// whose end canBeginCommand checks apart.
+struct QuickPattern {
+  std::uint32_t bytes = 0;
+  std::uint32_t mask = 0;
+  std::uint32_t length = 0;  // the keyword's letters compared, at most 4
+  bool endsAtSymbol = false;
+};
+
+constexpr QuickPattern quickPatternOf(const Keyword& keyword) {
+  QuickPattern pattern;
+  pattern.length = keyword.word.size() < 4 ? static_cast<std::uint32_t>(keyword.word.size()) : 4;
+  for (std::uint32_t i = 0; i < pattern.length; ++i) {
+    const auto c = static_cast<std::uint32_t>(keyword.word[i]) | 0x20;  // lower case
+    pattern.bytes |= c << (8 * i);
+    pattern.mask |= 0xFFu << (8 * i);
+  }
+  pattern.endsAtSymbol = keyword.endsAtSymbol;
+  return pattern;
+}
+
+struct QuickPatterns {
+  QuickPattern rows[std::size(kKeywords)];
+};
+
+constexpr QuickPatterns quickPatterns() {
+  QuickPatterns patterns;
+  for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+    patterns.rows[i] = quickPatternOf(kKeywords[i]);
+  }
+  return patterns;
+}
+
+inline constexpr QuickPatterns kQuickPatterns = quickPatterns();
+
+}  // namespace detail
+
+// Whether the text may begin a command: a quick test of its first four bytes against the
+// keyword table, since most statements begin with none. Never false where commandOf finds a
+// command.
 inline bool canBeginCommand(std::string_view text) {
   // ASCII letters in lower case; a tab reads as `)`, a missing byte as a blank. No other
   // byte becomes a letter this way.
@@ -47,20 +139,23 @@ inline bool canBeginCommand(std::string_view text) {
   } else {
     four |= packBytes(text);
   }
-  const std::uint32_t two = four & 0xFFFF;
-  const std::uint32_t three = four & 0xFFFFFF;
-  // Each test gives 0 or 1 and they are joined bitwise: one branch for the caller, not one
-  // for each word tried.
   const auto is = [](bool test) { return static_cast<unsigned>(test); };
-  // A word ends at a blank, a tab, the end, or for commandOf at a `&&`.
-  const auto endsWord = [&](std::uint32_t c) {
-    return is(c == 0x20) | is(c == ('\t' | 0x20)) | is(c == '&');
-  };
-  return (is(four == packBytes("clos")) | is(four == packBytes("func")) |
-          is(four == packBytes("labe")) | is(four == packBytes("proc")) |
-          is(four == packBytes("repo")) | is(four == packBytes("text")) |
-          (is(three == packBytes("set")) & endsWord(four >> 24)) |
-          (is(two == packBytes("do")) & endsWord(three >> 16))) != 0;
+  unsigned any = 0;
+  for (const detail::QuickPattern& row : detail::kQuickPatterns.rows) {
+    unsigned match = is((four & row.mask) == row.bytes);
+    if (row.length < 4) {
+      // The byte after a short keyword ends the word: a blank, a tab, the end, the `&` of a
+      // `&&`; for a keyword that ends at a symbol, anything but a letter, digit or `_`.
+      const std::uint32_t next = (four >> (8 * row.length)) & 0xFF;
+      const unsigned ends = is(next == 0x20) | is(next == ('\t' | 0x20)) | is(next == '&');
+      // (`_` reads as 0x7F and so passes as a symbol: the filter may say yes, never no.)
+      const unsigned symbol =
+          is(row.endsAtSymbol) & is(!((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9')));
+      match &= ends | symbol;
+    }
+    any |= match;
+  }
+  return any != 0;
 }
 
 // The command the statement's first word names.

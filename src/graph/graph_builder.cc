@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graph/application_files.h"
 #include "graph/flat_index.h"
-#include "graph/procedure_file_sensitivity.h"
+#include "graph/lookup.h"
+#include "graph/possibilities.h"
 #include "graph/read_ahead.h"
+#include "graph/reading_closure.h"
 #include "graph/reference_name.h"
 #include "graph/string_table.h"
 
@@ -21,35 +22,72 @@ using FileIndex = ApplicationFiles::FileIndex;
 using FileReference = ApplicationFiles::FileReference;
 using NameId = ApplicationFiles::NameId;
 
-// What a unit is entered with: the start's prefix and the procedure files in effect (their
-// file indexes, latest first). Interned, so a visit's key is two numbers.
-struct Context {
-  std::uint32_t prefix = 0;
-  std::vector<FileIndex> procedureFiles;
-  bool operator<(const Context& other) const {
-    return std::tie(prefix, procedureFiles) < std::tie(other.prefix, other.procedureFiles);
+constexpr std::uint32_t kNoEdge = std::numeric_limits<std::uint32_t>::max();
+constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
+
+// What a reference runs or names under one context.
+struct Target {
+  NodeId node = kNoNode;     // kNoNode: a call that found nothing (see `missingExpected`)
+  FileIndex file = kNoFile;  // with the unit, when the target is run
+  std::size_t unit = 0;
+  NodeKind missingExpected = NodeKind::kProgram;  // when node is kNoNode
+  bool consultedProcedureFiles = false;  // the answer may differ under other procedure files
+  bool operator==(const Target& other) const {
+    return node == other.node && file == other.file && unit == other.unit &&
+           missingExpected == other.missingExpected;
   }
 };
 
-constexpr std::uint32_t kNoContext = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint32_t kNoEdge = std::numeric_limits<std::uint32_t>::max();
-
-struct Frame {
-  VisitId visit;
-  FileIndex file;
-  std::uint32_t unit;
-  NodeId from;      // the unit's node
-  NodeId fileNode;  // the node of its file's main body
-  // The unit's references still to run, by their index over every file read.
-  std::uint32_t nextReference;
-  std::uint32_t endReference;
-  std::uint32_t context;  // what the statements run so far leave in effect
+// A statement's answer, before the graph is written: the walk may go through a loop's body
+// again with more possibilities, and only what the last pass found is kept.
+struct WalkStep {
+  std::uint32_t reference = 0;  // over every file read
+  NodeId to = kNoNode;          // kNoNode: missing, its node made when the graph is written
+  NodeKind missingExpected = NodeKind::kProgram;
+  std::uint32_t runs = kNoVisit;  // the walk's visit the step runs
+  SetId possibilities = Possibilities::kNone;
+  bool someUnresolved = false;
 };
 
-struct Target {
-  NodeId node = kNoNode;
-  FileIndex file = ApplicationFiles::kNoFile;  // with the unit, when the target is run
-  std::size_t unit = 0;
+// One way a unit is run: entered with a set of possibilities.
+struct WalkVisit {
+  NodeId unit = kNoNode;
+  FileIndex file = kNoFile;
+  std::uint32_t unitInFile = 0;
+  SetId entry = Possibilities::kNone;
+  SetId exit = Possibilities::kNone;  // once done
+  bool done = false;
+  // Runs the same under any procedure files, and leaves them as they were (or never returns).
+  bool contextFree = false;
+  std::vector<WalkStep> steps;
+};
+
+// An open block of the unit's structure.
+struct Block {
+  enum class Kind { kIf, kCase, kLoop } kind = Kind::kIf;
+  SetId entry = Possibilities::kNone;  // what came in (a loop: what its start is entered with)
+  SetId after = Possibilities::kNone;  // what the branches ended so far leave
+  bool defaulted = false;              // an ELSE or OTHERWISE was met
+  bool inBranch = false;               // a CASE: the statements before the first are dead
+  std::uint32_t bodyStart = 0;         // a loop: the reference after its start
+  std::size_t stepsAtStart = 0;        // a loop: the visit's steps before its body
+  SetId looped = Possibilities::kNone;  // a loop: what LOOP statements take back
+};
+
+struct Frame {
+  std::uint32_t visit = 0;
+  FileIndex file = kNoFile;
+  std::uint32_t unit = 0;
+  std::uint32_t next = 0;  // the next reference to run, over every file read
+  std::uint32_t end = 0;
+  SetId current = Possibilities::kNone;  // what is in effect before `next`
+  SetId exits = Possibilities::kNone;    // what the RETURNs met leave
+  bool dependent = false;                // what the visit found depends on its entry
+  bool unbalanced = false;               // a closer met no block of its kind
+  std::vector<Block> blocks;
+  // A call whose visits are being walked: what comes after it joins their exits.
+  std::vector<std::pair<std::uint32_t, SetId>> awaiting;  // (visit, what entered it)
+  SetId passing = Possibilities::kNone;  // what the call leaves as it found it
 };
 
 class Builder {
@@ -62,46 +100,49 @@ class Builder {
  private:
   bool analyse(std::span<const StartProgram> starts);
   bool runStart(const StartProgram& start);
-  std::uint32_t step(const Frame& frame, const FileReference& reference);
-  Target resolveCall(const Frame& frame, const FileReference& reference);
-  Target resolveCallIn(const Frame& frame, const FileReference& reference);
-  Target programFile(const Frame& frame, NameId name);
-  // path_ set to the start's prefix and `name` with `extension` when it has none; returns
-  // the part after the prefix.
-  std::string_view pathOf(const Frame& frame, NameId name, std::string_view extension);
+  void step(Frame& frame, const FileReference& reference);
+  void structure(Frame& frame, const FileReference& reference);
+  void call(Frame& frame, const FileReference& reference);
+  void setProcedure(Frame& frame, const FileReference& reference);
+  void leaf(Frame& frame, const FileReference& reference, NodeKind kind,
+            std::string_view extension);
+  void finishCall(Frame& frame);
+  void endFrame();
+
+  // What `reference` of `file` runs under `context`: the one rule of lookup.
+  Target resolve(FileIndex file, const FileReference& reference, const Context& context);
+  Target programFile(std::uint32_t prefix, NameId name);
+  std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
+  std::uint32_t visitFor(const Target& target, SetId entry, bool* walked);
+
   NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
-  NodeId missing(NodeKind expected, std::string_view name) {
-    return unresolved(NodeKind::kMissing, expected, name);
-  }
   NodeId dynamic(NodeKind expected, std::string_view expression) {
     return unresolved(NodeKind::kDynamic, expected, expression);
   }
-  std::uint32_t setProcedure(const Frame& frame, const FileReference& reference, Target* target);
-  std::uint32_t intern(Context context);
-  std::uint32_t emptyContext(std::uint32_t prefix);
-  VisitId visitFor(NodeId unitNode, FileIndex file, std::size_t unit, std::uint32_t context);
-  // The step of the frame's reference being run to `to`, with its edge; `spelled` is how the
-  // statement spells the target, kept on the edge where it differs from the node's name.
-  void addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
-               VisitId target, std::string_view spelled = {});
+
+  // Writes the graph's visits, edges and missing nodes from what the walk found, in the order
+  // of a depth-first walk from the starts.
+  void writeGraph(const std::vector<std::uint32_t>& startVisits);
+  VisitId writeVisit(std::uint32_t walkVisit, std::vector<VisitId>& written);
+  Visit::Step writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target);
+  std::string spellingOf(const FileReference& reference, const WalkStep& step, NodeId to);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
-  // Stopped once every file is read; its workers are waited for when the builder goes.
   std::optional<ReadAhead> ahead_;
   ApplicationFiles files_;
-  ProcedureFileSensitivity sensitivity_;
+  ReadingClosure closure_;
+  Possibilities possibilities_;
   std::vector<std::string> prefixes_;
-  std::map<Context, std::uint32_t> contexts_;
-  std::vector<Context> contextList_;
-  std::vector<std::uint32_t> emptyContexts_;      // per prefix: the context with no files set
-  FlatIndex<std::uint64_t, IntegerHash> visits_;  // (unit node, context) -> visit
-  std::vector<VisitId> plainVisits_;              // unit node -> its visit in context 0
-  // (kind, expected, name) -> node; a missing name in upper case.
-  FlatIndex<std::uint64_t, IntegerHash> unresolved_;
+  std::vector<WalkVisit> visits_;
+  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;      // (unit node, entry set) -> visit
+  FlatIndex<std::uint64_t, IntegerHash> contextFreeOf_;  // (unit node, prefix) -> visit
+  std::vector<bool> onStack_;                             // by walk visit
+  std::vector<Frame> stack_;
+  FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
   StringTable unresolvedNames_;
-  std::string path_;   // a path being looked for
-  std::string upper_;  // a name in upper case
+  std::string path_;
+  std::string upper_;
   struct EdgeKey {
     NodeId from;
     NodeId to;
@@ -119,56 +160,10 @@ class Builder {
   };
   FlatIndex<EdgeKey, EdgeKeyHash> edges_;
   std::vector<std::uint32_t> edgeOfReference_;  // per reference: its first edge
-  std::vector<Frame> stack_;
-  // The program file the statement being run names, when the reading found it already.
-  std::optional<FileIndex> named_;
+  std::uint32_t unbalancedUnits_ = 0;
+  std::vector<bool> unbalanced_;  // by unit of every file read: counted once
+  std::vector<std::uint32_t> startVisits_;
 };
-
-std::uint32_t Builder::emptyContext(std::uint32_t prefix) {
-  if (emptyContexts_.size() <= prefix) emptyContexts_.resize(prefix + 1, kNoContext);
-  if (emptyContexts_[prefix] == kNoContext) emptyContexts_[prefix] = intern(Context{prefix, {}});
-  return emptyContexts_[prefix];
-}
-
-std::uint32_t Builder::intern(Context context) {
-  const auto found = contexts_.find(context);
-  if (found != contexts_.end()) return found->second;
-  const auto id = static_cast<std::uint32_t>(contextList_.size());
-  contexts_.emplace(context, id);
-  contextList_.push_back(std::move(context));
-  return id;
-}
-
-VisitId Builder::visitFor(NodeId unitNode, FileIndex file, std::size_t unit,
-                          std::uint32_t context) {
-  // A unit whose calls resolve the same under any procedure files is one visit.
-  const std::uint32_t keyContext =
-      sensitivity_.dependsOnProcedureFiles(files_.unitIndex(file, unit))
-          ? context
-          : emptyContext(contextList_[context].prefix);
-  const auto id = static_cast<VisitId>(graph_.visits.size());
-  if (keyContext == 0) {
-    // The first start's context with no procedure files, which most visits have: by node.
-    if (plainVisits_.size() <= unitNode) plainVisits_.resize(graph_.nodes.size(), kNoVisit);
-    if (plainVisits_[unitNode] != kNoVisit) return plainVisits_[unitNode];
-    plainVisits_[unitNode] = id;
-  } else {
-    const std::uint64_t key = (static_cast<std::uint64_t>(unitNode) << 32) | keyContext;
-    if (const VisitId found = visits_.add(key, id); found != id) return found;
-  }
-  Visit visit;
-  visit.unit = unitNode;
-  visit.steps.reserve(files_.references(file, unit).size());
-  for (const FileIndex procedureFile : contextList_[context].procedureFiles) {
-    visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(procedureFile)].path);
-  }
-  graph_.visits.push_back(std::move(visit));
-  const std::uint32_t first = files_.firstReference(file) + files_.referenceBase(file, unit);
-  stack_.push_back(
-      Frame{id, file, static_cast<std::uint32_t>(unit), unitNode, files_.programNode(file), first,
-            first + static_cast<std::uint32_t>(files_.references(file, unit).size()), context});
-  return id;
-}
 
 // Missing names are one node per name in any letter case, dynamic ones per expression.
 NodeId Builder::unresolved(NodeKind kind, NodeKind expected, std::string_view name) {
@@ -190,176 +185,442 @@ NodeId Builder::unresolved(NodeKind kind, NodeKind expected, std::string_view na
   return id;
 }
 
-// An edge is one (from, to, kind, line). A reference mostly resolves to one target, so its
-// first edge is kept beside it; only other targets, and references that share their line
-// with another in the unit, are looked for in the table of edges.
-void Builder::addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
-                      VisitId target, std::string_view spelled) {
-  const auto index = static_cast<std::uint32_t>(graph_.edges.size());
-  std::uint32_t& own = edgeOfReference_[frame.nextReference];
-  std::uint32_t edge = index;
-  if (!reference.sharesLine && own == kNoEdge) {
-    own = index;
-  } else if (!reference.sharesLine && graph_.edges[own].to == to) {
-    edge = own;
-  } else {
-    edge = edges_.add(EdgeKey{frame.from, to, kind, reference.line}, index);
-  }
-  if (edge == index) {
-    // Another spelling of the node's name (letter case aside) is kept for this statement.
-    std::string spelling;
-    if (!spelled.empty()) {
-      const std::string& name = graph_.nodes[to].name;
-      if (spelled != name && foldedName(spelled) == foldedName(name)) spelling = spelled;
-    }
-    graph_.edges.push_back(
-        Edge{frame.from, to, kind, frame.fileNode, reference.line, std::move(spelling)});
-  }
-  graph_.visits[frame.visit].steps.push_back(Visit::Step{edge, target});
+std::string_view Builder::pathOf(std::uint32_t prefix, NameId name, std::string_view extension) {
+  path_.clear();
+  appendUnderPrefix(path_, prefixes_[prefix], files_.name(name), extension);
+  const std::size_t skip = isAbsolutePath(files_.name(name)) ? 0 : prefixes_[prefix].size();
+  return std::string_view(path_).substr(skip);
 }
 
-std::string_view Builder::pathOf(const Frame& frame, NameId name, std::string_view extension) {
-  const std::string& prefix = prefixes_[contextList_[frame.context].prefix];
-  path_.assign(prefix);
-  appendWithDefaultExtension(path_, files_.name(name), extension);
-  return std::string_view(path_).substr(prefix.size());
-}
-
-Target Builder::programFile(const Frame& frame, NameId name) {
-  // A file the reading found, already in the graph: no spelling is needed.
-  if (named_ && *named_ != ApplicationFiles::kNoFile && files_.hasNodes(*named_)) {
-    return Target{files_.programNode(*named_), *named_, 0};
-  }
-  const std::string_view spelled = pathOf(frame, name, ".PRG");
-  const FileIndex file = named_ ? *named_ : files_.program(path_);
-  if (file == ApplicationFiles::kNoFile) return Target{missing(NodeKind::kProgram, spelled)};
+Target Builder::programFile(std::uint32_t prefix, NameId name) {
+  const std::string_view spelled = pathOf(prefix, name, ".PRG");
+  const FileIndex file = files_.program(path_);
+  if (file == kNoFile) return Target{};
   return Target{files_.programNode(file, spelled, name), file, 0};
 }
 
-Target Builder::resolveCall(const Frame& frame, const FileReference& reference) {
-  if (!reference.namesFileOnly) {
-    if (const auto unit = files_.procedure(frame.file, reference.folded)) {
-      return Target{files_.unitNode(frame.file, *unit), frame.file, *unit};
+// DO name runs, first found: a procedure of the file that holds the statement; a procedure of
+// the procedure files in effect, the latest set first; the program file name.PRG. DO name IN
+// file runs the procedure of that file. A handler is looked up as a DO.
+Target Builder::resolve(FileIndex file, const FileReference& reference, const Context& context) {
+  if (reference.kind == ReferenceKind::kCallIn) {
+    const Target holder = programFile(context.prefix, reference.inFile);
+    if (holder.file == kNoFile) return holder;
+    if (const auto unit = files_.procedure(holder.file, reference.folded)) {
+      return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
     }
-    for (const FileIndex file : contextList_[frame.context].procedureFiles) {
-      if (const auto unit = files_.procedure(file, reference.folded)) {
-        return Target{files_.unitNode(file, *unit), file, *unit};
+    Target none;
+    none.missingExpected = NodeKind::kProcedure;
+    return none;
+  }
+  if (const auto unit = ownProcedure(files_, file, reference)) {
+    return Target{files_.unitNode(file, *unit), file, *unit};
+  }
+  bool consulted = false;
+  if (!reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure &&
+      closure_.mayBeInProcedureFile(reference.folded)) {
+    consulted = true;
+    for (const FileIndex procedureFile : context.procedureFiles) {
+      if (const auto unit = files_.procedure(procedureFile, reference.folded)) {
+        Target target{files_.unitNode(procedureFile, *unit), procedureFile, *unit};
+        target.consultedProcedureFiles = true;
+        return target;
       }
     }
   }
-  return programFile(frame, reference.name);
+  Target target = programFile(context.prefix, reference.name);
+  target.consultedProcedureFiles = consulted;
+  return target;
 }
 
-Target Builder::resolveCallIn(const Frame& frame, const FileReference& reference) {
-  const Target holder = programFile(frame, reference.inFile);
-  if (holder.file == ApplicationFiles::kNoFile) return holder;
-  if (const auto unit = files_.procedure(holder.file, reference.folded)) {
-    return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
+// The visit that runs `target` entered with `entry`; `walked` says whether it is new (its
+// frame is then on the stack).
+std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked) {
+  *walked = false;
+  const std::uint32_t prefix = possibilities_.context(possibilities_.members(entry)[0]).prefix;
+  const std::uint64_t freeKey = static_cast<std::uint64_t>(target.node) << 32 | prefix;
+  if (const auto found = contextFreeOf_.find(freeKey); found != decltype(contextFreeOf_)::kNone) {
+    return found;
   }
-  return Target{missing(NodeKind::kProcedure, files_.name(reference.name))};
+  const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | entry;
+  const auto id = static_cast<std::uint32_t>(visits_.size());
+  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) return found;
+  WalkVisit visit;
+  visit.unit = target.node;
+  visit.file = target.file;
+  visit.unitInFile = static_cast<std::uint32_t>(target.unit);
+  visit.entry = entry;
+  visits_.push_back(std::move(visit));
+  onStack_.push_back(true);
+  const std::uint32_t first = files_.firstReference(target.file) +
+                              files_.referenceBase(target.file, target.unit);
+  Frame frame;
+  frame.visit = id;
+  frame.file = target.file;
+  frame.unit = static_cast<std::uint32_t>(target.unit);
+  frame.next = first;
+  frame.end = first + static_cast<std::uint32_t>(files_.references(target.file, target.unit).size());
+  frame.current = entry;
+  stack_.push_back(std::move(frame));
+  *walked = true;
+  return id;
 }
 
-// The context after SET PROCEDURE TO: the file named replaces the list, or with ADDITIVE
-// goes in front of it. A file that can't be found, or a name made at run time, leaves no
-// file known: the list is then cleared, or with ADDITIVE kept.
-std::uint32_t Builder::setProcedure(const Frame& frame, const FileReference& reference,
-                                    Target* target) {
-  Context context = contextList_[frame.context];
-  if (files_.emptyName(reference.name) && !reference.dynamic) {
-    context.procedureFiles.clear();
-    return intern(std::move(context));
-  }
+// A DO, DO ... IN or handler: resolved under each possibility; each distinct target is one step,
+// run with the possibilities that reach it. What follows a DO is what the targets exit with.
+void Builder::call(Frame& frame, const FileReference& reference) {
+  const std::uint32_t index = frame.next - 1;
+  const std::size_t callerAt = stack_.size() - 1;  // `frame`; the stack may move below
+  const bool handler = reference.kind == ReferenceKind::kHandler;
   if (reference.dynamic) {
-    *target = Target{dynamic(NodeKind::kProgram, files_.name(reference.name))};
-  } else {
-    *target = programFile(frame, reference.name);
+    const std::string_view name = files_.name(reference.name);
+    const std::string_view expression =
+        name.find('&') != std::string_view::npos || files_.emptyName(reference.inFile)
+            ? name
+            : files_.name(reference.inFile);
+    WalkStep step;
+    step.reference = index;
+    step.to = dynamic(NodeKind::kProgram, expression);
+    step.possibilities = frame.current;
+    visits_[frame.visit].steps.push_back(step);
+    return;
   }
-  auto& list = context.procedureFiles;
-  if (target->file == ApplicationFiles::kNoFile) {
-    if (!reference.additive) list.clear();
-  } else if (reference.additive) {
-    list.erase(std::remove(list.begin(), list.end(), target->file), list.end());
-    list.insert(list.begin(), target->file);
-  } else {
-    list.assign(1, target->file);
+  // The distinct targets, in the order the possibilities find them, and who reaches each.
+  std::vector<std::pair<Target, std::vector<ContextId>>> targets;
+  std::vector<ContextId> unresolved;
+  for (const ContextId context : possibilities_.members(frame.current)) {
+    const Target target = resolve(frame.file, reference, possibilities_.context(context));
+    if (files_.failure()) return;
+    if (target.consultedProcedureFiles) frame.dependent = true;
+    if (target.node == kNoNode) unresolved.push_back(context);
+    auto found = std::find_if(targets.begin(), targets.end(),
+                              [&](const auto& entry) { return entry.first == target; });
+    if (found == targets.end()) {
+      targets.emplace_back(target, std::vector<ContextId>{});
+      found = targets.end() - 1;
+    }
+    found->second.push_back(context);
   }
-  return intern(std::move(context));
+  const bool someResolved = unresolved.size() < possibilities_.members(frame.current).size();
+  const bool someUnresolved = !unresolved.empty();
+  frame.passing = handler ? frame.current : possibilities_.set(std::move(unresolved));
+  frame.awaiting.clear();
+  const std::uint32_t callerVisit = frame.visit;
+  for (auto& [target, contexts] : targets) {
+    WalkStep step;
+    step.reference = index;
+    step.possibilities = possibilities_.set(contexts);
+    if (target.node == kNoNode) {
+      if (someResolved) continue;  // missing only where no possibility finds it
+      step.missingExpected = target.missingExpected;
+      visits_[callerVisit].steps.push_back(step);
+      continue;
+    }
+    step.to = target.node;
+    step.someUnresolved = someUnresolved;
+    const std::size_t stepAt = visits_[callerVisit].steps.size();
+    visits_[callerVisit].steps.push_back(step);
+    bool walked = false;
+    // A new visit's frame is pushed and runs first; the caller goes on once it is done.
+    const std::uint32_t visit = visitFor(target, step.possibilities, &walked);
+    visits_[callerVisit].steps[stepAt].runs = visit;
+    Frame& caller = stack_[callerAt];
+    if (handler) {
+      // What a handler leaves is not known where it is installed; only what it runs counts.
+      if (!walked && (!visits_[visit].contextFree || onStack_[visit])) caller.dependent = true;
+      if (walked) caller.awaiting.emplace_back(visit, Possibilities::kNone);
+    } else {
+      caller.awaiting.emplace_back(visit, step.possibilities);
+    }
+  }
 }
 
-// Runs one statement of the frame's unit; returns the context it leaves in effect.
-std::uint32_t Builder::step(const Frame& frame, const FileReference& reference) {
-  auto leaf = [&](NodeKind kind, std::string_view extension, EdgeKind edge) {
+// What follows a call: what its targets exit with, and what it left as it found it.
+void Builder::finishCall(Frame& frame) {
+  SetId after = frame.passing;
+  for (const auto& [visit, entered] : frame.awaiting) {
+    const WalkVisit& run = visits_[visit];
+    if (entered == Possibilities::kNone) {  // a handler's
+      if (!run.done || !run.contextFree) frame.dependent = true;
+    } else if (!run.done) {
+      after = possibilities_.join(after, entered);  // a call back into a unit being followed
+      frame.dependent = true;
+    } else if (run.contextFree) {
+      if (run.exit != Possibilities::kNone) after = possibilities_.join(after, entered);
+    } else {
+      after = possibilities_.join(after, run.exit);
+      frame.dependent = true;
+    }
+  }
+  frame.awaiting.clear();
+  frame.passing = Possibilities::kNone;
+  frame.current = after;
+}
+
+void Builder::setProcedure(Frame& frame, const FileReference& reference) {
+  frame.dependent = true;
+  const std::uint32_t index = frame.next - 1;
+  const bool clears = files_.emptyName(reference.name) && !reference.dynamic;
+  std::vector<ContextId> after;
+  std::vector<std::pair<NodeId, std::vector<ContextId>>> named;  // the file node, by who
+  for (const ContextId id : possibilities_.members(frame.current)) {
+    Context context = possibilities_.context(id);
+    if (clears) {
+      context.procedureFiles.clear();
+      after.push_back(possibilities_.context(std::move(context)));
+      continue;
+    }
+    Target target;
+    if (reference.dynamic) {
+      target.node = dynamic(NodeKind::kProgram, files_.name(reference.name));
+    } else {
+      target = programFile(context.prefix, reference.name);
+      if (files_.failure()) return;
+      if (target.node == kNoNode) {
+        target.node = unresolved(NodeKind::kMissing, NodeKind::kProgram,
+                                 pathOf(context.prefix, reference.name, ".PRG"));
+      }
+    }
+    auto found = std::find_if(named.begin(), named.end(),
+                              [&](const auto& entry) { return entry.first == target.node; });
+    if (found == named.end()) {
+      named.emplace_back(target.node, std::vector<ContextId>{});
+      found = named.end() - 1;
+    }
+    found->second.push_back(id);
+    // The file named replaces the list, or with ADDITIVE goes in front of it. A file that can't
+    // be found, or a name made at run time, leaves no file known: the list is then cleared, or
+    // with ADDITIVE kept.
+    auto& list = context.procedureFiles;
+    if (target.file == kNoFile) {
+      if (!reference.additive) list.clear();
+    } else if (reference.additive) {
+      list.erase(std::remove(list.begin(), list.end(), target.file), list.end());
+      list.insert(list.begin(), target.file);
+    } else {
+      list.assign(1, target.file);
+    }
+    after.push_back(possibilities_.context(std::move(context)));
+  }
+  for (auto& [node, contexts] : named) {
+    WalkStep step;
+    step.reference = index;
+    step.to = node;
+    step.possibilities = possibilities_.set(std::move(contexts));
+    visits_[frame.visit].steps.push_back(step);
+  }
+  frame.current = possibilities_.set(std::move(after));
+}
+
+void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind,
+                   std::string_view extension) {
+  std::vector<std::pair<NodeId, std::vector<ContextId>>> named;
+  for (const ContextId id : possibilities_.members(frame.current)) {
     NodeId to = kNoNode;
-    std::string_view spelled;
     if (reference.dynamic) {
       to = dynamic(kind, files_.name(reference.name));
     } else {
-      spelled = pathOf(frame, reference.name, extension);
+      const std::string_view spelled =
+          pathOf(possibilities_.context(id).prefix, reference.name, extension);
       to = files_.leaf(path_, kind, spelled);
-      if (to == kNoNode) to = missing(kind, spelled);
+      if (to == kNoNode) to = unresolved(NodeKind::kMissing, kind, spelled);
     }
-    addStep(frame, reference, to, edge, kNoVisit, spelled);
+    auto found = std::find_if(named.begin(), named.end(),
+                              [&](const auto& entry) { return entry.first == to; });
+    if (found == named.end()) {
+      named.emplace_back(to, std::vector<ContextId>{});
+      found = named.end() - 1;
+    }
+    found->second.push_back(id);
+  }
+  for (auto& [node, contexts] : named) {
+    WalkStep step;
+    step.reference = frame.next - 1;
+    step.to = node;
+    step.possibilities = possibilities_.set(std::move(contexts));
+    visits_[frame.visit].steps.push_back(step);
+  }
+}
+
+// The unit's structure: which statements run with what. A block left open ends with the unit;
+// a closer with no block of its kind open is passed over. Either makes the unit unbalanced.
+void Builder::structure(Frame& frame, const FileReference& reference) {
+  using BlockKind = Block::Kind;
+  auto innermost = [&](BlockKind kind) -> Block* {
+    if (frame.blocks.empty() || frame.blocks.back().kind != kind) return nullptr;
+    return &frame.blocks.back();
+  };
+  // Closes blocks up to the innermost of `kind`; none when no such block is open.
+  auto closeTo = [&](BlockKind kind) -> bool {
+    const auto open = std::find_if(frame.blocks.rbegin(), frame.blocks.rend(),
+                                   [&](const Block& block) { return block.kind == kind; });
+    frame.unbalanced = true;
+    if (open == frame.blocks.rend()) return false;
+    while (frame.blocks.back().kind != kind) frame.blocks.pop_back();
+    return true;
   };
   switch (reference.kind) {
+    case ReferenceKind::kIf:
+      frame.blocks.push_back(Block{BlockKind::kIf, frame.current});
+      return;
+    case ReferenceKind::kElse:
+    case ReferenceKind::kElseIf:
+      if (!innermost(BlockKind::kIf) && !closeTo(BlockKind::kIf)) return;
+      {
+        Block& block = frame.blocks.back();
+        block.after = possibilities_.join(block.after, frame.current);
+        frame.current = block.entry;
+        // After ELSEIF, no branch may be taken yet: only an ELSE says one is.
+        if (reference.kind == ReferenceKind::kElse) block.defaulted = true;
+      }
+      return;
+    case ReferenceKind::kEndIf:
+      if (!innermost(BlockKind::kIf) && !closeTo(BlockKind::kIf)) return;
+      {
+        const Block block = frame.blocks.back();
+        frame.blocks.pop_back();
+        SetId after = possibilities_.join(block.after, frame.current);
+        if (!block.defaulted) after = possibilities_.join(after, block.entry);
+        frame.current = after;
+      }
+      return;
+    case ReferenceKind::kDoCase:
+      frame.blocks.push_back(Block{BlockKind::kCase, frame.current});
+      frame.current = Possibilities::kNone;  // before the first CASE nothing runs
+      return;
+    case ReferenceKind::kCase:
+    case ReferenceKind::kOtherwise:
+      if (!innermost(BlockKind::kCase) && !closeTo(BlockKind::kCase)) return;
+      {
+        Block& block = frame.blocks.back();
+        if (block.inBranch) block.after = possibilities_.join(block.after, frame.current);
+        block.inBranch = true;
+        frame.current = block.entry;
+        if (reference.kind == ReferenceKind::kOtherwise) block.defaulted = true;
+      }
+      return;
+    case ReferenceKind::kEndCase:
+      if (!innermost(BlockKind::kCase) && !closeTo(BlockKind::kCase)) return;
+      {
+        const Block block = frame.blocks.back();
+        frame.blocks.pop_back();
+        SetId after = block.after;
+        if (block.inBranch) after = possibilities_.join(after, frame.current);
+        if (!block.defaulted) after = possibilities_.join(after, block.entry);
+        frame.current = after;
+      }
+      return;
+    case ReferenceKind::kLoopStart: {
+      Block block{BlockKind::kLoop, frame.current};
+      block.bodyStart = frame.next;
+      block.stepsAtStart = visits_[frame.visit].steps.size();
+      frame.blocks.push_back(block);
+      return;
+    }
+    case ReferenceKind::kLoop:
+    case ReferenceKind::kExit: {
+      const auto open = std::find_if(frame.blocks.rbegin(), frame.blocks.rend(),
+                                     [](const Block& block) { return block.kind == BlockKind::kLoop; });
+      if (open == frame.blocks.rend()) return;  // outside a loop it does nothing here
+      if (reference.kind == ReferenceKind::kLoop) {
+        open->looped = possibilities_.join(open->looped, frame.current);
+      } else {
+        open->after = possibilities_.join(open->after, frame.current);
+      }
+      frame.current = Possibilities::kNone;
+      return;
+    }
+    case ReferenceKind::kLoopEnd: {
+      if (!innermost(BlockKind::kLoop) && !closeTo(BlockKind::kLoop)) return;
+      Block& block = frame.blocks.back();
+      const SetId again =
+          possibilities_.join(block.entry, possibilities_.join(frame.current, block.looped));
+      if (again != block.entry) {
+        // The body may run again with more: it is walked again from its start with all of it.
+        block.entry = again;
+        block.looped = Possibilities::kNone;
+        block.after = Possibilities::kNone;
+        visits_[frame.visit].steps.resize(block.stepsAtStart);
+        frame.next = block.bodyStart;
+        frame.current = again;
+        return;
+      }
+      frame.current = possibilities_.join(block.entry, block.after);
+      frame.blocks.pop_back();
+      return;
+    }
+    case ReferenceKind::kReturn:
+      frame.exits = possibilities_.join(frame.exits, frame.current);
+      frame.current = Possibilities::kNone;
+      return;
+    case ReferenceKind::kQuit:
+      frame.current = Possibilities::kNone;
+      return;
+    default:
+      return;
+  }
+}
+
+void Builder::step(Frame& frame, const FileReference& reference) {
+  if (!namesSomething(reference.kind)) {
+    structure(frame, reference);
+    return;
+  }
+  if (frame.current == Possibilities::kNone) return;  // no path runs the statement
+  switch (reference.kind) {
     case ReferenceKind::kCall:
-    case ReferenceKind::kCallIn: {
-      const EdgeKind kind =
-          reference.kind == ReferenceKind::kCall ? EdgeKind::kCall : EdgeKind::kCallIn;
-      if (reference.dynamic) {
-        const std::string_view name = files_.name(reference.name);
-        const std::string_view expression =
-            name.find('&') != std::string_view::npos || files_.emptyName(reference.inFile)
-                ? name
-                : files_.name(reference.inFile);
-        addStep(frame, reference, dynamic(NodeKind::kProgram, expression), kind, kNoVisit);
-        return frame.context;
-      }
-      const Target target =
-          kind == EdgeKind::kCall ? resolveCall(frame, reference) : resolveCallIn(frame, reference);
-      if (files_.failure()) return frame.context;
-      VisitId runs = kNoVisit;
-      if (target.file != ApplicationFiles::kNoFile) {
-        runs = visitFor(target.node, target.file, target.unit, frame.context);
-      }
-      // A procedure is shown as its heading spells it; a file as this statement does. A file
-      // whose node this statement's name spelled needs no spelling of its own: the node, often
-      // far in memory by now, is not read.
-      const NameId fileName = kind == EdgeKind::kCallIn ? reference.inFile : reference.name;
-      const bool missing = target.file == ApplicationFiles::kNoFile;
-      std::string spelled;
-      if (missing && graph_.nodes[target.node].expected == NodeKind::kProcedure) {
-        spelled = files_.name(reference.name);
-      } else if (missing || (target.unit == 0 && files_.spelledBy(target.file) != fileName)) {
-        appendWithDefaultExtension(spelled, files_.name(fileName), ".PRG");
-      }
-      addStep(frame, reference, target.node, kind, runs, spelled);
-      return frame.context;
-    }
-    case ReferenceKind::kSetProcedure: {
-      Target target;
-      const std::uint32_t context = setProcedure(frame, reference, &target);
-      if (target.node != kNoNode) {
-        addStep(frame, reference, target.node, EdgeKind::kSetProcedure, kNoVisit,
-                withDefaultExtension(files_.name(reference.name), ".PRG"));
-      }
-      return context;
-    }
+    case ReferenceKind::kCallIn:
+    case ReferenceKind::kHandler:
+      call(frame, reference);
+      return;
+    case ReferenceKind::kSetProcedure:
+      setProcedure(frame, reference);
+      return;
     case ReferenceKind::kCloseProcedure: {
-      Context context = contextList_[frame.context];
-      context.procedureFiles.clear();
-      return intern(std::move(context));
+      frame.dependent = true;
+      std::vector<ContextId> after;
+      for (const ContextId id : possibilities_.members(frame.current)) {
+        Context context = possibilities_.context(id);
+        context.procedureFiles.clear();
+        after.push_back(possibilities_.context(std::move(context)));
+      }
+      frame.current = possibilities_.set(std::move(after));
+      return;
     }
     case ReferenceKind::kReportForm:
-      leaf(NodeKind::kForm, ".FRM", EdgeKind::kReportForm);
-      break;
+      leaf(frame, reference, NodeKind::kForm, ".FRM");
+      return;
     case ReferenceKind::kLabelForm:
-      leaf(NodeKind::kLabel, ".LBL", EdgeKind::kLabelForm);
-      break;
+      leaf(frame, reference, NodeKind::kLabel, ".LBL");
+      return;
     case ReferenceKind::kFormat:
-      leaf(NodeKind::kFormat, ".FMT", EdgeKind::kFormat);
-      break;
+      leaf(frame, reference, NodeKind::kFormat, ".FMT");
+      return;
+    default:
+      return;
   }
-  return frame.context;
+}
+
+// The top frame's unit is run to its end: its exit is what its RETURNs and its last statement
+// leave; open blocks end here.
+void Builder::endFrame() {
+  Frame& frame = stack_.back();
+  WalkVisit& visit = visits_[frame.visit];
+  const std::size_t unit = files_.unitIndex(frame.file, frame.unit);
+  if ((frame.unbalanced || !frame.blocks.empty()) && !unbalanced_[unit]) {
+    unbalanced_[unit] = true;
+    ++unbalancedUnits_;
+  }
+  visit.exit = possibilities_.join(frame.exits, frame.current);
+  visit.done = true;
+  onStack_[frame.visit] = false;
+  visit.contextFree = !frame.dependent;
+  if (visit.contextFree) {
+    const std::uint32_t prefix =
+        possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
+    contextFreeOf_.add(static_cast<std::uint64_t>(visit.unit) << 32 | prefix, frame.visit);
+  }
+  stack_.pop_back();
 }
 
 bool Builder::runStart(const StartProgram& start) {
@@ -368,25 +629,184 @@ bool Builder::runStart(const StartProgram& start) {
   if (prefix == prefixes_.size()) prefixes_.push_back(start.prefix);
   const std::string spelled(start.path.substr(folderPart(start.path).size()));
   const FileIndex file = files_.program(start.path);
-  if (file == ApplicationFiles::kNoFile) return false;
+  if (file == kNoFile) return false;
   graph_.startPaths.push_back(start.path);
-  graph_.starts.push_back(
-      visitFor(files_.programNode(file, spelled), file, 0, emptyContext(prefix)));
+  const SetId entry = possibilities_.single(possibilities_.context(Context{prefix, {}}));
+  bool walked = false;
+  startVisits_.push_back(visitFor(Target{files_.programNode(file, spelled), file, 0}, entry, &walked));
   while (!stack_.empty() && !files_.failure()) {
-    // Copies: the step may push the frame of the unit it calls, or read a file.
-    const std::size_t top = stack_.size() - 1;
-    const Frame frame = stack_[top];
-    if (frame.nextReference == frame.endReference) {
-      stack_.pop_back();
+    Frame& frame = stack_.back();
+    if (!frame.awaiting.empty() || frame.passing != Possibilities::kNone) {
+      finishCall(frame);
       continue;
     }
-    const FileReference reference = files_.reference(frame.nextReference);
-    ++stack_[top].nextReference;
-    named_ = sensitivity_.namedFile(frame.nextReference);
-    const std::uint32_t context = step(frame, reference);
-    stack_[top].context = context;
+    if (frame.next == frame.end) {
+      endFrame();
+      continue;
+    }
+    const FileReference reference = files_.reference(frame.next);
+    ++frame.next;
+    step(frame, reference);
   }
   return !files_.failure();
+}
+
+std::string Builder::spellingOf(const FileReference& reference, const WalkStep& step, NodeId to) {
+  // A procedure is shown as its heading spells it; a file as this statement does.
+  const Node& node = graph_.nodes[to];
+  std::string spelled;
+  switch (reference.kind) {
+    case ReferenceKind::kSetProcedure:
+      spelled = withDefaultExtension(files_.name(reference.name), ".PRG");
+      break;
+    case ReferenceKind::kReportForm:
+    case ReferenceKind::kLabelForm:
+    case ReferenceKind::kFormat:
+      return {};
+    default:
+      if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return {};
+      if (node.kind == NodeKind::kMissing && node.expected == NodeKind::kProcedure) {
+        spelled = files_.name(reference.name);
+      } else {
+        appendWithDefaultExtension(
+            spelled,
+            files_.name(reference.kind == ReferenceKind::kCallIn ? reference.inFile
+                                                                  : reference.name),
+            ".PRG");
+      }
+  }
+  (void)step;
+  if (spelled == node.name || foldedName(spelled) != foldedName(node.name)) return {};
+  return spelled;
+}
+
+Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
+  const FileReference& reference = files_.reference(step.reference);
+  NodeId to = step.to;
+  if (to == kNoNode) {
+    // A call no possibility resolves: the program file (or the procedure) looked for.
+    const Context& context = possibilities_.context(possibilities_.members(step.possibilities)[0]);
+    if (step.missingExpected == NodeKind::kProcedure) {
+      to = unresolved(NodeKind::kMissing, NodeKind::kProcedure, files_.name(reference.name));
+    } else {
+      const NameId name =
+          reference.kind == ReferenceKind::kCallIn ? reference.inFile : reference.name;
+      to = unresolved(NodeKind::kMissing, NodeKind::kProgram, pathOf(context.prefix, name, ".PRG"));
+    }
+  }
+  EdgeKind kind = EdgeKind::kCall;
+  switch (reference.kind) {
+    case ReferenceKind::kCallIn:
+      kind = EdgeKind::kCallIn;
+      break;
+    case ReferenceKind::kHandler:
+      kind = EdgeKind::kHandler;
+      break;
+    case ReferenceKind::kSetProcedure:
+      kind = EdgeKind::kSetProcedure;
+      break;
+    case ReferenceKind::kReportForm:
+      kind = EdgeKind::kReportForm;
+      break;
+    case ReferenceKind::kLabelForm:
+      kind = EdgeKind::kLabelForm;
+      break;
+    case ReferenceKind::kFormat:
+      kind = EdgeKind::kFormat;
+      break;
+    default:
+      break;
+  }
+  const NodeId from = visit.unit;
+  const auto index = static_cast<std::uint32_t>(graph_.edges.size());
+  std::uint32_t& own = edgeOfReference_[step.reference];
+  std::uint32_t edge = index;
+  if (!reference.sharesLine && own == kNoEdge) {
+    own = index;
+  } else if (!reference.sharesLine && graph_.edges[own].to == to) {
+    edge = own;
+  } else {
+    edge = edges_.add(EdgeKey{from, to, kind, reference.line}, index);
+  }
+  if (edge == index) {
+    Edge made{from, to, kind, files_.programNode(visit.file), reference.line,
+              spellingOf(reference, step, to)};
+    made.event = reference.event;
+    graph_.edges.push_back(std::move(made));
+    if (graph_.nodes[to].kind == NodeKind::kMissing) {
+      MissingLookup lookup;
+      for (const ContextId id : possibilities_.members(step.possibilities)) {
+        const Context& context = possibilities_.context(id);
+        std::vector<std::string> list;
+        for (const FileIndex f : context.procedureFiles) {
+          list.push_back(*graph_.nodes[files_.programNode(f)].path);
+        }
+        lookup.procedureFiles.push_back(std::move(list));
+      }
+      if (graph_.nodes[to].expected != NodeKind::kProcedure || kind == EdgeKind::kCallIn) {
+        lookup.pathsTried.push_back(graph_.nodes[to].name);
+      }
+      graph_.edges.back().lookup = static_cast<std::uint32_t>(graph_.lookups.size());
+      graph_.lookups.push_back(std::move(lookup));
+    }
+  }
+  if (step.someUnresolved) graph_.edges[edge].unresolvedOnSomePaths = true;
+  return Visit::Step{edge, target};
+}
+
+VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) {
+  struct Pending {
+    std::uint32_t walk;
+    VisitId id;
+    std::size_t nextStep;
+  };
+  auto open = [&](std::uint32_t walk) {
+    const auto id = static_cast<VisitId>(graph_.visits.size());
+    written[walk] = id;
+    Visit visit;
+    visit.unit = visits_[walk].unit;
+    const Context& context =
+        possibilities_.context(possibilities_.members(visits_[walk].entry)[0]);
+    for (const FileIndex f : context.procedureFiles) {
+      visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(f)].path);
+    }
+    visit.steps.reserve(visits_[walk].steps.size());
+    graph_.visits.push_back(std::move(visit));
+    return Pending{walk, id, 0};
+  };
+  if (written[first] != kNoVisit) return written[first];
+  std::vector<Pending> pending{open(first)};
+  while (!pending.empty()) {
+    Pending& top = pending.back();
+    const WalkVisit& visit = visits_[top.walk];
+    if (top.nextStep == visit.steps.size()) {
+      pending.pop_back();
+      continue;
+    }
+    const WalkStep& step = visit.steps[top.nextStep++];
+    VisitId target = kNoVisit;
+    const VisitId id = top.id;
+    bool opened = false;
+    if (step.runs != kNoVisit) {
+      if (written[step.runs] == kNoVisit) {
+        opened = true;
+        target = static_cast<VisitId>(graph_.visits.size());
+      } else {
+        target = written[step.runs];
+      }
+    }
+    const Visit::Step made = writeStep(visit, step, target);
+    graph_.visits[id].steps.push_back(made);
+    if (opened) pending.push_back(open(step.runs));
+  }
+  return written[first];
+}
+
+void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
+  edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
+  std::vector<VisitId> written(visits_.size(), kNoVisit);
+  for (const std::uint32_t start : startVisits) graph_.starts.push_back(writeVisit(start, written));
+  graph_.unbalancedUnits = unbalancedUnits_;
 }
 
 // Every file the starts reach is read here, by workers ahead of the analysis where the
@@ -397,7 +817,7 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
     ahead_.emplace(fileSystem_, starts, workers);
   }
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
-  const bool analysed = sensitivity_.analyse(files_, starts);
+  const bool analysed = closure_.read(files_, starts);
   files_.readAheadFrom(nullptr);
   if (ahead_) ahead_->stop();
   return analysed;
@@ -415,10 +835,8 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       }
     }
   }
-  // What the walk adds, about: a node per unit and an edge per reference.
-  edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
-  graph_.edges.reserve(files_.referenceTotal());
   graph_.nodes.reserve(files_.unitTotal());
+  unbalanced_.assign(files_.unitTotal(), false);
   for (const StartProgram& start : starts) {
     if (!runStart(start)) {
       if (const auto& failure = files_.failure()) {
@@ -427,6 +845,8 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       return GraphBuild::Failure{start.path, FsError::kNotFound};
     }
   }
+  graph_.edges.reserve(files_.referenceTotal());
+  writeGraph(startVisits_);
   files_.release();
   return std::nullopt;
 }

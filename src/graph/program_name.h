@@ -13,6 +13,7 @@ inline ProgramName programNameOf(ReferenceKind kind, bool dynamic, bool nameEmpt
   if (dynamic) return ProgramName::kNone;
   switch (kind) {
     case ReferenceKind::kCall:
+    case ReferenceKind::kHandler:
     case ReferenceKind::kSetProcedure:
       return nameEmpty ? ProgramName::kNone : ProgramName::kName;
     case ReferenceKind::kCallIn:

@@ -147,9 +147,10 @@ void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
           const ProgramName which =
               programNameOf(reference.kind, reference.dynamic, reference.name.empty());
           if (which == ProgramName::kNone) continue;
-          path.assign(prefix);
-          appendWithDefaultExtension(
-              path, which == ProgramName::kName ? reference.name : reference.inFile, ".PRG");
+          path.clear();
+          appendUnderPrefix(path, prefix,
+                            which == ProgramName::kName ? reference.name : reference.inFile,
+                            ".PRG");
           if (Job* named = add(path, job.prefix)) added.push_back(named);
         }
       }

@@ -51,3 +51,19 @@ std::string foldedName(std::string_view text) {
 }
 
 }  // namespace kaltor
+
+namespace kaltor {
+
+bool isAbsolutePath(std::string_view name) {
+  if (!name.empty() && isSeparator(name.front())) return true;
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+void appendUnderPrefix(std::string& out, std::string_view prefix, std::string_view name,
+                       std::string_view extension) {
+  if (!isAbsolutePath(name)) out.append(prefix);
+  appendWithDefaultExtension(out, name, extension);
+}
+
+}  // namespace kaltor

@@ -12,6 +12,14 @@ std::string withDefaultExtension(std::string_view name, std::string_view extensi
 void appendWithDefaultExtension(std::string& out, std::string_view name,
                                 std::string_view extension);
 
+// Whether `name` is a path from the root (`/APP/X`, `\\APP\\X`) or names a drive (`C:X`).
+bool isAbsolutePath(std::string_view name);
+
+// Appends the path a statement's `name` names under a start's `prefix`: the prefix (unless the
+// name is absolute), the name, and `extension` when its last part has no `.`.
+void appendUnderPrefix(std::string& out, std::string_view prefix, std::string_view name,
+                       std::string_view extension);
+
 // Whether `name` holds a folder separator or an extension: such a name only names a file.
 bool namesFileOnly(std::string_view name);
 

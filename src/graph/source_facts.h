@@ -17,7 +17,66 @@ enum class ReferenceKind {
   kReportForm,      // REPORT FORM name (.FRM)
   kLabelForm,       // LABEL FORM name (.LBL)
   kFormat,          // SET FORMAT TO name (.FMT)
+  kHandler,         // ON KEY ... DO name, SET KEY n TO name ...: `event` says which
+  // The structure of the unit, no name: what runs after what.
+  kIf,         // IF
+  kElse,       // ELSE
+  kElseIf,     // ELSEIF: another branch of the same IF
+  kEndIf,      // ENDIF
+  kDoCase,     // DO CASE
+  kCase,       // CASE
+  kOtherwise,  // OTHERWISE
+  kEndCase,    // ENDCASE
+  kLoopStart,  // DO WHILE, FOR, SCAN
+  kLoopEnd,    // ENDDO, NEXT, ENDFOR, ENDSCAN
+  kLoop,       // LOOP: back to the loop's start
+  kExit,       // EXIT: out of the loop
+  kReturn,     // RETURN, RETURN TO MASTER: the unit ends here
+  kQuit,       // QUIT, CANCEL: the run ends here
 };
+
+// Whether a statement of this kind names a file or a procedure (the rest give structure).
+constexpr bool namesSomething(ReferenceKind kind) {
+  return kind <= ReferenceKind::kHandler;
+}
+
+// The event a handler is installed for.
+enum class HandlerEvent : std::uint8_t {
+  kNone,       // no handler
+  kKey,        // ON KEY [LABEL k] DO
+  kError,      // ON ERROR DO
+  kEscape,     // ON ESCAPE DO
+  kReadError,  // ON READERROR DO
+  kShutdown,   // ON SHUTDOWN DO
+  kPage,       // ON PAGE ... DO
+  kSelection,  // ON SELECTION PAD|POPUP|BAR|MENU ... DO
+  kSetKey,     // SET KEY n TO
+};
+
+// How the outputs word an event: `key`, `error`, ..., `set key`; empty for kNone.
+constexpr const char* handlerEventWord(HandlerEvent event) {
+  switch (event) {
+    case HandlerEvent::kNone:
+      return "";
+    case HandlerEvent::kKey:
+      return "key";
+    case HandlerEvent::kError:
+      return "error";
+    case HandlerEvent::kEscape:
+      return "escape";
+    case HandlerEvent::kReadError:
+      return "readerror";
+    case HandlerEvent::kShutdown:
+      return "shutdown";
+    case HandlerEvent::kPage:
+      return "page";
+    case HandlerEvent::kSelection:
+      return "selection";
+    case HandlerEvent::kSetKey:
+      return "set key";
+  }
+  return "";
+}
 
 struct Reference {
   ReferenceKind kind = ReferenceKind::kCall;
@@ -27,6 +86,7 @@ struct Reference {
   std::string inFile;     // kCallIn: the file named after IN, as written
   bool dynamic = false;   // the name is made at run time
   bool additive = false;  // kSetProcedure with ADDITIVE
+  HandlerEvent event = HandlerEvent::kNone;  // kHandler
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 
   friend bool operator==(const Reference&, const Reference&) = default;
@@ -39,7 +99,8 @@ struct Unit {
   std::uint32_t firstLine = 1;
   // firstLine - 1 for an empty main body: the file is empty or begins with a heading.
   std::uint32_t lastLine = 0;
-  std::vector<Reference> references;  // in source order
+  // What the unit's statements name, and its structure, in source order.
+  std::vector<Reference> references;
 
   friend bool operator==(const Unit&, const Unit&) = default;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "graph/application_files.h"
+#include "graph/program_name.h"
+
+namespace kaltor {
+
+// The first rule of what a DO (or a handler) runs, before any procedure file: a procedure of
+// the file that holds the statement. A name with a folder or an extension only names a file.
+inline std::optional<std::size_t> ownProcedure(const ApplicationFiles& files,
+                                               ApplicationFiles::FileIndex file,
+                                               const ApplicationFiles::FileReference& reference) {
+  if (reference.namesFileOnly) return std::nullopt;
+  if (reference.kind != ReferenceKind::kCall && reference.kind != ReferenceKind::kHandler) {
+    return std::nullopt;
+  }
+  return files.procedure(file, reference.folded);
+}
+
+// The name a reference looks a program file up by, when it looks one up at all (none for a
+// procedure of its own file, which always wins).
+inline std::optional<ApplicationFiles::NameId> programFileName(
+    const ApplicationFiles& files, ApplicationFiles::FileIndex file,
+    const ApplicationFiles::FileReference& reference) {
+  switch (programNameOf(reference.kind, reference.dynamic, files.emptyName(reference.name))) {
+    case ProgramName::kName:
+      if (ownProcedure(files, file, reference)) return std::nullopt;
+      return reference.name;
+    case ProgramName::kInFile:
+      return reference.inFile;
+    case ProgramName::kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kaltor

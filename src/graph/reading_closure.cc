@@ -1,0 +1,96 @@
+#include "graph/reading_closure.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graph/lookup.h"
+#include "graph/reference_name.h"
+
+namespace kaltor {
+
+namespace {
+
+using FileIndex = ApplicationFiles::FileIndex;
+constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
+constexpr FileIndex kNotLooked = kNoFile - 1;
+
+// The program file `name` names under one prefix, each name looked for once.
+class ProgramFiles {
+ public:
+  ProgramFiles(ApplicationFiles& files, std::string prefix)
+      : files_(files), prefix_(std::move(prefix)) {}
+  const std::string& prefix() const { return prefix_; }
+
+  FileIndex find(ApplicationFiles::NameId name) {
+    if (found_.size() <= name) found_.resize(name + 1, kNotLooked);
+    if (found_[name] != kNotLooked) return found_[name];
+    path_.clear();
+    appendUnderPrefix(path_, prefix_, files_.name(name), ".PRG");
+    const FileIndex file = files_.program(path_);
+    if (!files_.failure()) found_[name] = file;
+    return file;
+  }
+
+  // Whether `file` is reached under this prefix for the first time.
+  bool reach(FileIndex file) {
+    if (reached_.size() <= file) reached_.resize(file + 1, false);
+    if (reached_[file]) return false;
+    reached_[file] = true;
+    return true;
+  }
+
+ private:
+  ApplicationFiles& files_;
+  std::string prefix_;
+  std::string path_;
+  std::vector<FileIndex> found_;  // by name
+  std::vector<bool> reached_;     // by file
+};
+
+}  // namespace
+
+bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram> starts) {
+  std::vector<std::pair<FileIndex, std::size_t>> work;  // (file, prefix)
+  std::vector<ProgramFiles> prefixes;
+  std::vector<bool> setAsProcedureFile;
+  auto reach = [&](FileIndex file, std::size_t prefix) {
+    if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
+  };
+  for (const StartProgram& start : starts) {
+    const FileIndex file = files.program(start.path);
+    if (file == kNoFile) return false;
+    std::size_t p = 0;
+    while (p < prefixes.size() && prefixes[p].prefix() != start.prefix) ++p;
+    if (p == prefixes.size()) prefixes.emplace_back(files, start.prefix);
+    reach(file, p);
+  }
+  while (!work.empty()) {
+    const auto [file, prefix] = work.back();
+    work.pop_back();
+    // By index: reading a file it names adds references behind these.
+    const std::uint32_t first = files.firstReference(file);
+    const std::uint32_t count = files.referenceCount(file);
+    for (std::uint32_t r = first; r < first + count; ++r) {
+      const ApplicationFiles::FileReference reference = files.reference(r);
+      const auto name = programFileName(files, file, reference);
+      if (!name) continue;
+      const FileIndex target = prefixes[prefix].find(*name);
+      if (files.failure()) return false;
+      reach(target, prefix);
+      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
+        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
+        setAsProcedureFile[target] = true;
+      }
+    }
+  }
+  for (FileIndex f = 0; f < setAsProcedureFile.size(); ++f) {
+    if (!setAsProcedureFile[f]) continue;
+    for (std::size_t u = 1; u < files.unitCount(f); ++u) {
+      procedureNames_.add(files.unitFoldedName(f, u), 0);
+    }
+  }
+  return true;
+}
+
+}  // namespace kaltor
