@@ -93,12 +93,68 @@ TEST(GraphBuilder, ResolutionOrder) {
        {{"MAIN.PRG", "DO X IN LIB\nDO Z IN LIB\nDO X IN NONE\nPROCEDURE Z\n"},
         {"LIB.PRG", "PROCEDURE X\nRETURN\n"}},
        "MAIN.PRG\n     X (PROC)\n     Z (procedure not found)\n     NONE.PRG (file not found)\n"},
-      {"what a called program sets holds for what it calls, not after the return",
+      {"what a called program sets holds after its return, as dBase keeps it",
        {{"MAIN.PRG", "DO SETUP\nDO X\n"},
         {"SETUP.PRG", "SET PROCEDURE TO LIB\nDO X\n"},
         {"LIB.PRG", "PROCEDURE X\n"}},
        "MAIN.PRG\n     SETUP.PRG\n          LIB.PRG (PROC)\n          X (PROC)\n"
-       "     X.PRG (file not found)\n"},
+       "     X (PROC) [see 4]\n"},
+      {"a CLOSE ALL in a branch that ends in QUIT closes nothing after the IF",
+       {{"MAIN.PRG",
+         "set procedure to sysproc\nif ppp=1\n  close all\n  quit\nendif\ndo pregunta\n"},
+        {"SYSPROC.PRG", "PROCEDURE PREGUNTA\n"}},
+       "MAIN.PRG\n     sysproc.PRG (PROC)\n     PREGUNTA (PROC)\n"},
+      {"a CLOSE ALL in one CASE of three: the procedure is found on some paths",
+       {{"MAIN.PRG",
+         "SET PROCEDURE TO LIB\nDO CASE\nCASE a\n  CLOSE ALL\nCASE b\n  DO X\nOTHERWISE\n"
+         "  ? 1\nENDCASE\nDO X\n"},
+        {"LIB.PRG", "PROCEDURE X\n"}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     X (PROC)\n     X (PROC) [see 3]\n"},
+      {"where no possibility finds the name it is missing",
+       {{"MAIN.PRG", "SET PROCEDURE TO LIB\nIF a\nCLOSE PROCEDURE\nELSE\nCLOSE ALL\nENDIF\nDO X\n"},
+        {"LIB.PRG", "PROCEDURE X\n"}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     X.PRG (file not found)\n"},
+      {"a CLOSE PROCEDURE in a loop: the loop's start sees both",
+       {{"MAIN.PRG",
+         "SET PROCEDURE TO LIB\nDO WHILE .T.\n  DO X\n  CLOSE PROCEDURE\nENDDO\n"},
+        {"LIB.PRG", "PROCEDURE X\n"}, {"X.PRG", ""}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     X.PRG\n     X (PROC)\n"},
+      {"a procedure file replaced inside an IF without ELSE: both reach the DO",
+       {{"MAIN.PRG", "SET PROC TO A\nIF x\n  SET PROC TO B\nENDIF\nDO P\n"},
+        {"A.PRG", "PROCEDURE P\n"}, {"B.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     B.PRG (PROC)\n     P (PROC)\n     P (PROC)\n"},
+      {"ELSEIF without ELSE passes on what came in",
+       {{"MAIN.PRG", "SET PROC TO A\nIF x\n  SET PROC TO B\nELSEIF y\n  SET PROC TO B\nENDIF\nDO P\n"},
+        {"A.PRG", "PROCEDURE P\n"}, {"B.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     B.PRG (PROC)\n     B.PRG (PROC)\n     P (PROC)\n"
+       "     P (PROC)\n"},
+      {"a RETURN in a branch gives the unit's exit; code after it is not run",
+       {{"MAIN.PRG", "DO SETUP\nDO P\n"},
+        {"SETUP.PRG", "IF x\n  SET PROC TO A\n  RETURN\nENDIF\nSET PROC TO B\nRETURN\nDO GONE\n"},
+        {"A.PRG", "PROCEDURE P\n"}, {"B.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     SETUP.PRG\n          A.PRG (PROC)\n          B.PRG (PROC)\n"
+       "     P (PROC)\n     P (PROC)\n"},
+      {"handlers of each event are followed; ON KEY alone names nothing",
+       {{"MAIN.PRG",
+         "ON KEY LABEL F2 DO clientes\non error do errh with error(), message()\n"
+         "ON ESCAPE DO esc\nON READERROR DO rerr\nON SHUTDOWN DO bye\n"
+         "ON PAGE AT LINE 60 DO pagina\nON SELECTION PAD p OF m DO elegir\n"
+         "SET KEY -1 TO help\nON KEY\nSET KEY 28 TO\nPROCEDURE errh\n"},
+        {"CLIENTES.PRG", ""}},
+       "MAIN.PRG\n     clientes.PRG\n     errh (PROC)\n     esc.PRG (file not found)\n"
+       "     rerr.PRG (file not found)\n     bye.PRG (file not found)\n"
+       "     pagina.PRG (file not found)\n     elegir.PRG (file not found)\n"
+       "     help.PRG (file not found)\n"},
+      {"unbalanced structure never ends the reading",
+       {{"MAIN.PRG", "ENDIF\nDO A\nIF x\nDO WHILE y\nENDIF\nDO B\nDO CASE\nCASE z\n"},
+        {"A.PRG", ""}, {"B.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n     B.PRG\n"},
+      {"recursion through a setup program passes its possibilities on",
+       {{"MAIN.PRG", "DO SETUP\nDO P\n"},
+        {"SETUP.PRG", "IF x\n  DO MAIN\nENDIF\nSET PROC TO LIB\n"},
+        {"LIB.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     SETUP.PRG\n          MAIN.PRG (recursive)\n          LIB.PRG (PROC)\n"
+       "     P (PROC)\n"},
       {"forms, labels and formats are leaves, found or not",
        {{"MAIN.PRG", "REPORT FORM R\nLABEL FORM L\nSET FORMAT TO F\nREPORT FORM GONE\n"},
         {"r.frm", ""},
@@ -179,7 +235,11 @@ TEST(GraphBuilder, AUnitThatNoProcedureFileReachesIsOneVisit) {
             "          B.PRG (PROC)\n"
             "          OWN (PROC)\n"
             "     B.PRG (PROC)\n"
-            "     W.PRG [see 3]\n"
+            "     W.PRG\n"
+            "          PLAIN.PRG\n"
+            "               W.PRG (recursive)\n"
+            "          B.PRG (PROC)\n"
+            "          OWN (PROC) [see 7]\n"
             "     OWN (PROC) [see 7]\n");
 }
 

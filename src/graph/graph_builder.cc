@@ -30,7 +30,7 @@ struct Target {
   NodeId node = kNoNode;     // kNoNode: a call that found nothing (see `missingExpected`)
   FileIndex file = kNoFile;  // with the unit, when the target is run
   std::size_t unit = 0;
-  NodeKind missingExpected = NodeKind::kProgram;  // when node is kNoNode
+  NodeKind missingExpected = NodeKind::kProgram;  // when node is kNoNode: what was wanted
   bool consultedProcedureFiles = false;  // the answer may differ under other procedure files
   bool operator==(const Target& other) const {
     return node == other.node && file == other.file && unit == other.unit &&
@@ -42,8 +42,7 @@ struct Target {
 // again with more possibilities, and only what the last pass found is kept.
 struct WalkStep {
   std::uint32_t reference = 0;  // over every file read
-  NodeId to = kNoNode;          // kNoNode: missing, its node made when the graph is written
-  NodeKind missingExpected = NodeKind::kProgram;
+  NodeId to = kNoNode;
   std::uint32_t runs = kNoVisit;  // the walk's visit the step runs
   SetId possibilities = Possibilities::kNone;
   bool someUnresolved = false;
@@ -116,6 +115,7 @@ class Builder {
   std::uint32_t visitFor(const Target& target, SetId entry, bool* walked);
 
   NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
+  NodeId missingNode(const FileReference& reference, SetId possibilities, NodeKind expected);
   NodeId dynamic(NodeKind expected, std::string_view expression) {
     return unresolved(NodeKind::kDynamic, expected, expression);
   }
@@ -266,6 +266,17 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
   return id;
 }
 
+// The node of a call no possibility resolves: the program file (or the procedure) looked for.
+NodeId Builder::missingNode(const FileReference& reference, SetId possibilities,
+                            NodeKind expected) {
+  if (expected == NodeKind::kProcedure) {
+    return unresolved(NodeKind::kMissing, NodeKind::kProcedure, files_.name(reference.name));
+  }
+  const Context& context = possibilities_.context(possibilities_.members(possibilities)[0]);
+  const NameId name = reference.kind == ReferenceKind::kCallIn ? reference.inFile : reference.name;
+  return unresolved(NodeKind::kMissing, NodeKind::kProgram, pathOf(context.prefix, name, ".PRG"));
+}
+
 // A DO, DO ... IN or handler: resolved under each possibility; each distinct target is one step,
 // run with the possibilities that reach it. What follows a DO is what the targets exit with.
 void Builder::call(Frame& frame, const FileReference& reference) {
@@ -312,7 +323,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     step.possibilities = possibilities_.set(contexts);
     if (target.node == kNoNode) {
       if (someResolved) continue;  // missing only where no possibility finds it
-      step.missingExpected = target.missingExpected;
+      step.to = missingNode(reference, step.possibilities, target.missingExpected);
       visits_[callerVisit].steps.push_back(step);
       continue;
     }
@@ -660,9 +671,14 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       spelled = withDefaultExtension(files_.name(reference.name), ".PRG");
       break;
     case ReferenceKind::kReportForm:
+      spelled = withDefaultExtension(files_.name(reference.name), ".FRM");
+      break;
     case ReferenceKind::kLabelForm:
+      spelled = withDefaultExtension(files_.name(reference.name), ".LBL");
+      break;
     case ReferenceKind::kFormat:
-      return {};
+      spelled = withDefaultExtension(files_.name(reference.name), ".FMT");
+      break;
     default:
       if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return {};
       if (node.kind == NodeKind::kMissing && node.expected == NodeKind::kProcedure) {
@@ -676,24 +692,14 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       }
   }
   (void)step;
+  if (node.kind == NodeKind::kDynamic) return {};
   if (spelled == node.name || foldedName(spelled) != foldedName(node.name)) return {};
   return spelled;
 }
 
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
   const FileReference& reference = files_.reference(step.reference);
-  NodeId to = step.to;
-  if (to == kNoNode) {
-    // A call no possibility resolves: the program file (or the procedure) looked for.
-    const Context& context = possibilities_.context(possibilities_.members(step.possibilities)[0]);
-    if (step.missingExpected == NodeKind::kProcedure) {
-      to = unresolved(NodeKind::kMissing, NodeKind::kProcedure, files_.name(reference.name));
-    } else {
-      const NameId name =
-          reference.kind == ReferenceKind::kCallIn ? reference.inFile : reference.name;
-      to = unresolved(NodeKind::kMissing, NodeKind::kProgram, pathOf(context.prefix, name, ".PRG"));
-    }
-  }
+  const NodeId to = step.to;
   EdgeKind kind = EdgeKind::kCall;
   switch (reference.kind) {
     case ReferenceKind::kCallIn:
