@@ -1,4 +1,5 @@
 #include "graph/dbase_reader.h"
+#include "graph/dbase_statement.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,63 @@ TEST(DbaseReader, Calls) {
       {"DO =2", ""},
   };
   for (const ReadingCase& c : cases) expectReading(c);
+}
+
+// The statements that give a unit its structure, and handlers; structure shown with the rest.
+TEST(DbaseReader, StructureAndHandlers) {
+  struct Case {
+    std::string text;
+    std::string statements;
+  };
+  const Case cases[] = {
+      {"IF x\nELSE\nENDIF", "1 IF | 2 ELSE | 3 ENDIF"},
+      {"if(x)\nelseif y\nendi", "1 IF | 2 ELSEIF | 3 ENDIF"},
+      {"IF!x\nIFX = 1\nIF = 1", "1 IF"},
+      {"DO CASE\ncase a\nOTHE\nENDCASE", "1 DOCASE | 2 CASE | 3 OTHERWISE | 4 ENDCASE"},
+      {"do whil .t.\nloop\nexit\nenddo", "1 LOOP{ | 2 LOOP | 3 EXIT | 4 }LOOP"},
+      {"FOR i = 1 TO 3\nNEXT\nSCAN\nENDSCAN\nFOR x\nENDFOR",
+       "1 LOOP{ | 2 }LOOP | 3 LOOP{ | 4 }LOOP | 5 LOOP{ | 6 }LOOP"},
+      {"RETURN\nretu .T.\nRETURN TO MASTER\nQUIT\nCANCEL\nRETURN(x)",
+       "1 RETURN | 2 RETURN | 3 RETURN | 4 QUIT | 5 QUIT | 6 RETURN"},
+      {"ON KEY LABEL F2 DO clientes\nON KEY = 315 DO ayuda WITH 1",
+       "1 HANDLER clientes ON key | 2 HANDLER ayuda ON key"},
+      {"ON ERROR DO errh WITH ERROR()\nON ESCAPE DO esc\nON READERROR DO re",
+       "1 HANDLER errh ON error | 2 HANDLER esc ON escape | 3 HANDLER re ON readerror"},
+      {"ON SHUTDOWN DO bye\nON PAGE AT LINE 60 DO foot\nON SELECTION PAD a OF m DO &p",
+       "1 HANDLER bye ON shutdown | 2 HANDLER foot ON page | 3 HANDLER? &p ON selection"},
+      {"SET KEY -1 TO help\nset key 28 to\nON KEY\nON ERROR ?? CHR(7)\non = 1",
+       "1 HANDLER help ON set key"},
+      {"TEXT\nIF x\nENDTEXT\n* IF y\nNOTE ENDIF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(describeReferences(readBytes(c.text, 1 << 16), true), c.statements);
+    EXPECT_EQ(describeReferences(readBytes(c.text, 3), true), c.statements);
+  }
+}
+
+// The quick test derived from the keyword table lets every statement through that commandOf
+// reads as a command: every keyword and abbreviation, in any case, followed by any byte.
+TEST(DbaseReader, QuickTestNeverTurnsAwayACommand) {
+  std::string text;
+  for (const Keyword& keyword : kKeywords) {
+    for (std::size_t length = std::min<std::size_t>(4, keyword.word.size());
+         length <= keyword.word.size(); ++length) {
+      for (int next = 0; next < 256; ++next) {
+        for (const bool lower : {false, true}) {
+          text.assign(keyword.word.substr(0, length));
+          if (lower) {
+            for (char& c : text) c = static_cast<char>(c | 0x20);
+          }
+          if (next != 0) text.push_back(static_cast<char>(next));
+          text += " x";
+          if (commandOf(text) != Command::kNone) {
+            EXPECT_TRUE(canBeginCommand(text)) << text;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(DbaseReader, DynamicNames) {

@@ -128,17 +128,19 @@ inline constexpr QuickPatterns kQuickPatterns = quickPatterns();
 // keyword table, since most statements begin with none. Never false where commandOf finds a
 // command.
 inline bool canBeginCommand(std::string_view text) {
-  // ASCII letters in lower case; a tab reads as `)`, a missing byte as a blank. No other
-  // byte becomes a letter this way.
-  std::uint32_t four = 0x20202020;
+  // The bytes as they are, a missing byte read as a blank; and with ASCII letters in lower
+  // case, where a tab reads as `)`. No other byte becomes a letter that way.
+  std::uint32_t raw = 0x20202020;
   if (text.size() >= 4) {
     const auto byte = [&](std::size_t i) {
       return std::uint32_t{static_cast<unsigned char>(text[i])};
     };
-    four |= byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;  // one load
+    raw = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;  // one load
   } else {
-    four |= packBytes(text);
+    raw = packBytes(text);
+    for (std::size_t i = text.size(); i < 4; ++i) raw |= 0x20u << (8 * i);
   }
+  const std::uint32_t four = raw | 0x20202020;
   const auto is = [](bool test) { return static_cast<unsigned>(test); };
   unsigned any = 0;
   for (const detail::QuickPattern& row : detail::kQuickPatterns.rows) {
@@ -146,11 +148,12 @@ inline bool canBeginCommand(std::string_view text) {
     if (row.length < 4) {
       // The byte after a short keyword ends the word: a blank, a tab, the end, the `&` of a
       // `&&`; for a keyword that ends at a symbol, anything but a letter, digit or `_`.
-      const std::uint32_t next = (four >> (8 * row.length)) & 0xFF;
-      const unsigned ends = is(next == 0x20) | is(next == ('\t' | 0x20)) | is(next == '&');
-      // (`_` reads as 0x7F and so passes as a symbol: the filter may say yes, never no.)
+      const std::uint32_t next = (raw >> (8 * row.length)) & 0xFF;
+      const unsigned ends = is(next == ' ') | is(next == '\t') | is(next == '&');
       const unsigned symbol =
-          is(row.endsAtSymbol) & is(!((next >= 'a' && next <= 'z') || (next >= '0' && next <= '9')));
+          is(row.endsAtSymbol) &
+          is(!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+               (next >= '0' && next <= '9') || next == '_'));
       match &= ends | symbol;
     }
     any |= match;
