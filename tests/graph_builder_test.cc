@@ -39,6 +39,26 @@ Built buildFrom(MemoryFileSystem& files, const std::string& start = "MAIN.PRG") 
   return buildFrom(files, {StartProgram{start, ""}});
 }
 
+// The graph built with every unit walked once per set of procedure files it is entered with.
+GraphBuild perEntry(MemoryFileSystem& files) {
+  GraphBuildOptions options;
+  options.shareVisits = false;
+  const std::vector<StartProgram> starts{StartProgram{"MAIN.PRG", ""}};
+  return buildCallGraph(files, starts, options);
+}
+
+// Every edge as `FROM > TO kind line`, sorted.
+std::vector<std::string> edgesOf(const CallGraph& graph) {
+  std::vector<std::string> out;
+  for (const Edge& edge : graph.edges) {
+    out.push_back(graph.nodes[edge.from].name + " > " + graph.nodes[edge.to].name + " " +
+                  std::to_string(static_cast<int>(edge.kind)) + " " + std::to_string(edge.line) +
+                  (edge.unresolvedOnSomePaths ? " ?" : ""));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::size_t opensOf(const MemoryFileSystem& files, const std::string& path) {
   return static_cast<std::size_t>(std::count(files.opened().begin(), files.opened().end(), path));
 }
@@ -172,6 +192,52 @@ TEST(GraphBuilder, ResolutionOrder) {
     const Built built = buildFrom(files);
     EXPECT_FALSE(built.build.failure) << c.what;
     EXPECT_EQ(built.tree, c.tree) << c.what;
+    EXPECT_EQ(edgesOf(built.build.graph), edgesOf(perEntry(files).graph)) << c.what;
+  }
+}
+
+// A unit that depends on nothing its callers set is one visit for all of them, and the
+// program that sets a library for its caller is one of them; one whose DO may find a
+// procedure of a file some caller set is walked per entry. Both give the graph that walking
+// every unit per entry gives.
+TEST(GraphBuilder, AUnitThatDependsOnNoCallerIsOneVisit) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"a unit that sets its own library serves every caller",
+       {{"MAIN.PRG", "SET PROCEDURE TO A\nDO W\nSET PROCEDURE TO B\nDO W\nDO OWN\n"},
+        {"W.PRG", "DO PLAIN\nSET PROCEDURE TO B\nDO OWN\n"},
+        {"PLAIN.PRG", ""},
+        {"A.PRG", "PROCEDURE OWN\n"},
+        {"B.PRG", "PROCEDURE OWN\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     W.PRG\n          PLAIN.PRG\n          B.PRG (PROC)\n"
+       "          OWN (PROC)\n     B.PRG (PROC)\n     W.PRG [see 3]\n     OWN (PROC) [see 6]\n"},
+      {"reaching a library's procedure through an intermediate program",
+       {{"MAIN.PRG", "SET PROC TO A\nDO MID\nSET PROC TO B\nDO MID\n"},
+        {"MID.PRG", "DO LEAF\n"},
+        {"LEAF.PRG", "DO P\n"},
+        {"A.PRG", "PROCEDURE P\n"},
+        {"B.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     MID.PRG\n          LEAF.PRG\n               P (PROC)\n"
+       "     B.PRG (PROC)\n     MID.PRG\n          LEAF.PRG\n               P (PROC)\n"},
+      {"ADDITIVE puts a file in front of the caller's",
+       {{"MAIN.PRG", "SET PROC TO A\nDO MID\nDO Q\nSET PROC TO\nDO MID\nDO Q\n"},
+        {"MID.PRG", "SET PROC TO B ADDITIVE\n"},
+        {"A.PRG", "PROCEDURE Q\n"},
+        {"B.PRG", "PROCEDURE P\n"},
+        {"Q.PRG", ""}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     MID.PRG\n          B.PRG (PROC)\n     Q (PROC)\n"
+       "     MID.PRG\n          B.PRG (PROC)\n     Q.PRG\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    for (const auto& [path, text] : c.files) files.addFile(path, text);
+    const Built built = buildFrom(files);
+    EXPECT_EQ(built.tree, c.tree) << c.what;
+    EXPECT_EQ(edgesOf(built.build.graph), edgesOf(perEntry(files).graph)) << c.what;
   }
 }
 

@@ -56,9 +56,27 @@ struct WalkVisit {
   SetId entry = Possibilities::kNone;
   SetId exit = Possibilities::kNone;  // once done
   bool done = false;
-  // Runs the same under any procedure files, and leaves them as they were (or never returns).
-  bool contextFree = false;
+  // Entered with the caller's procedure files, whatever they are (Context::entry): the walk
+  // that tells whether the unit runs the same under any of them (see Summary).
+  bool symbolic = false;
   std::vector<WalkStep> steps;
+};
+
+// What is known of a unit under one prefix. Its first visit is walked entered with "the
+// caller's procedure files" (unknown); if nothing it runs depends on them, that one visit
+// serves every caller, whose files after it are its exit with the caller's put in for the
+// unknown. Otherwise the unit is walked again for each set it is entered with.
+struct Summary {
+  enum class State { kWalking, kServesAll, kPerEntry } state = State::kWalking;
+  std::uint32_t visit = 0;  // the first visit, walked with the unknown entry
+};
+
+// A visit a call waits for: its exit joins what follows the call.
+struct Awaited {
+  std::uint32_t visit = 0;
+  SetId entered = Possibilities::kNone;
+  std::size_t stepAt = 0;  // the caller's step that runs it
+  bool handler = false;    // what a handler leaves is not known where it is installed
 };
 
 // An open block of the unit's structure.
@@ -81,31 +99,34 @@ struct Frame {
   std::uint32_t end = 0;
   SetId current = Possibilities::kNone;  // what is in effect before `next`
   SetId exits = Possibilities::kNone;    // what the RETURNs met leave
-  bool dependent = false;                // what the visit found depends on its entry
+  bool dependent = false;  // what the walk found depends on the caller's procedure files
   bool unbalanced = false;               // a closer met no block of its kind
   std::vector<Block> blocks;
   // A call whose visits are being walked: what comes after it joins their exits.
-  std::vector<std::pair<std::uint32_t, SetId>> awaiting;  // (visit, what entered it)
-  SetId passing = Possibilities::kNone;  // what the call leaves as it found it
+  bool calling = false;
+  std::vector<Awaited> awaiting;
+  std::size_t awaitNext = 0;             // the first of them not yet taken
+  SetId passing = Possibilities::kNone;  // what the call leaves so far
 };
 
 class Builder {
  public:
-  Builder(FileSystem& fileSystem, CallGraph& graph)
-      : fileSystem_(fileSystem), graph_(graph), files_(fileSystem, graph) {}
+  Builder(FileSystem& fileSystem, CallGraph& graph, const GraphBuildOptions& options)
+      : fileSystem_(fileSystem), graph_(graph), files_(fileSystem, graph), options_(options) {}
 
   std::optional<GraphBuild::Failure> build(std::span<const StartProgram> starts);
 
  private:
   bool analyse(std::span<const StartProgram> starts);
   bool runStart(const StartProgram& start);
+  bool runFrames();
   void step(Frame& frame, const FileReference& reference);
   void structure(Frame& frame, const FileReference& reference);
   void call(Frame& frame, const FileReference& reference);
   void setProcedure(Frame& frame, const FileReference& reference);
   void leaf(Frame& frame, const FileReference& reference, NodeKind kind,
             std::string_view extension);
-  void finishCall(Frame& frame);
+  bool finishCall(Frame& frame);
   void endFrame();
 
   // What `reference` of `file` runs under `context`: the one rule of lookup.
@@ -113,6 +134,13 @@ class Builder {
   Target programFile(std::uint32_t prefix, NameId name);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
   std::uint32_t visitFor(const Target& target, SetId entry, bool* walked);
+  std::uint32_t visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
+                              bool* walked);
+  std::uint32_t pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
+                          bool symbolic);
+  SetId putIn(SetId exit, SetId entered);
+  bool holdsEntry(SetId set) const;
+  void markDependent(Frame& frame);
 
   NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
   NodeId missingNode(const FileReference& reference, SetId possibilities, NodeKind expected);
@@ -132,11 +160,13 @@ class Builder {
   std::optional<ReadAhead> ahead_;
   ApplicationFiles files_;
   ReadingClosure closure_;
+  GraphBuildOptions options_;
   Possibilities possibilities_;
   std::vector<std::string> prefixes_;
   std::vector<WalkVisit> visits_;
   FlatIndex<std::uint64_t, IntegerHash> visitIndex_;      // (unit node, entry set) -> visit
-  FlatIndex<std::uint64_t, IntegerHash> contextFreeOf_;  // (unit node, prefix) -> visit
+  FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
+  std::vector<Summary> summaries_;
   std::vector<bool> onStack_;                             // by walk visit
   std::vector<Frame> stack_;
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
@@ -233,37 +263,107 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   return target;
 }
 
+std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile,
+                                 SetId entry, bool symbolic) {
+  const auto id = static_cast<std::uint32_t>(visits_.size());
+  WalkVisit visit;
+  visit.unit = unit;
+  visit.file = file;
+  visit.unitInFile = unitInFile;
+  visit.entry = entry;
+  visit.symbolic = symbolic;
+  visits_.push_back(std::move(visit));
+  onStack_.push_back(true);
+  const std::uint32_t first =
+      files_.firstReference(file) + files_.referenceBase(file, unitInFile);
+  Frame frame;
+  frame.visit = id;
+  frame.file = file;
+  frame.unit = unitInFile;
+  frame.next = first;
+  frame.end = first + static_cast<std::uint32_t>(files_.references(file, unitInFile).size());
+  frame.current = entry;
+  stack_.push_back(std::move(frame));
+  return id;
+}
+
+std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile,
+                                     SetId entry, bool* walked) {
+  const std::uint64_t key = static_cast<std::uint64_t>(unit) << 32 | entry;
+  const auto id = static_cast<std::uint32_t>(visits_.size());
+  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) return found;
+  *walked = true;
+  return pushVisit(unit, file, unitInFile, entry, false);
+}
+
 // The visit that runs `target` entered with `entry`; `walked` says whether it is new (its
-// frame is then on the stack).
+// frame is then on the stack). A unit first met is walked with the unknown entry; one known to
+// depend on its entry has a visit per entry (finishCall asks for it once the first walk tells).
 std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked) {
   *walked = false;
   const std::uint32_t prefix = possibilities_.context(possibilities_.members(entry)[0]).prefix;
-  const std::uint64_t freeKey = static_cast<std::uint64_t>(target.node) << 32 | prefix;
-  if (const auto found = contextFreeOf_.find(freeKey); found != decltype(contextFreeOf_)::kNone) {
-    return found;
+  const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
+  const auto next = static_cast<std::uint32_t>(summaries_.size());
+  const std::uint32_t at = summaryIndex_.add(key, next);
+  if (at == next && !options_.shareVisits) {
+    summaries_.push_back(Summary{Summary::State::kPerEntry, 0});
+  } else if (at == next) {
+    const SetId unknown = possibilities_.single(possibilities_.context(Context{prefix, {}, true}));
+    const std::uint32_t visit = pushVisit(target.node, target.file,
+                                          static_cast<std::uint32_t>(target.unit), unknown, true);
+    summaries_.push_back(Summary{Summary::State::kWalking, visit});
+    *walked = true;
+    return visit;
   }
-  const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | entry;
-  const auto id = static_cast<std::uint32_t>(visits_.size());
-  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) return found;
-  WalkVisit visit;
-  visit.unit = target.node;
-  visit.file = target.file;
-  visit.unitInFile = static_cast<std::uint32_t>(target.unit);
-  visit.entry = entry;
-  visits_.push_back(std::move(visit));
-  onStack_.push_back(true);
-  const std::uint32_t first = files_.firstReference(target.file) +
-                              files_.referenceBase(target.file, target.unit);
-  Frame frame;
-  frame.visit = id;
-  frame.file = target.file;
-  frame.unit = static_cast<std::uint32_t>(target.unit);
-  frame.next = first;
-  frame.end = first + static_cast<std::uint32_t>(files_.references(target.file, target.unit).size());
-  frame.current = entry;
-  stack_.push_back(std::move(frame));
-  *walked = true;
-  return id;
+  Summary& summary = summaries_[at];
+  if (summary.state == Summary::State::kWalking) {
+    // A call back into a unit on its first walk: what it leaves is not known yet, so it is
+    // walked per entry, as every unit of a recursion is.
+    summary.state = Summary::State::kPerEntry;
+    for (Frame& frame : stack_) {
+      if (frame.visit == summary.visit) markDependent(frame);
+    }
+  }
+  if (summary.state == Summary::State::kServesAll) return summary.visit;
+  if (holdsEntry(entry)) return kNoVisit;  // the caller depends on its own entry
+  return visitPerEntry(target.node, target.file, static_cast<std::uint32_t>(target.unit), entry,
+                       walked);
+}
+
+// The walk of a unit with the unknown entry found something that depends on it: the unit has
+// a visit per entry, and this walk stops here.
+void Builder::markDependent(Frame& frame) {
+  frame.dependent = true;
+  if (!visits_[frame.visit].symbolic) return;
+  frame.next = frame.end;
+  frame.current = Possibilities::kNone;
+  frame.exits = Possibilities::kNone;
+  frame.blocks.clear();
+  frame.calling = false;
+  frame.awaiting.clear();
+  frame.awaitNext = 0;
+  frame.passing = Possibilities::kNone;
+}
+
+// A unit's exit for a caller: the caller's own possibilities put in for the unknown entry.
+SetId Builder::putIn(SetId exit, SetId entered) {
+  std::vector<ContextId> out;
+  for (const ContextId id : possibilities_.members(exit)) {
+    if (possibilities_.context(id).entry) {
+      const auto members = possibilities_.members(entered);
+      out.insert(out.end(), members.begin(), members.end());
+    } else {
+      out.push_back(id);
+    }
+  }
+  return possibilities_.set(std::move(out));
+}
+
+bool Builder::holdsEntry(SetId set) const {
+  for (const ContextId id : possibilities_.members(set)) {
+    if (possibilities_.context(id).entry) return true;
+  }
+  return false;
 }
 
 // The node of a call no possibility resolves: the program file (or the procedure) looked for.
@@ -302,7 +402,10 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   for (const ContextId context : possibilities_.members(frame.current)) {
     const Target target = resolve(frame.file, reference, possibilities_.context(context));
     if (files_.failure()) return;
-    if (target.consultedProcedureFiles) frame.dependent = true;
+    if (target.consultedProcedureFiles && possibilities_.context(context).entry) {
+      markDependent(frame);
+      if (visits_[frame.visit].symbolic) return;
+    }
     if (target.node == kNoNode) unresolved.push_back(context);
     auto found = std::find_if(targets.begin(), targets.end(),
                               [&](const auto& entry) { return entry.first == target; });
@@ -316,6 +419,8 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   const bool someUnresolved = !unresolved.empty();
   frame.passing = handler ? frame.current : possibilities_.set(std::move(unresolved));
   frame.awaiting.clear();
+  frame.awaitNext = 0;
+  frame.calling = true;
   const std::uint32_t callerVisit = frame.visit;
   for (auto& [target, contexts] : targets) {
     WalkStep step;
@@ -334,42 +439,62 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     bool walked = false;
     // A new visit's frame is pushed and runs first; the caller goes on once it is done.
     const std::uint32_t visit = visitFor(target, step.possibilities, &walked);
-    visits_[callerVisit].steps[stepAt].runs = visit;
-    Frame& caller = stack_[callerAt];
-    if (handler) {
-      // What a handler leaves is not known where it is installed; only what it runs counts.
-      if (!walked && (!visits_[visit].contextFree || onStack_[visit])) caller.dependent = true;
-      if (walked) caller.awaiting.emplace_back(visit, Possibilities::kNone);
-    } else {
-      caller.awaiting.emplace_back(visit, step.possibilities);
+    if (visit == kNoVisit) {
+      markDependent(stack_[callerAt]);
+      return;
     }
+    visits_[callerVisit].steps[stepAt].runs = visit;
+    stack_[callerAt].awaiting.push_back(Awaited{visit, step.possibilities, stepAt, handler});
   }
 }
 
-// What follows a call: what its targets exit with, and what it left as it found it.
-void Builder::finishCall(Frame& frame) {
+// What follows a call: what its targets exit with, and what it left as it found it. A target
+// whose first walk found it depends on its entry is walked again for this entry: false while
+// that walk is on the stack, and the call is finished once it is done.
+bool Builder::finishCall(Frame& frame) {
   SetId after = frame.passing;
-  for (const auto& [visit, entered] : frame.awaiting) {
-    const WalkVisit& run = visits_[visit];
-    if (entered == Possibilities::kNone) {  // a handler's
-      if (!run.done || !run.contextFree) frame.dependent = true;
-    } else if (!run.done) {
-      after = possibilities_.join(after, entered);  // a call back into a unit being followed
-      frame.dependent = true;
-    } else if (run.contextFree) {
-      if (run.exit != Possibilities::kNone) after = possibilities_.join(after, entered);
-    } else {
-      after = possibilities_.join(after, run.exit);
-      frame.dependent = true;
+  for (; frame.awaitNext < frame.awaiting.size(); ++frame.awaitNext) {
+    const Awaited awaited = frame.awaiting[frame.awaitNext];
+    const WalkVisit& run = visits_[awaited.visit];
+    if (!run.done) {
+      // A call back into a unit being followed passes its possibilities on.
+      if (!awaited.handler) after = possibilities_.join(after, awaited.entered);
+      continue;
     }
+    if (run.symbolic) {
+      const std::uint64_t key =
+          static_cast<std::uint64_t>(run.unit) << 32 |
+          possibilities_.context(possibilities_.members(run.entry)[0]).prefix;
+      if (summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
+        if (!awaited.handler) after = possibilities_.join(after, putIn(run.exit, awaited.entered));
+        continue;
+      }
+      if (holdsEntry(awaited.entered)) {
+        markDependent(frame);
+        return true;
+      }
+      // Walked again for this entry; `frame` moves if that walk is pushed.
+      const std::size_t callerAt = stack_.size() - 1;
+      bool walked = false;
+      const std::uint32_t visit =
+          visitPerEntry(run.unit, run.file, run.unitInFile, awaited.entered, &walked);
+      Frame& caller = stack_[callerAt];
+      caller.awaiting[caller.awaitNext].visit = visit;
+      visits_[caller.visit].steps[awaited.stepAt].runs = visit;
+      caller.passing = after;
+      return false;  // taken again once the caller is on top: the visit is then done or on stack
+    }
+    if (!awaited.handler) after = possibilities_.join(after, run.exit);
   }
   frame.awaiting.clear();
+  frame.awaitNext = 0;
+  frame.calling = false;
   frame.passing = Possibilities::kNone;
   frame.current = after;
+  return true;
 }
 
 void Builder::setProcedure(Frame& frame, const FileReference& reference) {
-  frame.dependent = true;
   const std::uint32_t index = frame.next - 1;
   const bool clears = files_.emptyName(reference.name) && !reference.dynamic;
   std::vector<ContextId> after;
@@ -378,6 +503,7 @@ void Builder::setProcedure(Frame& frame, const FileReference& reference) {
     Context context = possibilities_.context(id);
     if (clears) {
       context.procedureFiles.clear();
+      context.entry = false;
       after.push_back(possibilities_.context(std::move(context)));
       continue;
     }
@@ -403,9 +529,14 @@ void Builder::setProcedure(Frame& frame, const FileReference& reference) {
     // be found, or a name made at run time, leaves no file known: the list is then cleared, or
     // with ADDITIVE kept.
     auto& list = context.procedureFiles;
+    if (!reference.additive) context.entry = false;
     if (target.file == kNoFile) {
       if (!reference.additive) list.clear();
     } else if (reference.additive) {
+      if (context.entry) {  // in front of the caller's files
+        markDependent(frame);
+        if (visits_[frame.visit].symbolic) return;
+      }
       list.erase(std::remove(list.begin(), list.end(), target.file), list.end());
       list.insert(list.begin(), target.file);
     } else {
@@ -588,11 +719,11 @@ void Builder::step(Frame& frame, const FileReference& reference) {
       setProcedure(frame, reference);
       return;
     case ReferenceKind::kCloseProcedure: {
-      frame.dependent = true;
       std::vector<ContextId> after;
       for (const ContextId id : possibilities_.members(frame.current)) {
         Context context = possibilities_.context(id);
         context.procedureFiles.clear();
+        context.entry = false;
         after.push_back(possibilities_.context(std::move(context)));
       }
       frame.current = possibilities_.set(std::move(after));
@@ -625,11 +756,14 @@ void Builder::endFrame() {
   visit.exit = possibilities_.join(frame.exits, frame.current);
   visit.done = true;
   onStack_[frame.visit] = false;
-  visit.contextFree = !frame.dependent;
-  if (visit.contextFree) {
+  if (visit.symbolic) {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
-    contextFreeOf_.add(static_cast<std::uint64_t>(visit.unit) << 32 | prefix, frame.visit);
+    Summary& summary =
+        summaries_[summaryIndex_.find(static_cast<std::uint64_t>(visit.unit) << 32 | prefix)];
+    if (frame.dependent) summary.state = Summary::State::kPerEntry;
+    if (summary.state == Summary::State::kWalking) summary.state = Summary::State::kServesAll;
+    if (frame.dependent) visit.steps = {};  // never shown: each entry has a visit of its own
   }
   stack_.pop_back();
 }
@@ -643,11 +777,26 @@ bool Builder::runStart(const StartProgram& start) {
   if (file == kNoFile) return false;
   graph_.startPaths.push_back(start.path);
   const SetId entry = possibilities_.single(possibilities_.context(Context{prefix, {}}));
+  const Target target{files_.programNode(file, spelled), file, 0};
   bool walked = false;
-  startVisits_.push_back(visitFor(Target{files_.programNode(file, spelled), file, 0}, entry, &walked));
+  std::uint32_t visit = visitFor(target, entry, &walked);
+  if (!runFrames()) return false;
+  if (visits_[visit].symbolic) {
+    const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
+    if (summaries_[summaryIndex_.find(key)].state == Summary::State::kPerEntry) {
+      visit = visitPerEntry(target.node, file, 0, entry, &walked);
+      if (!runFrames()) return false;
+    }
+  }
+  startVisits_.push_back(visit);
+  return true;
+}
+
+// Runs the frames on the stack to their ends.
+bool Builder::runFrames() {
   while (!stack_.empty() && !files_.failure()) {
     Frame& frame = stack_.back();
-    if (!frame.awaiting.empty() || frame.passing != Possibilities::kNone) {
+    if (frame.calling) {
       finishCall(frame);
       continue;
     }
@@ -859,9 +1008,10 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
 
 }  // namespace
 
-GraphBuild buildCallGraph(FileSystem& fileSystem, std::span<const StartProgram> starts) {
+GraphBuild buildCallGraph(FileSystem& fileSystem, std::span<const StartProgram> starts,
+                          const GraphBuildOptions& options) {
   GraphBuild result;
-  result.failure = Builder(fileSystem, result.graph).build(starts);
+  result.failure = Builder(fileSystem, result.graph, options).build(starts);
   return result;
 }
 

@@ -27,14 +27,25 @@ struct GraphBuild {
   std::optional<Failure> failure;
 };
 
+struct GraphBuildOptions {
+  // A unit whose walk depends on nothing its callers set is one visit for all of them. Off,
+  // every unit is walked once per set of procedure files it is entered with: the same graph,
+  // only with more visits (the tests hold the two to the same nodes and edges).
+  bool shareVisits = true;
+};
+
 // The call graph reached from the start programs, in order. Every file is read once; the
 // walk keeps its own stack, so an application of any call depth is built.
 //
-// `DO name` runs, first found: a procedure of the file that holds the call; a procedure of
-// the procedure files in effect, the latest set first; the program file name.PRG under the
-// start's prefix. A name with an extension or a folder only names a file. The procedure
-// files in effect are those set on the path of calls from the start to the statement: what
-// a called program sets holds for what it calls, not for its caller after the return.
-GraphBuild buildCallGraph(FileSystem& fileSystem, std::span<const StartProgram> starts);
+// Each unit is walked with its structure (IF, DO CASE, loops, RETURN, QUIT): at every
+// statement the procedure files in effect are a set of possible lists. `DO name` runs, first
+// found: a procedure of the file that holds the call; a procedure of the procedure files in
+// effect, the latest set first; the program file name.PRG under the start's prefix (a name from
+// the root as it stands). A name with an extension or a folder only names a file. What a
+// called unit leaves in effect holds in its caller after the return. A reference is resolved
+// under each possibility; it is missing only where none finds it. Handlers (ON KEY ... DO,
+// SET KEY ... TO) are resolved as a DO where they are installed, and followed.
+GraphBuild buildCallGraph(FileSystem& fileSystem, std::span<const StartProgram> starts,
+                          const GraphBuildOptions& options = {});
 
 }  // namespace kaltor

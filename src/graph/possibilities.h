@@ -15,9 +15,13 @@ namespace kaltor {
 struct Context {
   std::uint32_t prefix = 0;
   std::vector<ApplicationFiles::FileIndex> procedureFiles;
+  // The files the unit's caller had, whatever they are: what a unit is first walked with, to
+  // tell whether it runs the same under any (procedureFiles is then empty).
+  bool entry = false;
   bool operator<(const Context& other) const {
-    return prefix != other.prefix ? prefix < other.prefix
-                                  : procedureFiles < other.procedureFiles;
+    if (prefix != other.prefix) return prefix < other.prefix;
+    if (entry != other.entry) return entry < other.entry;
+    return procedureFiles < other.procedureFiles;
   }
 };
 
