@@ -1,0 +1,67 @@
+// The walk of an application in memory: the input is the text of its programs, separated by
+// the byte 0x01. Whatever their structure (blocks left open, closers too many, loops that set
+// and close procedure files, recursion, handlers), the walk ends, every edge leads to a node,
+// and walking every unit per entry gives the same nodes and edges as sharing visits.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "graph/graph_builder.h"
+#include "memory_file_system.h"
+
+namespace {
+
+using kaltor::testing::MemoryFileSystem;
+
+const char* const kFiles[] = {"MAIN.PRG", "A.PRG", "B.PRG", "LIB.PRG", "SETUP.PRG"};
+
+std::vector<std::string> edgesOf(const kaltor::CallGraph& graph) {
+  std::vector<std::string> out;
+  for (const kaltor::Edge& edge : graph.edges) {
+    CHECK(edge.from < graph.nodes.size());
+    CHECK(edge.to < graph.nodes.size());
+    CHECK(edge.lookup == kaltor::kNoLookup || edge.lookup < graph.lookups.size());
+    out.push_back(graph.nodes[edge.from].name + ">" + graph.nodes[edge.to].name + " " +
+                  std::to_string(static_cast<int>(edge.kind)) + " " + std::to_string(edge.line) +
+                  (edge.unresolvedOnSomePaths ? "?" : ""));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+kaltor::GraphBuild build(std::string_view input, bool share) {
+  MemoryFileSystem files;
+  std::string_view rest = input;
+  for (const char* name : kFiles) {
+    const std::size_t end = rest.find('\x01');
+    files.addFile(name, std::string(rest.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    rest = rest.substr(end + 1);
+  }
+  const std::vector<kaltor::StartProgram> starts{kaltor::StartProgram{"MAIN.PRG", ""}};
+  kaltor::GraphBuildOptions options;
+  options.shareVisits = share;
+  return kaltor::buildCallGraph(files, starts, options);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const kaltor::GraphBuild shared = build(input, true);
+  const kaltor::GraphBuild perEntry = build(input, false);
+  CHECK(!shared.failure && !perEntry.failure);
+  for (const kaltor::Visit& visit : shared.graph.visits) {
+    for (const kaltor::Visit::Step& step : visit.steps) {
+      CHECK(step.edge < shared.graph.edges.size());
+      CHECK(step.target == kaltor::kNoVisit || step.target < shared.graph.visits.size());
+    }
+  }
+  CHECK(edgesOf(shared.graph) == edgesOf(perEntry.graph));
+  return 0;
+}
