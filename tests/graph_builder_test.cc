@@ -301,11 +301,7 @@ TEST(GraphBuilder, AUnitThatNoProcedureFileReachesIsOneVisit) {
             "          B.PRG (PROC)\n"
             "          OWN (PROC)\n"
             "     B.PRG (PROC)\n"
-            "     W.PRG\n"
-            "          PLAIN.PRG\n"
-            "               W.PRG (recursive)\n"
-            "          B.PRG (PROC)\n"
-            "          OWN (PROC) [see 7]\n"
+            "     W.PRG [see 3]\n"
             "     OWN (PROC) [see 7]\n");
 }
 

@@ -40,6 +40,24 @@ class FlatIndex {
     }
   }
 
+  // Sets the key's value, whether it had one or not.
+  void set(const Key& key, std::uint32_t value) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+    for (std::size_t at = slotOf(key);; at = (at + 1) & mask()) {
+      Slot& slot = slots_[at];
+      if (slot.value == kNone) {
+        slot.key = key;
+        slot.value = value;
+        ++used_;
+        return;
+      }
+      if (slot.key == key) {
+        slot.value = value;
+        return;
+      }
+    }
+  }
+
   std::size_t size() const { return used_; }
 
  private:

@@ -59,6 +59,9 @@ struct WalkVisit {
   // Entered with the caller's procedure files, whatever they are (Context::entry): the walk
   // that tells whether the unit runs the same under any of them (see Summary).
   bool symbolic = false;
+  // Let go of: it ran a unit's first walk that found the unit depends on its entry. No step
+  // that is kept runs it.
+  bool dropped = false;
   std::vector<WalkStep> steps;
 };
 
@@ -69,6 +72,7 @@ struct WalkVisit {
 struct Summary {
   enum class State { kWalking, kServesAll, kPerEntry } state = State::kWalking;
   std::uint32_t visit = 0;  // the first visit, walked with the unknown entry
+  bool calledBack = false;  // called while on its first walk (a recursion)
 };
 
 // A visit a call waits for: its exit joins what follows the call.
@@ -134,6 +138,7 @@ class Builder {
   Target programFile(std::uint32_t prefix, NameId name);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
   std::uint32_t visitFor(const Target& target, SetId entry, bool* walked);
+  void drop(std::uint32_t first, bool calledBack);
   std::uint32_t visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
                               bool* walked);
   std::uint32_t pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
@@ -291,7 +296,10 @@ std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t 
                                      SetId entry, bool* walked) {
   const std::uint64_t key = static_cast<std::uint64_t>(unit) << 32 | entry;
   const auto id = static_cast<std::uint32_t>(visits_.size());
-  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) return found;
+  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) {
+    if (found != kNoVisit - 1) return found;
+    visitIndex_.set(key, id);  // its visit was let go of
+  }
   *walked = true;
   return pushVisit(unit, file, unitInFile, entry, false);
 }
@@ -317,12 +325,10 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
   }
   Summary& summary = summaries_[at];
   if (summary.state == Summary::State::kWalking) {
-    // A call back into a unit on its first walk: what it leaves is not known yet, so it is
-    // walked per entry, as every unit of a recursion is.
-    summary.state = Summary::State::kPerEntry;
-    for (Frame& frame : stack_) {
-      if (frame.visit == summary.visit) markDependent(frame);
-    }
+    // A call back into a unit on its first walk: it runs that walk's visit, whose exit is not
+    // known yet (finishCall passes the possibilities on).
+    summary.calledBack = true;
+    return summary.visit;
   }
   if (summary.state == Summary::State::kServesAll) return summary.visit;
   if (holdsEntry(entry)) return kNoVisit;  // the caller depends on its own entry
@@ -399,8 +405,16 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   // The distinct targets, in the order the possibilities find them, and who reaches each.
   std::vector<std::pair<Target, std::vector<ContextId>>> targets;
   std::vector<ContextId> unresolved;
-  for (const ContextId context : possibilities_.members(frame.current)) {
-    const Target target = resolve(frame.file, reference, possibilities_.context(context));
+  const auto members = possibilities_.members(frame.current);
+  // Mostly the procedure files are not looked at: one answer for every possibility (they
+  // share the start's prefix).
+  const Target first = resolve(frame.file, reference, possibilities_.context(members[0]));
+  if (files_.failure()) return;
+  const bool once = !first.consultedProcedureFiles;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const ContextId context = members[m];
+    const Target target =
+        m == 0 || once ? first : resolve(frame.file, reference, possibilities_.context(context));
     if (files_.failure()) return;
     if (target.consultedProcedureFiles && possibilities_.context(context).entry) {
       markDependent(frame);
@@ -461,11 +475,12 @@ bool Builder::finishCall(Frame& frame) {
       if (!awaited.handler) after = possibilities_.join(after, awaited.entered);
       continue;
     }
-    if (run.symbolic) {
+    if (run.symbolic || run.dropped) {
       const std::uint64_t key =
           static_cast<std::uint64_t>(run.unit) << 32 |
           possibilities_.context(possibilities_.members(run.entry)[0]).prefix;
-      if (summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
+      if (!run.dropped &&
+          summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
         if (!awaited.handler) after = possibilities_.join(after, putIn(run.exit, awaited.entered));
         continue;
       }
@@ -761,9 +776,14 @@ void Builder::endFrame() {
         possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
     Summary& summary =
         summaries_[summaryIndex_.find(static_cast<std::uint64_t>(visit.unit) << 32 | prefix)];
-    if (frame.dependent) summary.state = Summary::State::kPerEntry;
-    if (summary.state == Summary::State::kWalking) summary.state = Summary::State::kServesAll;
-    if (frame.dependent) visit.steps = {};  // never shown: each entry has a visit of its own
+    summary.state = frame.dependent ? Summary::State::kPerEntry : Summary::State::kServesAll;
+    if (frame.dependent) {
+      const bool calledBack = summary.calledBack;
+      const std::uint32_t first = frame.visit;
+      stack_.pop_back();
+      drop(first, calledBack);
+      return;
+    }
   }
   stack_.pop_back();
 }
@@ -790,6 +810,37 @@ bool Builder::runStart(const StartProgram& start) {
   }
   startVisits_.push_back(visit);
   return true;
+}
+
+// Lets go of a first walk that found its unit depends on its entry. A visit made during it that
+// runs it (a recursion back into the unit) is let go of too, and so is one that runs such a
+// visit: each is walked again when asked for.
+void Builder::drop(std::uint32_t first, bool calledBack) {
+  visits_[first].dropped = true;
+  visits_[first].steps = {};
+  if (!calledBack) return;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::uint32_t v = first + 1; v < visits_.size(); ++v) {
+      WalkVisit& visit = visits_[v];
+      if (visit.dropped || !visit.done) continue;
+      const bool runsDropped = std::any_of(visit.steps.begin(), visit.steps.end(), [&](const WalkStep& step) {
+        return step.runs != kNoVisit && visits_[step.runs].dropped;
+      });
+      if (!runsDropped) continue;
+      visit.dropped = true;
+      visit.steps = {};
+      changed = true;
+      const std::uint32_t prefix =
+          possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
+      const std::uint64_t unitKey = static_cast<std::uint64_t>(visit.unit) << 32 | prefix;
+      if (visit.symbolic) {
+        summaries_[summaryIndex_.find(unitKey)].state = Summary::State::kPerEntry;
+      } else {
+        visitIndex_.set(static_cast<std::uint64_t>(visit.unit) << 32 | visit.entry, kNoVisit - 1);
+      }
+    }
+  }
 }
 
 // Runs the frames on the stack to their ends.

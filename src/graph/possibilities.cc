@@ -1,6 +1,7 @@
 #include "graph/possibilities.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kaltor {
@@ -33,9 +34,16 @@ SetId Possibilities::set(std::vector<ContextId> contexts) {
 SetId Possibilities::join(SetId a, SetId b) {
   if (a == b || b == kNone) return a;
   if (a == kNone) return b;
-  std::vector<ContextId> both(sets_[a].begin(), sets_[a].end());
-  both.insert(both.end(), sets_[b].begin(), sets_[b].end());
-  return set(std::move(both));
+  if (a > b) std::swap(a, b);
+  const std::uint64_t key = static_cast<std::uint64_t>(a) << 32 | b;
+  if (const std::uint32_t known = joins_.find(key); known != decltype(joins_)::kNone) return known;
+  std::vector<ContextId> both;
+  both.reserve(sets_[a].size() + sets_[b].size());
+  std::set_union(sets_[a].begin(), sets_[a].end(), sets_[b].begin(), sets_[b].end(),
+                 std::back_inserter(both));
+  const SetId joined = set(std::move(both));
+  joins_.add(key, joined);
+  return joined;
 }
 
 }  // namespace kaltor

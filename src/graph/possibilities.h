@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/application_files.h"
+#include "graph/flat_index.h"
 
 namespace kaltor {
 
@@ -47,6 +48,7 @@ class Possibilities {
   std::map<Context, ContextId> contextIds_;
   std::vector<Context> contexts_;
   std::map<std::vector<ContextId>, SetId> setIds_;
+  FlatIndex<std::uint64_t, IntegerHash> joins_;  // (smaller, larger) -> their join
   std::vector<std::vector<ContextId>> sets_;
 };
 
