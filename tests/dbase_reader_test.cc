@@ -204,15 +204,27 @@ TEST(DbaseReader, StructureAndHandlers) {
     std::string statements;
   };
   const Case cases[] = {
-      {"IF x\nELSE\nENDIF", "1 IF | 2 ELSE | 3 ENDIF"},
-      {"if(x)\nelseif y\nendi", "1 IF | 2 ELSEIF | 3 ENDIF"},
-      {"IF!x\nIFX = 1\nIF = 1", "1 IF"},
-      {"DO CASE\ncase a\nOTHE\nENDCASE", "1 DOCASE | 2 CASE | 3 OTHERWISE | 4 ENDCASE"},
+      {"IF x\nRETURN\nELSE\nENDIF", "1 IF | 2 RETURN | 3 ELSE | 4 ENDIF"},
+      {"if(x)\nquit\nelseif y\nendi", "1 IF | 2 QUIT | 3 ELSEIF | 4 ENDIF"},
+      {"IF!x\nDO A\nIFX = 1\nIF = 1\nENDIF", "1 IF | 2 DO A | 5 ENDIF"},
+      {"DO CASE\ncase a\nCLOSE ALL\nOTHE\nENDCASE",
+       "1 DOCASE | 2 CASE | 3 CLOSEPROC | 4 OTHERWISE | 5 ENDCASE"},
       {"do whil .t.\nloop\nexit\nenddo", "1 LOOP{ | 2 LOOP | 3 EXIT | 4 }LOOP"},
-      {"FOR i = 1 TO 3\nNEXT\nSCAN\nENDSCAN\nFOR x\nENDFOR",
-       "1 LOOP{ | 2 }LOOP | 3 LOOP{ | 4 }LOOP | 5 LOOP{ | 6 }LOOP"},
+      {"FOR i = 1 TO 3\nDO A\nNEXT\nSCAN\nDO B\nENDSCAN\nFOR x\nDO C\nENDFOR",
+       "1 LOOP{ | 2 DO A | 3 }LOOP | 4 LOOP{ | 5 DO B | 6 }LOOP | 7 LOOP{ | 8 DO C | 9 }LOOP"},
       {"RETURN\nretu .T.\nRETURN TO MASTER\nQUIT\nCANCEL\nRETURN(x)",
        "1 RETURN | 2 RETURN | 3 RETURN | 4 QUIT | 5 QUIT | 6 RETURN"},
+      // A block that can't change what runs after it keeps what it names, not its structure.
+      {"IF x\nREPORT FORM R\nELSE\nSET PROC TO L\nENDIF\nDO WHILE y\nSKIP\nENDDO",
+       "1 IF | 2 REPORT R | 3 ELSE | 4 SETPROC L | 5 ENDIF"},
+      {"IF a\n  DO CASE\n  CASE b\n    REPORT FORM R\n  ENDCASE\nENDIF", "4 REPORT R"},
+      {"IF a\n  IF b\n    DO X\n  ENDIF\nENDIF", "1 IF | 2 IF | 3 DO X | 4 ENDIF | 5 ENDIF"},
+      // Before its first CASE nothing runs, so a name there keeps the block.
+      {"DO CASE\nREPORT FORM R\nCASE a\nENDCASE", "1 DOCASE | 2 REPORT R | 3 CASE | 4 ENDCASE"},
+      // A closer that fits no open block keeps the rest of the unit as written.
+      {"ENDIF\nIF x\nENDIF\nPROCEDURE P\nIF y\nENDIF",
+       "1 ENDIF | 2 IF | 3 ENDIF"},
+      {"IF x\nENDDO\nENDIF", "1 IF | 2 }LOOP | 3 ENDIF"},
       {"ON KEY LABEL F2 DO clientes\nON KEY = 315 DO ayuda WITH 1",
        "1 HANDLER clientes ON key | 2 HANDLER ayuda ON key"},
       {"ON ERROR DO errh WITH ERROR()\nON ESCAPE DO esc\nON READERROR DO re",
@@ -221,7 +233,7 @@ TEST(DbaseReader, StructureAndHandlers) {
        "1 HANDLER bye ON shutdown | 2 HANDLER foot ON page | 3 HANDLER? &p ON selection"},
       {"SET KEY -1 TO help\nset key 28 to\nON KEY\nON ERROR ?? CHR(7)\non = 1",
        "1 HANDLER help ON set key"},
-      {"TEXT\nIF x\nENDTEXT\n* IF y\nNOTE ENDIF", ""},
+      {"TEXT\nIF x\nENDTEXT\n* IF y\nNOTE ENDIF\nQUIT", "6 QUIT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

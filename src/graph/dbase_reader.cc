@@ -218,6 +218,7 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     case Statement::Kind::kReference:
       facts_.units.back().references.push_back(statement_.reference);
       facts_.units.back().references.back().line = line;
+      structure_.added(facts_.units.back().references);
       break;
     case Statement::Kind::kHeading: {
       facts_.units.back().lastLine = line - 1;
@@ -225,6 +226,7 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
       unit.name = std::string(statement_.headingName);
       unit.firstLine = line;
       facts_.units.push_back(std::move(unit));
+      structure_.startUnit();
       break;
     }
     case Statement::Kind::kTextStart:
@@ -236,6 +238,7 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
 SourceFacts DbaseReader::finish() {
   endFile();
   SourceFacts facts = std::exchange(facts_, freshFacts());
+  structure_.startUnit();
   kept_.clear();
   semicolonAt_ = 0;
   lineCount_ = statementLine_ = 0;

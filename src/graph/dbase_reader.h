@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "graph/dbase_statement.h"
+#include "graph/kept_structure.h"
 #include "graph/source_facts.h"
 #include "platform/file_system.h"
 
@@ -59,6 +60,11 @@ namespace kaltor {
 // - TEXT starts a text block: every line up to the one whose first word is ENDTEXT (or an
 //   abbreviation, ENDT) is text, read as no statement and joined to no other line by `;`.
 //   A TEXT block left open takes the rest of the file.
+// - IF/ELSE/ELSEIF/ENDIF, DO CASE/CASE/OTHERWISE/ENDCASE, DO WHILE, FOR, SCAN and their ends,
+//   LOOP, EXIT, RETURN, QUIT and CANCEL are kept as the unit's structure (keywords as above,
+//   IF, ELSEIF, CASE and RETURN also ending where a symbol follows: `IF(x)`), where they can
+//   change what runs after them (graph/kept_structure.h). ON KEY|ERROR|ESCAPE|READERROR|
+//   SHUTDOWN|PAGE|SELECTION ... DO name and SET KEY n TO name install a handler.
 inline constexpr std::size_t kStatementKeep = 512;
 // What a source file is read by at a time.
 inline constexpr std::size_t kReadBufferSize = 64 * 1024;
@@ -85,6 +91,7 @@ class DbaseReader {
   std::uint64_t mask_ = 0;          // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
   Statement statement_;          // used again for every statement
+  KeptStructure structure_;      // of the unit being read
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
   std::uint32_t lineCount_ = 0;  // lines ended so far

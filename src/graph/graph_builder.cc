@@ -402,19 +402,47 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     visits_[frame.visit].steps.push_back(step);
     return;
   }
-  // The distinct targets, in the order the possibilities find them, and who reaches each.
-  std::vector<std::pair<Target, std::vector<ContextId>>> targets;
-  std::vector<ContextId> unresolved;
   const auto members = possibilities_.members(frame.current);
   // Mostly the procedure files are not looked at: one answer for every possibility (they
   // share the start's prefix).
   const Target first = resolve(frame.file, reference, possibilities_.context(members[0]));
   if (files_.failure()) return;
-  const bool once = !first.consultedProcedureFiles;
+  if (!first.consultedProcedureFiles) {
+    WalkStep step;
+    step.reference = index;
+    step.possibilities = frame.current;
+    if (first.node == kNoNode) {
+      step.to = missingNode(reference, frame.current, first.missingExpected);
+      visits_[frame.visit].steps.push_back(step);
+      return;  // what is in effect stays as it was
+    }
+    step.to = first.node;
+    const std::size_t stepAt = visits_[frame.visit].steps.size();
+    visits_[frame.visit].steps.push_back(step);
+    const std::uint32_t callerVisit = frame.visit;
+    const SetId entered = frame.current;
+    bool walked = false;
+    const std::uint32_t visit = visitFor(first, entered, &walked);
+    if (visit == kNoVisit) {
+      markDependent(stack_[callerAt]);
+      return;
+    }
+    visits_[callerVisit].steps[stepAt].runs = visit;
+    Frame& caller = stack_[callerAt];
+    caller.passing = handler ? entered : Possibilities::kNone;
+    caller.awaiting.clear();
+    caller.awaitNext = 0;
+    caller.calling = true;
+    caller.awaiting.push_back(Awaited{visit, entered, stepAt, handler});
+    return;
+  }
+  // The distinct targets, in the order the possibilities find them, and who reaches each.
+  std::vector<std::pair<Target, std::vector<ContextId>>> targets;
+  std::vector<ContextId> unresolved;
   for (std::size_t m = 0; m < members.size(); ++m) {
     const ContextId context = members[m];
     const Target target =
-        m == 0 || once ? first : resolve(frame.file, reference, possibilities_.context(context));
+        m == 0 ? first : resolve(frame.file, reference, possibilities_.context(context));
     if (files_.failure()) return;
     if (target.consultedProcedureFiles && possibilities_.context(context).entry) {
       markDependent(frame);
