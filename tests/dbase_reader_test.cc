@@ -245,6 +245,9 @@ TEST(DbaseReader, StructureAndHandlers) {
 // The quick test derived from the keyword table lets every statement through that commandOf
 // reads as a command: every keyword and abbreviation, in any case, followed by any byte.
 TEST(DbaseReader, QuickTestNeverTurnsAwayACommand) {
+  for (std::size_t i = 1; i < std::size(kKeywords); ++i) {
+    EXPECT_LT(kKeywords[i - 1].word, kKeywords[i].word) << "the table is in alphabetical order";
+  }
   std::string text;
   for (const Keyword& keyword : kKeywords) {
     for (std::size_t length = std::min<std::size_t>(4, keyword.word.size());

@@ -212,6 +212,15 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
   if (!canBeginCommand(text)) return;
   const Command command = commandOf(text);
   if (command == Command::kNone) return;
+  if (const auto kind = structureOf(command)) {
+    // Structure names nothing: kept as its kind and line alone.
+    if (isAssignment(text)) return;
+    Reference& added = facts_.units.back().references.emplace_back();
+    added.kind = *kind;
+    added.line = line;
+    structure_.added(facts_.units.back().references);
+    return;
+  }
   switch (readStatement(text, command, statement_)) {
     case Statement::Kind::kOther:
       break;

@@ -256,7 +256,13 @@ Command commandOf(std::string_view text) {
   std::size_t nameEnd = 0;
   while (nameEnd < word.size() && isNameByte(word[nameEnd])) ++nameEnd;
   const std::string_view name = word.substr(0, nameEnd);
-  for (const Keyword& keyword : kKeywords) {
+  if (word.empty()) return Command::kNone;
+  // The table is in alphabetical order: only the keywords of the first letter are tried.
+  const auto letter = static_cast<std::size_t>(asciiUpper(word.front()) - 'A');
+  if (letter >= 26) return Command::kNone;
+  const auto& table = detail::kQuickPatterns;
+  for (std::size_t i = table.begin[letter]; i < table.end[letter]; ++i) {
+    const Keyword& keyword = kKeywords[i];
     if (isKeyword(keyword.endsAtSymbol ? name : word, keyword.word)) return keyword.command;
   }
   return Command::kNone;  // `*`, `&&`, NOTE and the rest
@@ -288,36 +294,52 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
       return Kind::kTextStart;
     case Command::kOn:
       return readOn(words, statement);
-    case Command::kIf:
-      return setReference(statement, ReferenceKind::kIf, "");
-    case Command::kElse:
-      return setReference(statement, ReferenceKind::kElse, "");
-    case Command::kElseIf:
-      return setReference(statement, ReferenceKind::kElseIf, "");
-    case Command::kEndIf:
-      return setReference(statement, ReferenceKind::kEndIf, "");
-    case Command::kCase:
-      return setReference(statement, ReferenceKind::kCase, "");
-    case Command::kOtherwise:
-      return setReference(statement, ReferenceKind::kOtherwise, "");
-    case Command::kEndCase:
-      return setReference(statement, ReferenceKind::kEndCase, "");
-    case Command::kLoopStart:
-      return setReference(statement, ReferenceKind::kLoopStart, "");
-    case Command::kLoopEnd:
-      return setReference(statement, ReferenceKind::kLoopEnd, "");
-    case Command::kLoop:
-      return setReference(statement, ReferenceKind::kLoop, "");
-    case Command::kExit:
-      return setReference(statement, ReferenceKind::kExit, "");
-    case Command::kReturn:
-      return setReference(statement, ReferenceKind::kReturn, "");
-    case Command::kQuit:
-      return setReference(statement, ReferenceKind::kQuit, "");
+    default:
+      if (const auto kind = structureOf(command)) return setReference(statement, *kind, "");
+      break;
     case Command::kNone:
       break;
   }
   return Kind::kOther;
+}
+
+std::optional<ReferenceKind> structureOf(Command command) {
+  switch (command) {
+    case Command::kIf:
+      return ReferenceKind::kIf;
+    case Command::kElse:
+      return ReferenceKind::kElse;
+    case Command::kElseIf:
+      return ReferenceKind::kElseIf;
+    case Command::kEndIf:
+      return ReferenceKind::kEndIf;
+    case Command::kCase:
+      return ReferenceKind::kCase;
+    case Command::kOtherwise:
+      return ReferenceKind::kOtherwise;
+    case Command::kEndCase:
+      return ReferenceKind::kEndCase;
+    case Command::kLoopStart:
+      return ReferenceKind::kLoopStart;
+    case Command::kLoopEnd:
+      return ReferenceKind::kLoopEnd;
+    case Command::kLoop:
+      return ReferenceKind::kLoop;
+    case Command::kExit:
+      return ReferenceKind::kExit;
+    case Command::kReturn:
+      return ReferenceKind::kReturn;
+    case Command::kQuit:
+      return ReferenceKind::kQuit;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool isAssignment(std::string_view text) {
+  Words words(withoutComment(text));
+  words.next();
+  return words.atAssignment();
 }
 
 bool endsTextBlock(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "graph/source_facts.h"
@@ -58,6 +59,7 @@ struct Keyword {
   bool endsAtSymbol = false;
 };
 
+// In alphabetical order (commandOf relies on it; a test checks it).
 inline constexpr Keyword kKeywords[] = {
     {"CANCEL", Command::kQuit},       {"CASE", Command::kCase, true},
     {"CLOSE", Command::kClose},       {"DO", Command::kDo},
@@ -110,12 +112,18 @@ constexpr QuickPattern quickPatternOf(const Keyword& keyword) {
 
 struct QuickPatterns {
   QuickPattern rows[std::size(kKeywords)];
+  // The rows of each first letter (A to Z): [begin, end) into rows, the table being in order.
+  std::uint8_t begin[26] = {};
+  std::uint8_t end[26] = {};
 };
 
 constexpr QuickPatterns quickPatterns() {
   QuickPatterns patterns;
   for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
     patterns.rows[i] = quickPatternOf(kKeywords[i]);
+    const auto letter = static_cast<std::size_t>(kKeywords[i].word.front() - 'A');
+    if (patterns.end[letter] == 0) patterns.begin[letter] = static_cast<std::uint8_t>(i);
+    patterns.end[letter] = static_cast<std::uint8_t>(i + 1);
   }
   return patterns;
 }
@@ -141,9 +149,13 @@ inline bool canBeginCommand(std::string_view text) {
     for (std::size_t i = text.size(); i < 4; ++i) raw |= 0x20u << (8 * i);
   }
   const std::uint32_t four = raw | 0x20202020;
+  const std::uint32_t letter = (four & 0xFF) - 'a';
+  if (letter >= 26) return false;
   const auto is = [](bool test) { return static_cast<unsigned>(test); };
   unsigned any = 0;
-  for (const detail::QuickPattern& row : detail::kQuickPatterns.rows) {
+  const detail::QuickPatterns& table = detail::kQuickPatterns;
+  for (std::size_t r = table.begin[letter]; r < table.end[letter]; ++r) {
+    const detail::QuickPattern& row = table.rows[r];
     unsigned match = is((four & row.mask) == row.bytes);
     if (row.length < 4) {
       // The byte after a short keyword ends the word: a blank, a tab, the end, the `&` of a
@@ -168,6 +180,13 @@ Command commandOf(std::string_view text);
 // again and again so that its strings keep their room; says what kind of statement it is.
 // Only the parts of that kind are set.
 Statement::Kind readStatement(std::string_view text, Command command, Statement& statement);
+
+// The structure statement a command is (IF, ENDDO, RETURN ...), if it is one. DO WHILE and
+// DO CASE are DO commands, read by readStatement.
+std::optional<ReferenceKind> structureOf(Command command);
+
+// Whether the statement assigns to a variable named as its first word (`if = 1`).
+bool isAssignment(std::string_view text);
 
 // Whether a line inside a TEXT block is the ENDTEXT that ends it.
 bool endsTextBlock(std::string_view text);

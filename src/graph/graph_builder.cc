@@ -9,6 +9,7 @@
 #include "graph/flat_index.h"
 #include "graph/lookup.h"
 #include "graph/possibilities.h"
+#include "graph/program_files.h"
 #include "graph/read_ahead.h"
 #include "graph/reading_closure.h"
 #include "graph/reference_name.h"
@@ -145,6 +146,7 @@ class Builder {
                           bool symbolic);
   SetId putIn(SetId exit, SetId entered);
   bool holdsEntry(SetId set) const;
+  bool holdsOnlyEntry(SetId set) const;
   void markDependent(Frame& frame);
 
   NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
@@ -168,10 +170,13 @@ class Builder {
   GraphBuildOptions options_;
   Possibilities possibilities_;
   std::vector<std::string> prefixes_;
+  std::vector<ProgramFiles> programFiles_;  // by prefix
+  std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
   FlatIndex<std::uint64_t, IntegerHash> visitIndex_;      // (unit node, entry set) -> visit
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
+  FlatIndex<std::uint64_t, IntegerHash> putIns_;  // (exit, entered) -> putIn's answer
   std::vector<bool> onStack_;                             // by walk visit
   std::vector<Frame> stack_;
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
@@ -228,10 +233,12 @@ std::string_view Builder::pathOf(std::uint32_t prefix, NameId name, std::string_
 }
 
 Target Builder::programFile(std::uint32_t prefix, NameId name) {
-  const std::string_view spelled = pathOf(prefix, name, ".PRG");
-  const FileIndex file = files_.program(path_);
+  const FileIndex file = programFiles_[prefix].find(name);
   if (file == kNoFile) return Target{};
-  return Target{files_.programNode(file, spelled, name), file, 0};
+  // A file already in the graph needs no spelling: its node, often far in memory by now, is
+  // not read.
+  if (files_.hasNodes(file)) return Target{files_.programNode(file), file, 0};
+  return Target{files_.programNode(file, pathOf(prefix, name, ".PRG"), name), file, 0};
 }
 
 // DO name runs, first found: a procedure of the file that holds the statement; a procedure of
@@ -316,9 +323,9 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
   if (at == next && !options_.shareVisits) {
     summaries_.push_back(Summary{Summary::State::kPerEntry, 0});
   } else if (at == next) {
-    const SetId unknown = possibilities_.single(possibilities_.context(Context{prefix, {}, true}));
-    const std::uint32_t visit = pushVisit(target.node, target.file,
-                                          static_cast<std::uint32_t>(target.unit), unknown, true);
+    const std::uint32_t visit = pushVisit(
+        target.node, target.file, static_cast<std::uint32_t>(target.unit), unknownEntry_[prefix],
+        true);
     summaries_.push_back(Summary{Summary::State::kWalking, visit});
     *walked = true;
     return visit;
@@ -353,6 +360,11 @@ void Builder::markDependent(Frame& frame) {
 
 // A unit's exit for a caller: the caller's own possibilities put in for the unknown entry.
 SetId Builder::putIn(SetId exit, SetId entered) {
+  if (holdsOnlyEntry(exit)) return entered;  // left as it came: the common case
+  const std::uint64_t key = static_cast<std::uint64_t>(exit) << 32 | entered;
+  if (const std::uint32_t known = putIns_.find(key); known != decltype(putIns_)::kNone) {
+    return known;
+  }
   std::vector<ContextId> out;
   for (const ContextId id : possibilities_.members(exit)) {
     if (possibilities_.context(id).entry) {
@@ -362,7 +374,14 @@ SetId Builder::putIn(SetId exit, SetId entered) {
       out.push_back(id);
     }
   }
-  return possibilities_.set(std::move(out));
+  const SetId put = possibilities_.set(std::move(out));
+  putIns_.add(key, put);
+  return put;
+}
+
+bool Builder::holdsOnlyEntry(SetId set) const {
+  const auto members = possibilities_.members(set);
+  return members.size() == 1 && possibilities_.context(members[0]).entry;
 }
 
 bool Builder::holdsEntry(SetId set) const {
@@ -597,34 +616,24 @@ void Builder::setProcedure(Frame& frame, const FileReference& reference) {
   frame.current = possibilities_.set(std::move(after));
 }
 
+// A form, label or format file: named under the start's prefix, the same for every possibility.
 void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind,
                    std::string_view extension) {
-  std::vector<std::pair<NodeId, std::vector<ContextId>>> named;
-  for (const ContextId id : possibilities_.members(frame.current)) {
-    NodeId to = kNoNode;
-    if (reference.dynamic) {
-      to = dynamic(kind, files_.name(reference.name));
-    } else {
-      const std::string_view spelled =
-          pathOf(possibilities_.context(id).prefix, reference.name, extension);
-      to = files_.leaf(path_, kind, spelled);
-      if (to == kNoNode) to = unresolved(NodeKind::kMissing, kind, spelled);
-    }
-    auto found = std::find_if(named.begin(), named.end(),
-                              [&](const auto& entry) { return entry.first == to; });
-    if (found == named.end()) {
-      named.emplace_back(to, std::vector<ContextId>{});
-      found = named.end() - 1;
-    }
-    found->second.push_back(id);
+  NodeId to = kNoNode;
+  if (reference.dynamic) {
+    to = dynamic(kind, files_.name(reference.name));
+  } else {
+    const std::uint32_t prefix =
+        possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
+    const std::string_view spelled = pathOf(prefix, reference.name, extension);
+    to = files_.leaf(path_, kind, spelled);
+    if (to == kNoNode) to = unresolved(NodeKind::kMissing, kind, spelled);
   }
-  for (auto& [node, contexts] : named) {
-    WalkStep step;
-    step.reference = frame.next - 1;
-    step.to = node;
-    step.possibilities = possibilities_.set(std::move(contexts));
-    visits_[frame.visit].steps.push_back(step);
-  }
+  WalkStep step;
+  step.reference = frame.next - 1;
+  step.to = to;
+  step.possibilities = frame.current;
+  visits_[frame.visit].steps.push_back(step);
 }
 
 // The unit's structure: which statements run with what. A block left open ends with the unit;
@@ -819,7 +828,12 @@ void Builder::endFrame() {
 bool Builder::runStart(const StartProgram& start) {
   const auto prefix = static_cast<std::uint32_t>(
       std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
-  if (prefix == prefixes_.size()) prefixes_.push_back(start.prefix);
+  if (prefix == prefixes_.size()) {
+    prefixes_.push_back(start.prefix);
+    programFiles_.emplace_back(files_, start.prefix);
+    unknownEntry_.push_back(
+        possibilities_.single(possibilities_.context(Context{prefix, {}, true})));
+  }
   const std::string spelled(start.path.substr(folderPart(start.path).size()));
   const FileIndex file = files_.program(start.path);
   if (file == kNoFile) return false;
