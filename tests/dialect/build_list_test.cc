@@ -22,6 +22,7 @@ TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
       {"APP.RMK",
        "// Vendas\r\n"
        "#ifdef DEBUG\r\n"
+       "# old.obj: old.prg\r\n"
        ".prg.obj:\r\n"
        "   clipper $< /m /n /w\r\n"
        "OBJS = vendas.obj clientes.obj\r\n"

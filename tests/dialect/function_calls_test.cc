@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dialect/lexical.h"
+
 namespace kaltor {
 namespace {
 
@@ -52,6 +54,7 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       {kClip, "RETURN(.T.)", ""},
       {kFox, "DO WHILE(!EOF())", "EOF@10"},
       {kClip, "ELSEIF(nOpc == 2)", ""},
+      {kFox, "CASE(nOpc = 3)", ""},
       {kFox, "USE (cFile) ALIAS cli", ""},
       {kFox, "SELECT Clientes", ""},
       // Strings and comments hold no call.
@@ -59,6 +62,7 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       {kFox, "x = aItems[Idx()]", "Idx@11"},
       {kClip, "? [Foo()] + a[Idx()]", "Idx@14"},
       {kClip, "x := a [Idx()]", "Idx@8"},
+      {kClip, "x := {Foo(), 2} [Idx()]", "Foo@6 Idx@17"},
       {kFox, "x = a [Idx()]", ""},
       {kFox, "x = 1  && Foo()", ""},
       {kClip, "x := 1  // Foo()", ""},
@@ -97,6 +101,20 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
   for (const Case& c : cases) {
     EXPECT_EQ(callsOf(c.dialect, c.statement), c.calls)
         << dialectName(c.dialect) << ": " << c.statement;
+  }
+}
+
+TEST(FunctionCalls, TheVariableOfAMacro) {
+  struct Case {
+    std::string_view name;
+    std::string_view variable;
+  };
+  const std::vector<Case> cases = {
+      {"&prog", "prog"}, {"&prog.", "prog"}, {" &Prog ", "Prog"}, {"&prog.x", ""}, {"MENU&n", ""},
+      {"&", ""},         {"&1", ""},         {"(cProg)", ""},     {"&&x", ""},     {"&a&b", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(macroVariable(c.name), c.variable) << c.name;
   }
 }
 

@@ -40,7 +40,7 @@ TEST(MacroValues, EveryAssignmentALiteralOrNothingKnown) {
        {"progs = \"X\"", "aprog = 'Y'", "x = prog", "STORE 'Z' TO a"},
        Knowledge::kNoAssignment,
        {}},
-      {fox, {"* prog = 'X'", "NOTE prog = 'Y'"}, Knowledge::kNoAssignment, {}},
+      {clip, {"* prog := 'X'", "NOTE prog := 'Y'"}, Knowledge::kNoAssignment, {}},
       // Any assignment that is not a literal makes the macro unknown.
       {fox, {"prog = \"MENU1\"", "prog = \"MENU\" + STR(n, 1)"}, Knowledge::kNotAllLiteral, {}},
       {fox, {"prog = \"MENU1\"", "STORE cNome TO prog"}, Knowledge::kNotAllLiteral, {}},
