@@ -93,4 +93,23 @@ ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperS
   return out.kind;
 }
 
+void splitClipperStatements(std::string_view line, std::vector<std::string_view>& statements) {
+  statements.clear();
+  std::size_t begin = 0;
+  const auto add = [&](std::size_t end) {
+    const std::string_view part = trimmed(line.substr(begin, end - begin));
+    if (!part.empty()) statements.push_back(part);
+    begin = end + 1;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' || c == '\'' || (c == '[' && bracketOpensString(Dialect::kClipper, line, i))) {
+      i = endOfString(line, i) - 1;
+    } else if (c == ';') {
+      add(i);
+    }
+  }
+  add(line.size());
+}
+
 }  // namespace kaltor

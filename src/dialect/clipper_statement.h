@@ -35,4 +35,10 @@ struct ClipperStatement {
 // EXTERNAL or REQUEST naming nothing and a SET FORMAT TO with no name.
 ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperStatement& out);
 
+// The statements of one logical Clipper line (comments blanked, a `;` that ends a line
+// already joined to the next): Clipper 5 and Harbour also separate statements on one line by
+// `;` (`IF x ; RETURN 0 ; ENDIF`). The parts between the `;`s outside string literals, each
+// trimmed, empty ones left out, into `statements` (cleared first).
+void splitClipperStatements(std::string_view line, std::vector<std::string_view>& statements);
+
 }  // namespace kaltor

@@ -149,5 +149,25 @@ TEST(ClipperStatement, WhatOneStatementSays) {
   EXPECT_EQ(out.names, (std::vector<std::string_view>{"c"}));
 }
 
+TEST(ClipperStatement, SemicolonsSeparateStatementsOutsideStrings) {
+  struct Case {
+    std::string_view line;
+    std::vector<std::string_view> statements;
+  };
+  const std::vector<Case> cases = {
+      {"IF LastKey() == K_ESC ; RETURN 0 ; ENDIF", {"IF LastKey() == K_ESC", "RETURN 0", "ENDIF"}},
+      {"CLS;DO Inicio", {"CLS", "DO Inicio"}},
+      {"? \"a;b\", 'c;d', [e;f] ; ? a[1]", {"? \"a;b\", 'c;d', [e;f]", "? a[1]"}},
+      {" ; ;x; ", {"x"}},
+      {"", {}},
+      {"? \"open;", {"? \"open;"}},
+  };
+  std::vector<std::string_view> statements = {"left over"};
+  for (const Case& c : cases) {
+    splitClipperStatements(c.line, statements);
+    EXPECT_EQ(statements, c.statements) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace kaltor
