@@ -8,7 +8,11 @@ namespace {
 
 // Whether the line may hold a comment at all: the common case, decided fast.
 bool mayHoldComment(std::string_view line) {
-  return line.find_first_of("/*&") != std::string_view::npos;
+  // One pass over the bytes: find_first_of would search the set once per byte.
+  for (const char c : line) {
+    if (c == '/' || c == '*' || c == '&') return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
 
   while (i < text.size()) {
     const char c = text[i];
-    if (startsLineComment(dialect, text, i)) break;
+    if ((c == '&' || c == '/') && startsLineComment(dialect, text, i)) break;
     if (dialect == Dialect::kClipper && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
       const std::size_t close = text.find("*/", i + 2);
       if (close == std::string_view::npos) break;

@@ -29,6 +29,7 @@ TEST(ClipperComments, BlankedLineByLineAcrossBlockComments) {
       {"   /* begin", "           ", true},
       {"      Old() // ignored */ z := Two()", "                          z := Two()", false},
       {"  * whole /* line", "                 ", false},
+      {"  * Velha(x)", "            ", false},
       {"   w := a[1] /* x", "   w := a[1]     ", true},
       {"", "", true},
       {"   still ;", "          ", true},
