@@ -111,6 +111,8 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
   calls.clear();
   if (text.find('(') == std::string_view::npos) return;  // most statements, found fast
   if (isCommentStatement(text) || readHeading(dialect, text)) return;
+  // A directive (`#define MAX(a, b) ...`, `#command`) holds patterns, not calls.
+  if (const std::string_view code = trimmed(text); !code.empty() && code.front() == '#') return;
 
   Frame frames[kTrackedDepth];
   std::size_t depth = 0;

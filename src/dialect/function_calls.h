@@ -39,15 +39,14 @@ struct FunctionCall {
 //   after a logical `.AND.`, `.OR.`, `.NOT.`, `.T.`, `.F.`; the statement words that an
 //   expression in parentheses follows (`IF(`, `WHILE(`, `CASE(`, `ELSEIF(`, `RETURN(`, `DO(`,
 //   `FOR(`, `TO(`, `WITH(`, `IN(`, `UNTIL(`, `VALID(`, `WHEN(`); a PROCEDURE or FUNCTION
-//   heading's name and parameters; the arrays a DIMENSION, DECLARE, PUBLIC, PRIVATE, LOCAL,
-//   STATIC or MEMVAR statement declares (`DIMENSION aList(10)`, `LOCAL a[5], b := Foo()`
-//   declares `a` and calls `Foo`).
+//   heading's name and parameters; a directive (`#define MAX(a, b) ...`); the arrays a DIMENSION,
+//   DECLARE, PUBLIC, PRIVATE, LOCAL, STATIC or MEMVAR statement declares (`DIMENSION aList(10)`,
+//   `LOCAL a[5], b := Foo()` declares `a` and calls `Foo`).
 // - A name holding `&` (`&v(`, `&v.(`, `MENU&n(`) is kDynamic.
 // - In Clipper, a string literal standing whole as ACHOICE's 7th, DBEDIT's 6th or
 //   MEMOEDIT's 7th argument names a function the runtime calls back: kCallback, when the
 //   string holds a name (blanks around it ignored).
-// The dBase dialect has no user functions; it is read like FoxPro here, and the graph asks
-// only in the other dialects.
+// dBase III has no user functions: the graph asks only in the other dialects.
 void findFunctionCalls(Dialect dialect, std::string_view statement,
                        std::vector<FunctionCall>& calls);
 

@@ -79,6 +79,8 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       // Headings and declared arrays are no calls; their values are read.
       {kClip, "STATIC FUNCTION Calc(a, b)", ""},
       {kFox, "procedure Grava(x)", ""},
+      {kClip, "#define MAX(a, b) Foo(a)", ""},
+      {kClip, "  #xcommand CLS => Scroll() ; SetPos(0, 0)", ""},
       {kFox, "DIMENSION aList(10), aCod(Tam())", "Tam@26"},
       {kClip, "LOCAL a[5], b := Foo(), c", "Foo@17"},
       {kFox, "local = Foo()", "Foo@8"},
