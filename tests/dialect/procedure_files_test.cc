@@ -22,6 +22,8 @@ TEST(ProcedureFiles, FoxProListsWithAdditive) {
        ProcedureFiles{Names{"utils", "telas", "rel.prg"}, true}},
       {"SET PROCEDURE TO (cLib), (Dir(\"a,b\")) ADDITIVE",
        ProcedureFiles{Names{"(cLib)", "(Dir(\"a,b\"))"}, true}},
+      {"SET PROCEDURE TO (Pick(nLib, 2)), fim",
+       ProcedureFiles{Names{"(Pick(nLib, 2))", "fim"}, false}},
       {"SET PROCEDURE TO", ProcedureFiles{Names{}, false}},
       {"SET PROCEDURE TO additive", ProcedureFiles{Names{}, true}},
       {"SET PROCEDURE TO additives", ProcedureFiles{Names{"additives"}, false}},
