@@ -13,12 +13,12 @@ platform/file_system.h platform/fs_error.h platform/keyboard.h platform/platform
 allowed() {
   case $1 in
     app) echo "session cli" ;;
-    cli) echo "graph render session scanner output" ;;
-    graph) echo "scanner" ;;
-    render) echo "graph output cli console" ;;
+    cli) echo "graph render session scanner output dialect" ;;
+    graph) echo "scanner dialect" ;;
+    render) echo "graph output cli console dialect" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;
-    output | console | names) echo "" ;;
+    output | console | names | dialect) echo "" ;;
     platform) echo "console names" ;;
     *) echo "UNKNOWN" ;;
   esac

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "dialect/dialect.h"
+
+namespace kaltor {
+
+// A function-style call in a statement: what the graph resolves as a call when it names a
+// unit or a program of the application (a name that names none is the runtime's or a
+// library's, and no reference).
+struct FunctionCall {
+  enum class Kind {
+    kName,      // `Foo(` written in an expression
+    kCallback,  // a function named by a string argument of the runtime (`ACHOICE(..., "Foo")`)
+    kDynamic,   // `&v(` or `MENU&n(`: a name made by a macro; `name` is the macro as written
+  };
+  Kind kind = Kind::kName;
+  std::string_view name;   // a view into the statement, as written (a callback's: in its string)
+  std::size_t offset = 0;  // where `name` begins in the statement
+
+  friend bool operator==(const FunctionCall&, const FunctionCall&) = default;
+};
+
+// The function-style calls of one statement (a logical line, continuations joined), in
+// order, into `calls` (cleared first; reuse it to keep its room).
+//
+// - A call is a name followed directly by `(`: `=Foo()`, `IF Foo()`, `x := Foo(1)`,
+//   `VALID Foo()`, `WHEN Foo()`, BROWSE's `:V = Foo()` and `:W = Foo()`, a code block
+//   `{|x| Foo(x)}`, an argument `Bar(Foo())`. A blank between them makes no call: `USE (cFile)`
+//   and `TO (x)` are commands and clauses with an expression.
+// - Nothing inside a string literal ("...", '...', and [...] where the dialect reads a bracket
+//   as a string: lexical.h) or a comment (`&&`; in Clipper `//` and `/* ... */`; a whole `*`
+//   or NOTE statement) is a call.
+// - Not calls: a method `obj:Show()` or `::Show()` (a message to an object, which calls no
+//   function of the application by that name); a name after `.` (`m.x(`, `obj.f(`), except
+//   after a logical `.AND.`, `.OR.`, `.NOT.`, `.T.`, `.F.`; the statement words that an
+//   expression in parentheses follows (`IF(`, `WHILE(`, `CASE(`, `ELSEIF(`, `RETURN(`, `DO(`,
+//   `FOR(`, `TO(`, `WITH(`, `IN(`, `UNTIL(`, `VALID(`, `WHEN(`); a PROCEDURE or FUNCTION
+//   heading's name and parameters; a directive (`#define MAX(a, b) ...`); the arrays a DIMENSION,
+//   DECLARE, PUBLIC, PRIVATE, LOCAL, STATIC or MEMVAR statement declares (`DIMENSION aList(10)`,
+//   `LOCAL a[5], b := Foo()` declares `a` and calls `Foo`).
+// - A name holding `&` (`&v(`, `&v.(`, `MENU&n(`) is kDynamic.
+// - In Clipper, a string literal standing whole as ACHOICE's 7th, DBEDIT's 6th or
+//   MEMOEDIT's 7th argument names a function the runtime calls back: kCallback, when the
+//   string holds a name (blanks around it ignored).
+// dBase III has no user functions: the graph asks only in the other dialects.
+void findFunctionCalls(Dialect dialect, std::string_view statement,
+                       std::vector<FunctionCall>& calls);
+
+}  // namespace kaltor

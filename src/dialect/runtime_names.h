@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "dialect/dialect.h"
+
+namespace kaltor {
+
+// The functions each dialect's runtime defines: dBase III PLUS's; FoxPro 2.x's built-in
+// functions (DOS and Windows); Clipper 5.x's standard library (CLIPPER.LIB, EXTEND.LIB, the
+// 5.3 mouse, order and RDD functions), and in that dialect every name beginning `HB_`
+// (Harbour's runtime) or `__` (the internal functions both runtimes' commands call).
+//
+// Which wins when the application defines a name its runtime defines too:
+// - dBase and FoxPro: the runtime. `ERROR()` calls FoxPro's ERROR() even where the
+//   application has a PROCEDURE ERROR (which `DO ERROR` still runs), so a runtime name
+//   written `NAME(` is never looked up.
+// - Clipper and Harbour: the application. The linker takes the application's own objects
+//   before the libraries, so `MENU()` calls the application's FUNCTION MENU if a linked file
+//   defines one: resolve first, and take a runtime name that resolves to nothing as the
+//   runtime's (never looked for as NAME.PRG).
+enum class RuntimePrecedence { kRuntimeFirst, kApplicationFirst };
+
+RuntimePrecedence runtimePrecedence(Dialect dialect);
+
+// Whether the runtime of `dialect` defines the function `upperName` (upper case, no `(`).
+// Names are whole: no abbreviation is matched.
+bool isRuntimeName(Dialect dialect, std::string_view upperName);
+
+// The table of `dialect` itself, in byte order (the prefixes of Clipper's aside).
+std::span<const std::string_view> runtimeNameTable(Dialect dialect);
+
+}  // namespace kaltor

@@ -1,0 +1,94 @@
+#include "dialect/build_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaltor {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
+  struct Case {
+    std::string_view file;
+    std::string_view text;
+    Names programs;
+    Names nested;
+  };
+  const std::vector<Case> cases = {
+      {"APP.RMK",
+       "// Vendas\r\n"
+       "#ifdef DEBUG\r\n"
+       "# old.obj: old.prg\r\n"
+       ".prg.obj:\r\n"
+       "   clipper $< /m /n /w\r\n"
+       "OBJS = vendas.obj clientes.obj\r\n"
+       "vendas.obj:   vendas.prg   comum.ch\r\n"
+       "clientes.obj: clientes.prg comum.ch\r\n"
+       "Relat.obj:    Relat.prg\r\n"
+       "vendas.exe: $(OBJS) relat.obj\r\n"
+       "   rtlink fi vendas, clientes, relat, util lib nanfor out vendas\r\n",
+       {"vendas.obj", "clientes.obj", "Relat.obj", "util"},
+       {}},
+      {"APP.RMK", "app.exe: app.obj\n  blinker @app.lnk\n", {"app.obj"}, {"app.lnk"}},
+      {"VENDAS.LNK",
+       "# Vendas\n"
+       "OUTPUT vendas\n"
+       "BLINKER EXECUTABLE EXTENDED\n"
+       "FILE vendas, clientes,  // the main ones\n"
+       "     relat\n"
+       "fi Util OUTPUT x\n"
+       "LIB nanfor, clipper\n"
+       "FILE vendas.obj\n"
+       "@defaults   # standard options\n"
+       "file\tfim\n",
+       {"vendas", "clientes", "relat", "Util", "fim"},
+       {"defaults"}},
+      {"VENDAS.CLP",
+       "vendas\r\nclientes.prg\r\n\r\n relat , util\r\n\x1a",
+       {"vendas", "clientes.prg", "relat", "util"},
+       {}},
+      {"vendas.hbp",
+       "# Vendas\n"
+       "-ovendas -w3 -es2\n"
+       "-lhbct\n"
+       "vendas.prg clientes.prg\n"
+       "\"relat.prg\"  {win}winprint.prg {unix}\n"
+       "util.c  hbct.hbc  comum.hbm  @extra\n"
+       "fim\n",
+       {"vendas.prg", "clientes.prg", "relat.prg", "winprint.prg", "fim"},
+       {"comum.hbm", "extra"}},
+      {"COMUM.HBM", "-inc\n# nothing\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<BuildFileKind> kind = buildFileKindOf(c.file);
+    ASSERT_TRUE(kind.has_value()) << c.file;
+    const BuildList list = readBuildList(*kind, c.text);
+    EXPECT_EQ(list.programs, c.programs) << c.file;
+    EXPECT_EQ(list.nested, c.nested) << c.file;
+  }
+  EXPECT_EQ(buildFileKindOf("main.prg"), std::nullopt);
+  EXPECT_EQ(buildFileKindOf(".LNK"), std::nullopt);
+}
+
+TEST(BuildList, NamesStartByItsProgramOrObject) {
+  const BuildList list = {{"vendas.obj", "SUB\\clientes.prg", "relat", "util.c"}, {}};
+  struct Case {
+    std::string_view start;
+    bool named;
+  };
+  const std::vector<Case> cases = {
+      {"VENDAS.PRG", true}, {"vendas", true},      {"app/Clientes.PRG", true},
+      {"RELAT.prg", true},  {"relat.obj", true},   {"util", false},
+      {"util.c", true},     {"vendas.fmt", false}, {"vend", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(buildListNames(list, c.start), c.named) << c.start;
+  }
+}
+
+}  // namespace
+}  // namespace kaltor

@@ -1,0 +1,57 @@
+#include "dialect/dialect_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaltor {
+namespace {
+
+TEST(DialectDetection, FilesFirstThenStartText) {
+  struct Case {
+    std::vector<std::string> folder;
+    std::string_view startText;
+    std::string_view choice;
+  };
+  const std::vector<std::string> fox = {"MAIN.PRG", "main.pjx", "MAIN.PJT", "cli.scx",
+                                        "CLI.SCT",  "FORN.SCX", "menu.mpr", "OLD.RMK"};
+  const std::vector<std::string> plain = {"MAIN.PRG", "SUB.PRG", "CLIENTES.DBF", "notes"};
+  const std::vector<Case> cases = {
+      {fox, "", "foxpro (main.pjx, MAIN.PJT, 2 .SCX, menu.mpr)"},
+      {{"APP.FXP"}, "#include \"x.ch\"", "foxpro (APP.FXP)"},
+      {{"MAIN.PRG", "Inkey.ch", "app.RMK", "box.CH"}, "", "clipper (app.RMK, 2 .CH)"},
+      {{"MAIN.PRG", "APP.HBP"}, "LOCAL x\r\n", "clipper (APP.HBP, LOCAL on line 1 of MAIN.PRG)"},
+      {plain, "* main\r\n  #  include \"inkey.ch\"\r\n",
+       "clipper (#include on line 2 of MAIN.PRG)"},
+      {plain, "\nstat func Calc()\n", "clipper (STATIC FUNCTION on line 2 of MAIN.PRG)"},
+      {plain, "\r\rStatic Procedure Init\r", "clipper (STATIC PROCEDURE on line 3 of MAIN.PRG)"},
+      {plain, "clear\r\nx = 1 // half\r\n", "clipper (// comment on line 2 of MAIN.PRG)"},
+      // What looks like them and is not.
+      {plain, "local = 1\r\nlocal := 2\r\n* // old\r\nNOTE #include\r\n",
+       "dbase (no FoxPro or Clipper file or statement)"},
+      {plain, "? \"http://x\" + [a//b] + 'c//' && see //\r\nstatic = 1\r\n",
+       "dbase (no FoxPro or Clipper file or statement)"},
+      {{"V1.0/MAIN", "README.TXT"},
+       "DO MENU\r\n",
+       "dbase (no FoxPro or Clipper file or statement)"},
+      {{}, "", "dbase (no FoxPro or Clipper file or statement)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(describeChoice(detectDialect(c.folder, "MAIN.PRG", c.startText)), c.choice)
+        << c.startText;
+  }
+}
+
+TEST(DialectDetection, NamesOnTheCommandLine) {
+  EXPECT_EQ(dialectNamed("FoxPro"), Dialect::kFoxPro);
+  EXPECT_EQ(dialectNamed("clipper"), Dialect::kClipper);
+  EXPECT_EQ(dialectNamed("dbase"), Dialect::kDbase);
+  EXPECT_EQ(dialectNamed("auto"), std::nullopt);
+  EXPECT_EQ(dialectNamed("harbour"), std::nullopt);
+  EXPECT_EQ(dialectName(Dialect::kFoxPro), "foxpro");
+}
+
+}  // namespace
+}  // namespace kaltor

@@ -1,0 +1,138 @@
+#include "dialect/function_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialect/lexical.h"
+
+namespace kaltor {
+namespace {
+
+// The calls as one text: `Foo@5` for a name at offset 5, `cb:fn@30` for a callback,
+// `dyn:&v@3` for a macro, separated by blanks.
+std::string callsOf(Dialect dialect, std::string_view statement) {
+  std::vector<FunctionCall> calls;
+  findFunctionCalls(dialect, statement, calls);
+  std::string text;
+  for (const FunctionCall& call : calls) {
+    if (!text.empty()) text += ' ';
+    if (call.kind == FunctionCall::Kind::kCallback) text += "cb:";
+    if (call.kind == FunctionCall::Kind::kDynamic) text += "dyn:";
+    text += std::string(call.name) + "@" + std::to_string(call.offset);
+    // The offset is where the name stands in the statement.
+    EXPECT_EQ(statement.substr(call.offset, call.name.size()), call.name) << statement;
+  }
+  return text;
+}
+
+constexpr Dialect kFox = Dialect::kFoxPro;
+constexpr Dialect kClip = Dialect::kClipper;
+
+TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
+  struct Case {
+    Dialect dialect;
+    std::string_view statement;
+    std::string_view calls;
+  };
+  const std::vector<Case> cases = {
+      {kFox, "=Val_Ld()", "Val_Ld@1"},
+      {kFox, "IF val_ld() .AND. !Empty(x)", "val_ld@3 Empty@19"},
+      {kClip, "x := Foo(1, Bar(2))", "Foo@5 Bar@12"},
+      {kFox, "@ 5,10 GET m.cod VALID _vldCodigo() WHEN CanEdit()", "_vldCodigo@23 CanEdit@41"},
+      {kFox, "BROWSE FIELDS nome :V = ChkNome() :F, qtd :W = PodeQtd()", "ChkNome@24 PodeQtd@47"},
+      {kClip, "AEval(aList, {|x| Show(x)})", "AEval@0 Show@18"},
+      {kFox, "RETURN FmtData(dHoje)", "FmtData@7"},
+      {kClip, "? x.AND.Ok()", "Ok@8"},
+      {kFox, "IF .T..AND.Ok()", "Ok@11"},
+      {kFox, "SET FILTER TO Ativo(codigo)", "Ativo@14"},
+      {kFox, "DO Grava WITH Cliente()", "Cliente@14"},
+      // Statement and clause words before a parenthesis make no call; a blank makes none.
+      {kFox, "IF(x > 1)", ""},
+      {kClip, "RETURN(.T.)", ""},
+      {kFox, "DO WHILE(!EOF())", "EOF@10"},
+      {kClip, "ELSEIF(nOpc == 2)", ""},
+      {kFox, "CASE(nOpc = 3)", ""},
+      {kFox, "USE (cFile) ALIAS cli", ""},
+      {kFox, "SELECT Clientes", ""},
+      // Strings and comments hold no call.
+      {kFox, "WAIT WINDOW \"Foo()\" + 'Bar()' + [Baz()]", ""},
+      {kFox, "x = aItems[Idx()]", "Idx@11"},
+      {kClip, "? [Foo()] + a[Idx()]", "Idx@14"},
+      {kClip, "x := a [Idx()]", "Idx@8"},
+      {kClip, "x := {Foo(), 2} [Idx()]", "Foo@6 Idx@17"},
+      {kFox, "x = a [Idx()]", ""},
+      {kFox, "x = 1  && Foo()", ""},
+      {kClip, "x := 1  // Foo()", ""},
+      {kClip, "x := /* Foo() */ Bar()", "Bar@17"},
+      {kClip, "x := /* Foo() left open", ""},
+      {kFox, "x = 1 // Foo()", "Foo@9"},
+      {kFox, "* Foo()", ""},
+      {kFox, "note Foo()", ""},
+      // Methods and members are no calls of the application's functions.
+      {kClip, "oBrowse:RefreshAll()", ""},
+      {kClip, "::Show()", ""},
+      {kClip, "oGet:VarPut(Calc())", "Calc@12"},
+      {kFox, "x = m.total(2)", ""},
+      // Headings and declared arrays are no calls; their values are read.
+      {kClip, "STATIC FUNCTION Calc(a, b)", ""},
+      {kFox, "procedure Grava(x)", ""},
+      {kClip, "#define MAX(a, b) Foo(a)", ""},
+      {kClip, "  #xcommand CLS => Scroll() ; SetPos(0, 0)", ""},
+      {kFox, "DIMENSION aList(10), aCod(Tam())", "Tam@26"},
+      {kClip, "LOCAL a[5], b := Foo(), c", "Foo@17"},
+      {kFox, "local = Foo()", "Foo@8"},
+      // Macros are dynamic.
+      {kClip, "x := &cFunc()", "dyn:&cFunc@5"},
+      {kFox, "=&v.()", "dyn:&v.@1"},
+      {kFox, "=MENU&n()", "dyn:MENU&n@1"},
+      {kFox, "x = 1 && &v()", ""},
+      // Callbacks named in strings (Clipper's runtime).
+      {kClip, "n := ACHOICE(5, 10, 20, 40, aOpc, .T., \"MenuFunc\")", "ACHOICE@5 cb:MenuFunc@40"},
+      {kClip, "DBEDIT(1, 0, 23, 79, aCampos, 'DbFunc', aPict)", "DBEDIT@0 cb:DbFunc@31"},
+      {kClip, "cText := MemoEdit(cText, 1, 1, 20, 70, .T., \" EdFunc \", 60)",
+       "MemoEdit@9 cb:EdFunc@46"},
+      {kClip, "achoice(1, 1, 9, 9, {\"a\", \"b\"}, Ok(\"x\"), \"fn\")", "achoice@0 Ok@32 cb:fn@42"},
+      {kClip, "ACHOICE(5, 10, 20, 40, aOpc, .T., \"MenuFunc\" + cSuf)", "ACHOICE@0"},
+      {kClip, "ACHOICE(5, 10, 20, 40, aOpc, .T., cFunc)", "ACHOICE@0"},
+      {kClip, "DBEDIT(1, 0, 23, 79, aCampos, \"not a name\")", "DBEDIT@0"},
+      {kFox, "ACHOICE(5, 10, 20, 40, aOpc, .T., \"MenuFunc\")", "ACHOICE@0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(callsOf(c.dialect, c.statement), c.calls)
+        << dialectName(c.dialect) << ": " << c.statement;
+  }
+}
+
+TEST(FunctionCalls, TheVariableOfAMacro) {
+  struct Case {
+    std::string_view name;
+    std::string_view variable;
+  };
+  const std::vector<Case> cases = {
+      {"&prog", "prog"}, {"&prog.", "prog"}, {" &Prog ", "Prog"}, {"&prog.x", ""}, {"MENU&n", ""},
+      {"&", ""},         {"&1", ""},         {"(cProg)", ""},     {"&&x", ""},     {"&a&b", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(macroVariable(c.name), c.variable) << c.name;
+  }
+}
+
+TEST(FunctionCalls, DeepNestingAndOddEndsStayInBounds) {
+  std::string deep(100, '(');
+  deep += "Foo(1)";
+  deep += std::string(140, ')');
+  EXPECT_EQ(callsOf(kClip, deep), "Foo@100");
+  std::string deepCallback = std::string(40, '{') + "ACHOICE(1,2,3,4,a,.T.,\"fn\")";
+  EXPECT_EQ(callsOf(kClip, deepCallback), "ACHOICE@40");
+  for (const std::string_view odd : {"(", "Foo(", "\"(", "[", "&(", "&", "a&&(", "x := \"fn"}) {
+    callsOf(kClip, odd);
+    callsOf(kFox, odd);
+  }
+  EXPECT_EQ(callsOf(kClip, "Foo("), "Foo@0");
+}
+
+}  // namespace
+}  // namespace kaltor
