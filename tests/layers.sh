@@ -18,7 +18,7 @@ allowed() {
     render) echo "graph output cli console" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;
-    output | console | names) echo "" ;;
+    output | console | names | tables) echo "" ;;
     platform) echo "console names" ;;
     *) echo "UNKNOWN" ;;
   esac
