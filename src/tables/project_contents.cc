@@ -10,6 +10,13 @@
 namespace kaltor {
 namespace {
 
+// A TYPE S record: its SETID, the generated program and the record's own NAME.
+struct SetRecord {
+  long set = 0;
+  std::string output;
+  std::string name;
+};
+
 struct SetScreen {
   long set = 0;
   long order = 0;
@@ -53,7 +60,7 @@ std::optional<TableError> projectContents(const TableWithMemo& project, ProjectC
   *contents = ProjectContents{};
   const Table& table = project.table;
   std::vector<SetScreen> screens;
-  std::vector<std::pair<long, std::string>> outputs;  // SETID, generated program
+  std::vector<SetRecord> sets;
   for (std::size_t record = 0; record < table.recordOffsets.size(); ++record) {
     const std::string type = fieldText(table, record, "TYPE");
     const char letter = type.empty() ? ' ' : type[0];
@@ -71,25 +78,27 @@ std::optional<TableError> projectContents(const TableWithMemo& project, ProjectC
     } else if (file.type == ProjectFileType::kScreenSet) {
       std::string output;
       if (auto error = nameText(project, record, "OUTFILE", &output)) return error;
-      outputs.emplace_back(set, output.empty() ? file.name : output);
+      sets.push_back({set, output.empty() ? file.name : output, file.name});
     }
     contents->files.push_back(std::move(file));
   }
   std::stable_sort(screens.begin(), screens.end(), [](const SetScreen& a, const SetScreen& b) {
     return a.set != b.set ? a.set < b.set : a.order < b.order;
   });
-  for (const auto& [set, output] : outputs) {
+  for (const SetRecord& record : sets) {
     ProjectScreenSet screenSet;
-    screenSet.output = output;
+    screenSet.output = record.output;
     for (const SetScreen& screen : screens) {
-      if (screen.set == set) screenSet.screens.push_back(screen.name);
+      if (screen.set == record.set) screenSet.screens.push_back(screen.name);
     }
-    contents->screenSets.push_back(std::move(screenSet));
+    // A set record with no screen records of its own names its one screen itself.
+    if (screenSet.screens.empty() && !record.name.empty()) screenSet.screens.push_back(record.name);
+    if (!screenSet.screens.empty()) contents->screenSets.push_back(std::move(screenSet));
   }
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const long set = screens[i].set;
-    const bool named = std::any_of(outputs.begin(), outputs.end(),
-                                   [set](const auto& output) { return output.first == set; });
+    const bool named = std::any_of(sets.begin(), sets.end(),
+                                   [set](const SetRecord& record) { return record.set == set; });
     if (named || (i > 0 && screens[i - 1].set == set)) continue;
     ProjectScreenSet screenSet;
     for (std::size_t j = i; j < screens.size() && screens[j].set == set; ++j) {

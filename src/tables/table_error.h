@@ -12,6 +12,7 @@ namespace kaltor {
 struct TableError {
   std::string message;
   FsError fsError = FsError::kNone;
+  bool operator==(const TableError&) const = default;
 };
 
 }  // namespace kaltor
