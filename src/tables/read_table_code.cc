@@ -1,5 +1,6 @@
 #include "tables/read_table_code.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -65,13 +66,12 @@ std::optional<TableError> readTableCode(FileSystem& files, const std::string& pa
 
 FsError readWholeFile(SourceFile& file, std::string* bytes) {
   bytes->clear();
+  std::vector<char> buffer(kReadSize);
   for (;;) {
-    const std::size_t had = bytes->size();
-    bytes->resize(had + kReadSize);
-    const SourceFile::ReadResult read = file.read(bytes->data() + had, kReadSize);
-    bytes->resize(had + (read.error == FsError::kNone ? read.bytes : 0));
+    const SourceFile::ReadResult read = file.read(buffer.data(), buffer.size());
     if (read.error != FsError::kNone) return read.error;
     if (read.bytes == 0) return FsError::kNone;
+    bytes->append(buffer.data(), std::min(read.bytes, buffer.size()));
   }
 }
 

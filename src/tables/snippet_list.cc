@@ -86,9 +86,9 @@ std::optional<TableError> nameText(const TableWithMemo& table, std::size_t recor
   } else {
     text = fieldBytes(table.table, record, *found);
   }
-  text = trimLeft(trimRight(text));
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-  *name = std::string(text);
+  const std::size_t first = text.find_first_not_of(kNoCode);
+  if (first == std::string_view::npos) return std::nullopt;
+  *name = std::string(text.substr(first, text.find_last_not_of(kNoCode) - first + 1));
   return std::nullopt;
 }
 
