@@ -40,20 +40,23 @@ class Table(dbfread.DBF):
 
 def expected(path):
     table = Table(path, encoding="latin-1", char_decode_errors="strict")
+    raw = Table(path, raw=True)
     lines = []
-    for record in table:
+    for record, raw_record in zip(table, raw):
         lines.append("record")
         for field in table.fields:
             value = record[field.name]
-            if field.type in "MGP":
+            if field.type in "MGP" or (field.type == "B" and field.length == 10):
                 data = value if isinstance(value, bytes) else (value or "").encode("latin-1")
                 lines.append("%s M %s" % (field.name, data.hex() or "-"))
             elif field.type == "N":
                 lines.append("%s N %d" % (field.name, value or 0))
             elif field.type == "L":
                 lines.append("%s L %s" % (field.name, "T" if value else "F"))
-            else:
+            elif field.type == "C":
                 lines.append("%s C %s" % (field.name, value.encode("latin-1").hex() or "-"))
+            else:
+                lines.append("%s R %s" % (field.name, raw_record[field.name].hex() or "-"))
     return lines
 
 

@@ -220,6 +220,28 @@ def customer_report():
     write_table(os.path.join(OUT, "custlist.frx"), REPORT_FIELDS, windows + dos)
 
 
+def customer_labels():
+    write_table(os.path.join(OUT, "custlbl.lbx"), REPORT_FIELDS, [
+        {"PLATFORM": "WINDOWS", "OBJTYPE": 1, "OBJCODE": 53},
+        {"PLATFORM": "WINDOWS", "OBJTYPE": 8, "OBJCODE": 0, "EXPR": "lblname(name)"},
+    ])
+
+
+def visual_foxpro_types():
+    """A Visual FoxPro table with a field of each type it adds: memo pointers of 4 bytes."""
+    import datetime
+    work = os.path.join(OUT, "types")
+    table = dbf.Table(work + ".dbf", "NAME C(10); QTY N(5,0); OK L; DAY D; NOTE M; "
+                      "RATE F(8,2); CNT I; AMT B; PRICE Y; STAMP T; PIC G; BLOB P",
+                      dbf_type="vfp")
+    table.open(dbf.READ_WRITE)
+    table.append(("abc", 5, True, datetime.date(1994, 6, 1), lines("DO vfpnote"), 1.5, 42,
+                  2.25, 3, datetime.datetime(1994, 6, 1, 12, 0, 0), b"", b"pic"))
+    table.append(("def", -7, False, None, "", 0, -1, 0, 0, None, b"", b""))
+    table.close()
+    fix_date(work + ".dbf")
+
+
 def project():
     z = "\0"
     records = [
@@ -317,8 +339,10 @@ def main():
     screen_set()
     main_menu()
     customer_report()
+    customer_labels()
     project()
     dbase3_notes()
+    visual_foxpro_types()
     broken_tables()
     return 0
 

@@ -137,6 +137,11 @@ TEST(ReportCode, ReadsTheExpressionsOfOnePlatform) {
       expression("startbal()", "custlist.frx:record 5 (initial value of variable total)", 6),
   };
   EXPECT_EQ(code.snippets, expected);
+
+  // A label is laid out as a report is.
+  ASSERT_FALSE(readReportCode(files, "custlbl.lbx", &code));
+  EXPECT_EQ(code.snippets, (std::vector<CodeSnippet>{expression(
+                               "lblname(name)", "custlbl.lbx:record 2 (expression of field)", 1)}));
 }
 
 TEST(ProjectContents, NamesTheFilesTheMainProgramAndTheScreenSets) {

@@ -1,6 +1,6 @@
 // Writes what the table reader reads of a table and its memo file, for check_fixtures.py to
 // hold against python3-dbfread: a line per field of each record kept, its value as the
-// readers of code take it (text in hex).
+// readers of code take it (text in hex; the bytes of the types they don't read).
 //   table_dump FILE       exit 0 with the records, 1 with "error: MESSAGE", 2 on misuse
 
 #include <cstdio>
@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
         out += "N " + std::to_string(kaltor::fieldNumber(table.table, record, field.name));
       } else if (field.type == 'L') {
         out += kaltor::fieldLogical(table.table, record, field.name) ? "L T" : "L F";
-      } else {
+      } else if (field.type == 'C') {
         out += "C " + hex(kaltor::fieldText(table.table, record, field.name));
+      } else {
+        out += "R " + hex(kaltor::fieldBytes(table.table, record, field));
       }
       out += "\n";
     }
