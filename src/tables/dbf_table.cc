@@ -94,8 +94,7 @@ std::string_view fieldBytes(const Table& table, std::size_t record, const TableF
       .substr(table.recordOffsets[record] + field.offset, field.length);
 }
 
-bool isMemoField(const Table& table, const TableField& field) {
-  (void)table;
+bool isMemoField(const TableField& field) {
   switch (field.type) {
     case 'M':
     case 'G':

@@ -50,6 +50,6 @@ const TableField* findField(const Table& table, std::string_view name);
 std::string_view fieldBytes(const Table& table, std::size_t record, const TableField& field);
 
 // Whether a field of this type holds a pointer into the memo file rather than its value.
-bool isMemoField(const Table& table, const TableField& field);
+bool isMemoField(const TableField& field);
 
 }  // namespace kaltor

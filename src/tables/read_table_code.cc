@@ -103,7 +103,7 @@ std::optional<TableError> loadTable(FileSystem& files, const std::string& path,
   if (!found) return TableError{path + ": no such file", FsError::kNotFound};
   if (auto error = parseTable(bytes, path, &table->table)) return error;
   bool hasMemo = false;
-  for (const TableField& field : table->table.fields) hasMemo |= isMemoField(table->table, field);
+  for (const TableField& field : table->table.fields) hasMemo |= isMemoField(field);
   if (!hasMemo) return std::nullopt;
   const std::string memoPath = memoPathOf(path, table->table.version);
   if (auto error = readFileBytes(files, memoPath, &bytes, &found)) return error;

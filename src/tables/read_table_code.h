@@ -14,7 +14,7 @@ namespace kaltor {
 
 // The face of the table readers for the analysis: each reads a table and its memo file
 // through the file system and returns its code, or an error naming the file (a file that
-// can't be read, or is no table as it should be); on an error `*code` holds nothing.
+// can't be read, or is no table as it should be); on an error `*code` holds no code.
 
 // Reads every byte of a file, whatever sizes its reads hand out.
 FsError readWholeFile(SourceFile& file, std::string* bytes);

@@ -80,7 +80,7 @@ std::optional<TableError> nameText(const TableWithMemo& table, std::size_t recor
   name->clear();
   if (found == nullptr) return std::nullopt;
   std::string_view text;
-  if (isMemoField(table.table, *found)) {
+  if (isMemoField(*found)) {
     if (std::optional<TableError> error = memoText(table, record, field, &text)) return error;
     text = text.substr(0, text.find('\0'));
   } else {

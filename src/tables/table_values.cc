@@ -47,7 +47,7 @@ std::optional<TableError> memoText(const TableWithMemo& with, std::size_t record
   *text = {};
   const Table& table = with.table;
   const TableField* field = findField(table, name);
-  if (field == nullptr || !isMemoField(table, *field)) return std::nullopt;
+  if (field == nullptr || !isMemoField(*field)) return std::nullopt;
   const std::string_view stored = fieldBytes(table, record, *field);
   const std::string where =
       "record " + std::to_string(table.recordNumbers[record]) + ", field " + field->name;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     out += "record " + std::to_string(table.table.recordNumbers[record]) + "\n";
     for (const kaltor::TableField& field : table.table.fields) {
       out += field.name + " ";
-      if (kaltor::isMemoField(table.table, field)) {
+      if (kaltor::isMemoField(field)) {
         std::string_view text;
         error = kaltor::memoText(table, record, field.name, &text);
         if (error) break;
