@@ -77,7 +77,7 @@ cmake --build --preset fuzz -j "$jobs"
 seconds=${KALTOR_FUZZ_SECONDS:-60}
 fuzz_failed=0
 fuzz_passed=0
-for target in line_reader statement session dbase_reader graph_walk; do
+for target in line_reader statement session dbase_reader graph_walk table_reader; do
   corpus=$work/corpus-$target
   mkdir -p "$corpus"
   cp fuzz/corpus/$target/* "$corpus/"

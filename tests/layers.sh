@@ -18,7 +18,7 @@ allowed() {
     render) echo "graph output cli console dialect" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;
-    output | console | names | dialect) echo "" ;;
+    output | console | names | dialect | tables) echo "" ;;
     platform) echo "console names" ;;
     *) echo "UNKNOWN" ;;
   esac
