@@ -84,6 +84,9 @@ class Builder {
   // statement spells the target, kept on the edge where it differs from the node's name.
   void addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
                VisitId target, std::string_view spelled = {});
+  // What an edge to a missing node looked for: path_ (unless a procedure was wanted) and the
+  // procedure files of the frame's context, one list per context it was reached with.
+  void noteLookup(const Frame& frame, std::uint32_t edge, bool newEdge);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
@@ -215,7 +218,30 @@ void Builder::addStep(const Frame& frame, const FileReference& reference, NodeId
     graph_.edges.push_back(
         Edge{frame.from, to, kind, frame.fileNode, reference.line, std::move(spelling)});
   }
+  if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(frame, edge, edge == index);
   graph_.visits[frame.visit].steps.push_back(Visit::Step{edge, target});
+}
+
+void Builder::noteLookup(const Frame& frame, std::uint32_t edge, bool newEdge) {
+  Edge& made = graph_.edges[edge];
+  // Only a DO's name is looked for among the procedure files in effect.
+  const bool searchesProcedureFiles = made.kind == EdgeKind::kCall;
+  std::vector<std::string> files;
+  for (const FileIndex file : contextList_[frame.context].procedureFiles) {
+    files.push_back(*graph_.nodes[files_.programNode(file)].path);
+  }
+  if (newEdge) {
+    MissingLookup lookup;
+    lookup.pathsTried.push_back(path_);  // for DO x IN f, the path of f
+    if (searchesProcedureFiles) lookup.procedureFiles.push_back(std::move(files));
+    made.lookup = static_cast<std::uint32_t>(graph_.lookups.size());
+    graph_.lookups.push_back(std::move(lookup));
+    return;
+  }
+  if (made.lookup == kNoLookup || !searchesProcedureFiles) return;
+  auto& lists = graph_.lookups[made.lookup].procedureFiles;
+  if (std::find(lists.begin(), lists.end(), files) == lists.end())
+    lists.push_back(std::move(files));
 }
 
 std::string_view Builder::pathOf(const Frame& frame, NameId name, std::string_view extension) {

@@ -78,6 +78,8 @@ TEST(JsonTest, TheGraphAndTheAnswersAsked) {
   std::string out;
   writeJson(make.graph, {}, out);
   EXPECT_EQ(out, R"({
+  "format": "kaltor-graph",
+  "version": 1,
   "starts": [
     0
   ],

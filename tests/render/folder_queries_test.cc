@@ -108,9 +108,9 @@ TEST(AnswersTextTest, InTheOrderOfTheOptionsOneEmptyLineBetweenEmptyAnswersLeftO
   options.xref = true;
   options.dynamic = true;  // none: no line, no separator
   options.unused = true;
-  std::string out;
+  testing::StringOutput out;
   writeAnswersText(make.graph, options, fs, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.text,
             "GONE.PRG (file not found)\n"
             "     MAIN.PRG\n"
             "\n"
