@@ -61,7 +61,12 @@ std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit
 std::vector<TreeRoot> startRoots(const CallGraph& graph) {
   std::vector<TreeRoot> roots;
   for (std::size_t s = 0; s < graph.starts.size(); ++s) {
-    roots.push_back(TreeRoot{graph.starts[s], graph.startPaths[s]});
+    const VisitId visit = graph.starts[s];
+    if (s < graph.startPaths.size()) {
+      roots.push_back(TreeRoot{visit, graph.startPaths[s]});
+    } else if (visit < graph.visits.size()) {
+      roots.push_back(TreeRoot{visit, graph.nodes[graph.visits[visit].unit].name});
+    }
   }
   return roots;
 }
