@@ -1,3 +1,5 @@
+#include "render/lookup_text.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -6,7 +8,6 @@
 #include "graph_maker.h"
 #include "render/callers.h"
 #include "render/json_document.h"
-#include "render/lookup_text.h"
 #include "render/xref.h"
 
 namespace kaltor {
@@ -93,8 +94,7 @@ TEST(LookupTextTest, JsonEdgesCarryTheLookupTheEventAndSomePaths) {
   EXPECT_EQ(document["format"], "kaltor-graph");
   EXPECT_EQ(document["version"], 1);
   const auto& edges = document["edges"];
-  EXPECT_EQ(edges[0]["lookedFor"],
-            nlohmann::json::parse(R"({"paths": ["app/MENU.PRG"],
+  EXPECT_EQ(edges[0]["lookedFor"], nlohmann::json::parse(R"({"paths": ["app/MENU.PRG"],
               "procedureFiles": [["app/lib.prg", "app/old.prg"], []],
               "closedAt": "app/main.prg:5"})"));
   EXPECT_EQ(edges[1]["lookedFor"]["closedAt"], nullptr);
