@@ -104,6 +104,11 @@ cmp -s "$work/inventory.dot" "$src/doc/inventory.dot" ||
   failed "doc/inventory.dot is not what kaltor --format dot examples/inventory/MAIN prints"
 check_format inventory.dot "--format dot" "$src/doc/inventory.dot"
 
+# So is the picture of the realistic test application.
+(cd "$src" && "$kaltor" --format dot tests/analysis/realistic/app/MAIN >"$work/realistic.dot")
+cmp -s "$work/realistic.dot" "$src/doc/realistic.dot" ||
+  failed "doc/realistic.dot is not what kaltor --format dot tests/analysis/realistic/app/MAIN prints"
+
 [ "$cases" -gt 0 ] || failed "no case in cases.txt"
 [ "$fail" -eq 0 ] && echo "all $cases cases and the folder checks passed"
 exit "$fail"
