@@ -87,7 +87,14 @@ struct Parser {
     app.add_flag("--lines", options.lines, "Follow each item of the tree by its file:line");
     app.add_option("--depth", options.depth, "Show the tree or DOT N levels deep")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+              return value.find_first_not_of("0123456789") == std::string::npos &&
+                             value.find_first_not_of('0') != std::string::npos
+                         ? std::string()
+                         : "N must be a whole number from 1 on";
+            },
+            ""));
     app.add_option("--root", root, "Show the tree or DOT from NAME down")->type_name("NAME");
     app.add_flag("--all-nodes", options.allNodes, "DOT: keep the procedures nothing runs");
   }

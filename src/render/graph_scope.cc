@@ -47,20 +47,24 @@ std::vector<bool> dotScope(const CallGraph& graph, const AnalysisOptions& option
     if (options.depth > 0 && distance == options.depth) break;
     std::vector<NodeId> next;
     for (const NodeId id : level) {
-      for (const NodeId to : targets[id]) {
-        keep(to, next);
-        // A procedure is drawn in its file's cluster, which needs the file's node.
-        const Node& node = graph.nodes[to];
-        if (node.kind == NodeKind::kProcedure && node.file < count) kept[node.file] = true;
-      }
+      for (const NodeId to : targets[id]) keep(to, next);
     }
     level = std::move(next);
   }
   if (options.allNodes) {
+    // Every procedure of a file drawn, or of a file whose cluster a procedure draws.
+    std::vector<bool> fileDrawn(kept);
     for (NodeId id = 0; id < count; ++id) {
       const Node& node = graph.nodes[id];
-      if (node.kind == NodeKind::kProcedure && node.file < count && kept[node.file])
+      if (kept[id] && node.kind == NodeKind::kProcedure && node.file < count) {
+        fileDrawn[node.file] = true;
+      }
+    }
+    for (NodeId id = 0; id < count; ++id) {
+      const Node& node = graph.nodes[id];
+      if (node.kind == NodeKind::kProcedure && node.file < count && fileDrawn[node.file]) {
         kept[id] = true;
+      }
     }
   }
   return kept;

@@ -16,7 +16,8 @@ std::vector<TreeRoot> namedRoots(const CallGraph& graph, std::string_view name);
 
 // The nodes --format dot draws (indexed by NodeId): those the references reach from the
 // start programs, or from the nodes --root names, within --depth references of them; with
-// --all-nodes, also every procedure of a file drawn.
+// --all-nodes, also every procedure of a file drawn or clustered. A procedure drawn is in its
+// file's cluster, which holds the file's own node only where that is drawn too.
 std::vector<bool> dotScope(const CallGraph& graph, const AnalysisOptions& options);
 
 }  // namespace kaltor

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "render/dot_graph.h"
+#include "render/escaped_text.h"
 #include "render/graph_scope.h"
 #include "render/query_output.h"
 #include "render/report_renderer.h"
@@ -35,6 +36,11 @@ void renderOutput(const CallGraph& graph, const AnalysisOptions& options, FileSy
       if (!asksQuestion(options)) {
         const std::vector<TreeRoot> roots =
             options.root ? namedRoots(graph, *options.root) : startRoots(graph);
+        if (roots.empty()) {
+          // As --callers says it of a name the graph does not hold.
+          out.write(escaped(options.root.value_or("")).append(": not referenced\n"));
+          return;
+        }
         renderTree(graph, roots, treeStyle(options), out);
         return;
       }
