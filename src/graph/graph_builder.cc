@@ -84,8 +84,9 @@ class Builder {
   // statement spells the target, kept on the edge where it differs from the node's name.
   void addStep(const Frame& frame, const FileReference& reference, NodeId to, EdgeKind kind,
                VisitId target, std::string_view spelled = {});
-  // What an edge to a missing node looked for: path_ (unless a procedure was wanted) and the
-  // procedure files of the frame's context, one list per context it was reached with.
+  // What an edge to a missing node looked for: path_ (for DO x IN f the path of f) and, for
+  // a DO, the procedure files of the frame's context, one list per context it was reached
+  // with. Kept apart, to be carried over as it is.
   void noteLookup(const Frame& frame, std::uint32_t edge, bool newEdge);
 
   FileSystem& fileSystem_;
