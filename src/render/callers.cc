@@ -101,6 +101,11 @@ void writeCallers(const CallGraph& graph, const CallersAnswer& answer,
     const Node& node = graph.nodes[row.node];
     text.assign(std::size_t{row.depth} * 5, ' ');
     appendEscaped(text, nodeItemText(node));
+    // The reverse tree has no calling file around a row: a procedure always names its own,
+    // so that procedures of one name in several files are told apart.
+    if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size()) {
+      appendEscaped(text.append(" in "), graph.nodes[node.file].name);
+    }
     if (row.recursive) {
       text.append(" (recursive)");
     } else if (row.see != kNoRow) {
