@@ -55,6 +55,20 @@ TEST(CommandLineParse, EveryOptionIntoTheOptions) {
   EXPECT_EQ(drive.options.output, "x");
   EXPECT_EQ(drive.options.format, OutputFormat::kDot);
   EXPECT_EQ(parse({"M"}).options.format, OutputFormat::kTree);
+
+  // The shape of the tree and of DOT, and --explain.
+  const CommandLine shaped = parse({"--lines", "--depth", "3", "--root=menu", "M"});
+  ASSERT_EQ(shaped.action, Action::kAnalysis) << shaped.text;
+  EXPECT_TRUE(shaped.options.lines);
+  EXPECT_EQ(shaped.options.depth, 3u);
+  EXPECT_EQ(shaped.options.root, "menu");
+  const CommandLine dot = parse({"--all-nodes", "--depth=2", "--format", "dot", "M"});
+  ASSERT_EQ(dot.action, Action::kAnalysis) << dot.text;
+  EXPECT_TRUE(dot.options.allNodes);
+  const CommandLine explain = parse({"--explain", "GONE", "M"});
+  ASSERT_EQ(explain.action, Action::kAnalysis) << explain.text;
+  EXPECT_EQ(explain.options.explain, "GONE");
+  EXPECT_EQ(parse({"M"}).options.depth, 0u);
   EXPECT_EQ(parse({"MAIN", "-x", "SUB"}).options.starts, (std::vector<std::string>{"MAIN", "SUB"}));
 }
 
@@ -90,6 +104,16 @@ TEST(CommandLineParse, UsageErrors) {
       {"--classic", "--full", "MAIN"},
       {"--classic", "--strict", "MAIN"},
       {"--classic", "--format", "report", "MAIN", "SUB"},
+      {"--lines", "--format", "dot", "MAIN"},
+      {"--lines", "-x", "MAIN"},
+      {"--root", "A", "--summary", "MAIN"},
+      {"--depth", "2", "--format", "json", "MAIN"},
+      {"--depth", "0", "MAIN"},
+      {"--depth", "two", "MAIN"},
+      {"--all-nodes", "MAIN"},
+      {"--explain", "X", "--format", "json", "MAIN"},
+      {"--classic", "--lines", "MAIN"},
+      {"--classic", "--root", "A", "MAIN"},
   };
   for (const auto& arguments : cases) {
     std::vector<const char*> argv{"kaltor"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ struct AnalysisOptions {
   bool unused = false;
   bool dynamic = false;
   bool summary = false;
+  std::optional<std::string> explain;  // --explain NAME: why a name is missing
+  // The shape of the tree and of DOT.
+  bool lines = false;               // --lines: the place of each calling statement (tree)
+  bool allNodes = false;            // --all-nodes: DOT keeps procedures nothing reaches
+  std::uint32_t depth = 0;          // --depth N: N levels below the root; 0: all
+  std::optional<std::string> root;  // --root NAME: the part of the graph under NAME
 };
 
 }  // namespace kaltor

@@ -52,6 +52,8 @@ struct Parser {
   std::string drive;
   std::string output;
   std::string callers;
+  std::string explain;
+  std::string root;
   std::string format = "tree";
 
   Parser() {
@@ -80,10 +82,49 @@ struct Parser {
                  "List the files and procedures no start program reaches");
     app.add_flag("--dynamic", options.dynamic, "List the references made at run time");
     app.add_flag("--summary", options.summary, "Count files, units and references");
+    app.add_option("--explain", explain, "Say what was looked for where NAME is missing")
+        ->type_name("NAME");
+    app.add_flag("--lines", options.lines, "Follow each item of the tree by its file:line");
+    app.add_option("--depth", options.depth, "Show the tree or DOT N levels deep")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+              return value.find_first_not_of("0123456789") == std::string::npos &&
+                             value.find_first_not_of('0') != std::string::npos
+                         ? std::string()
+                         : "N must be a whole number from 1 on";
+            },
+            ""));
+    app.add_option("--root", root, "Show the tree or DOT from NAME down")->type_name("NAME");
+    app.add_flag("--all-nodes", options.allNodes, "DOT: keep the procedures nothing runs");
   }
 
   bool hasQuery() const {
-    return options.callers || options.xref || options.unused || options.dynamic || options.summary;
+    return options.callers || options.xref || options.unused || options.dynamic ||
+           options.summary || options.explain;
+  }
+
+  bool shapesTree() const { return options.lines || options.depth > 0 || options.root; }
+
+  // The options that shape the tree and the picture; empty when they go together.
+  std::string shapeConflict() const {
+    if (shapesTree() && hasQuery()) {
+      return "--lines, --depth and --root shape the tree: not with a question";
+    }
+    if (options.lines && options.format != OutputFormat::kTree) {
+      return "--lines goes with --format tree only";
+    }
+    if ((options.depth > 0 || options.root) && options.format != OutputFormat::kTree &&
+        options.format != OutputFormat::kDot) {
+      return "--depth and --root go with --format tree or dot only";
+    }
+    if (options.allNodes && options.format != OutputFormat::kDot) {
+      return "--all-nodes goes with --format dot only";
+    }
+    if (options.explain && options.format != OutputFormat::kTree) {
+      return "--explain goes with --format tree only";
+    }
+    return {};
   }
 
   // The combinations the options can't make; empty when there is none.
@@ -97,13 +138,14 @@ struct Parser {
       if (options.format != OutputFormat::kTree && options.format != OutputFormat::kReport) {
         return "--classic writes --format tree or report only";
       }
-      if (hasQuery() || options.full || options.strict) {
+      if (hasQuery() || options.full || options.strict || shapesTree() || options.allNodes) {
         return "--classic takes -d, -o and --format only";
       }
       if (options.format == OutputFormat::kReport && options.starts.size() > 1) {
         return "--classic --format report takes one START";
       }
     }
+    if (std::string shape = shapeConflict(); !shape.empty()) return shape;
     if (options.starts.empty()) return "START is required";
     for (const std::string& start : options.starts) {
       if (start.empty()) return "START is empty";
@@ -162,6 +204,8 @@ CommandLine parseCommandLine(std::span<const char* const> commandLine) {
   if (parser.app.count("--drive") > 0) options.drive = parser.drive;
   if (parser.app.count("--output") > 0) options.output = parser.output;
   if (parser.app.count("--callers") > 0) options.callers = parser.callers;
+  if (parser.app.count("--explain") > 0) options.explain = parser.explain;
+  if (parser.app.count("--root") > 0) options.root = parser.root;
   if (const std::string conflict = parser.conflict(); !conflict.empty()) {
     return usageError(conflict);
   }

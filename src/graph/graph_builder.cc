@@ -63,7 +63,18 @@ struct WalkVisit {
   // Let go of: it ran a unit's first walk that found the unit depends on its entry. No step
   // that is kept runs it.
   bool dropped = false;
+  // What the visit is really entered with, over every caller (for a first walk's visit, which
+  // serves callers whatever they have): known once the walk is done (see entries()).
+  SetId actual = Possibilities::kNone;
   std::vector<WalkStep> steps;
+};
+
+// A visit run by a first walk's visit, with what that caller had put in: what the callee is
+// really entered with follows from what the caller is.
+struct Use {
+  std::uint32_t callee = 0;
+  std::uint32_t caller = 0;
+  SetId entered = Possibilities::kNone;
 };
 
 // What is known of a unit under one prefix. Its first visit is walked entered with "the
@@ -145,6 +156,8 @@ class Builder {
   std::uint32_t pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
                           bool symbolic);
   SetId putIn(SetId exit, SetId entered);
+  void noteUse(std::uint32_t callee, std::uint32_t caller, SetId entered);
+  void settleEntries();
   bool holdsEntry(SetId set) const;
   bool holdsOnlyEntry(SetId set) const;
   void markDependent(Frame& frame);
@@ -160,6 +173,7 @@ class Builder {
   void writeGraph(const std::vector<std::uint32_t>& startVisits);
   VisitId writeVisit(std::uint32_t walkVisit, std::vector<VisitId>& written);
   Visit::Step writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target);
+  void noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge, bool newEdge);
   std::string spellingOf(const FileReference& reference, const WalkStep& step, NodeId to);
 
   FileSystem& fileSystem_;
@@ -176,6 +190,7 @@ class Builder {
   FlatIndex<std::uint64_t, IntegerHash> visitIndex_;      // (unit node, entry set) -> visit
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
+  std::vector<Use> uses_;
   FlatIndex<std::uint64_t, IntegerHash> putIns_;  // (exit, entered) -> putIn's answer
   std::vector<bool> onStack_;                             // by walk visit
   std::vector<Frame> stack_;
@@ -308,7 +323,9 @@ std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t 
     visitIndex_.set(key, id);  // its visit was let go of
   }
   *walked = true;
-  return pushVisit(unit, file, unitInFile, entry, false);
+  const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, false);
+  visits_[visit].actual = entry;
+  return visit;
 }
 
 // The visit that runs `target` entered with `entry`; `walked` says whether it is new (its
@@ -382,6 +399,33 @@ SetId Builder::putIn(SetId exit, SetId entered) {
 bool Builder::holdsOnlyEntry(SetId set) const {
   const auto members = possibilities_.members(set);
   return members.size() == 1 && possibilities_.context(members[0]).entry;
+}
+
+void Builder::noteUse(std::uint32_t callee, std::uint32_t caller, SetId entered) {
+  if (holdsEntry(entered)) {
+    uses_.push_back(Use{callee, caller, entered});
+  } else {
+    visits_[callee].actual = possibilities_.join(visits_[callee].actual, entered);
+  }
+}
+
+// What each visit that serves all its callers is really entered with: what its callers put in,
+// with what they are entered with for the unknown.
+void Builder::settleEntries() {
+  for (bool changed = true; changed;) {
+    changed = false;
+    // Backwards first: a caller's own use is noted after its callee's.
+    for (auto use = uses_.rbegin(); use != uses_.rend(); ++use) {
+      const SetId from = visits_[use->caller].actual;
+      const SetId now = possibilities_.join(
+          visits_[use->callee].actual,
+          from == Possibilities::kNone ? Possibilities::kNone : putIn(use->entered, from));
+      if (now != visits_[use->callee].actual) {
+        visits_[use->callee].actual = now;
+        changed = true;
+      }
+    }
+  }
 }
 
 bool Builder::holdsEntry(SetId set) const {
@@ -529,6 +573,7 @@ bool Builder::finishCall(Frame& frame) {
       if (!run.dropped &&
           summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
         if (!awaited.handler) after = possibilities_.join(after, putIn(run.exit, awaited.entered));
+        noteUse(awaited.visit, frame.visit, awaited.entered);
         continue;
       }
       if (holdsEntry(awaited.entered)) {
@@ -843,6 +888,7 @@ bool Builder::runStart(const StartProgram& start) {
   bool walked = false;
   std::uint32_t visit = visitFor(target, entry, &walked);
   if (!runFrames()) return false;
+  noteUse(visit, visit, entry);  // a start is entered with no procedure files
   if (visits_[visit].symbolic) {
     const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
     if (summaries_[summaryIndex_.find(key)].state == Summary::State::kPerEntry) {
@@ -939,6 +985,51 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
   return spelled;
 }
 
+// What an edge to a missing node looked for: the path (for DO x IN f the path of f) and, for a
+// DO or a handler, the procedure files in effect, one list per possibility that reached it.
+void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge,
+                         bool newEdge) {
+  Edge& made = graph_.edges[edge];
+  const FileReference& reference = files_.reference(step.reference);
+  const bool searchesProcedureFiles =
+      made.kind == EdgeKind::kCall || made.kind == EdgeKind::kHandler;
+  if (newEdge) {
+    MissingLookup lookup;
+    const Context& context = possibilities_.context(possibilities_.members(step.possibilities)[0]);
+    switch (made.kind) {
+      case EdgeKind::kCallIn:
+        pathOf(context.prefix, reference.inFile, ".PRG");
+        break;
+      case EdgeKind::kReportForm:
+        pathOf(context.prefix, reference.name, ".FRM");
+        break;
+      case EdgeKind::kLabelForm:
+        pathOf(context.prefix, reference.name, ".LBL");
+        break;
+      case EdgeKind::kFormat:
+        pathOf(context.prefix, reference.name, ".FMT");
+        break;
+      default:
+        pathOf(context.prefix, reference.name, ".PRG");
+    }
+    lookup.pathsTried.push_back(path_);
+    made.lookup = static_cast<std::uint32_t>(graph_.lookups.size());
+    graph_.lookups.push_back(std::move(lookup));
+  }
+  if (made.lookup == kNoLookup || !searchesProcedureFiles) return;
+  auto& lists = graph_.lookups[made.lookup].procedureFiles;
+  // In a visit that serves every caller, what the callers had stands for the unknown.
+  const SetId possible =
+      holdsEntry(step.possibilities) ? putIn(step.possibilities, visit.actual) : step.possibilities;
+  for (const ContextId id : possibilities_.members(possible)) {
+    std::vector<std::string> files;
+    for (const FileIndex f : possibilities_.context(id).procedureFiles) {
+      files.push_back(*graph_.nodes[files_.programNode(f)].path);
+    }
+    if (std::find(lists.begin(), lists.end(), files) == lists.end()) lists.push_back(std::move(files));
+  }
+}
+
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
   const FileReference& reference = files_.reference(step.reference);
   const NodeId to = step.to;
@@ -981,23 +1072,8 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
               spellingOf(reference, step, to)};
     made.event = reference.event;
     graph_.edges.push_back(std::move(made));
-    if (graph_.nodes[to].kind == NodeKind::kMissing) {
-      MissingLookup lookup;
-      for (const ContextId id : possibilities_.members(step.possibilities)) {
-        const Context& context = possibilities_.context(id);
-        std::vector<std::string> list;
-        for (const FileIndex f : context.procedureFiles) {
-          list.push_back(*graph_.nodes[files_.programNode(f)].path);
-        }
-        lookup.procedureFiles.push_back(std::move(list));
-      }
-      if (graph_.nodes[to].expected != NodeKind::kProcedure || kind == EdgeKind::kCallIn) {
-        lookup.pathsTried.push_back(graph_.nodes[to].name);
-      }
-      graph_.edges.back().lookup = static_cast<std::uint32_t>(graph_.lookups.size());
-      graph_.lookups.push_back(std::move(lookup));
-    }
   }
+  if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);
   if (step.someUnresolved) graph_.edges[edge].unresolvedOnSomePaths = true;
   return Visit::Step{edge, target};
 }
@@ -1051,6 +1127,7 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
 }
 
 void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
+  settleEntries();
   edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
   std::vector<VisitId> written(visits_.size(), kNoVisit);
   for (const std::uint32_t start : startVisits) graph_.starts.push_back(writeVisit(start, written));

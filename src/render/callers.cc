@@ -2,7 +2,9 @@
 
 #include <unordered_set>
 
+#include "render/escaped_text.h"
 #include "render/graph_text.h"
+#include "render/lookup_text.h"
 
 namespace kaltor {
 
@@ -87,20 +89,40 @@ CallersAnswer findCallers(const CallGraph& graph, std::string_view name) {
   return answer;
 }
 
-void writeCallers(const CallGraph& graph, const CallersAnswer& answer, std::string& out) {
+void writeCallers(const CallGraph& graph, const CallersAnswer& answer,
+                  const std::function<void(std::string_view line)>& line) {
+  std::string text;
   if (answer.rows.empty()) {
-    out.append(answer.name).append(": not referenced\n");
+    appendEscaped(text, answer.name);
+    line(text.append(": not referenced\n"));
     return;
   }
   for (const CallerRow& row : answer.rows) {
-    out.append(std::size_t{row.depth} * 5, ' ').append(nodeItemText(graph.nodes[row.node]));
-    if (row.recursive) {
-      out.append(" (recursive)");
-    } else if (row.see != kNoRow) {
-      out.append(" [see ").append(std::to_string(row.see + 1)).append("]");
+    const Node& node = graph.nodes[row.node];
+    text.assign(std::size_t{row.depth} * 5, ' ');
+    appendEscaped(text, nodeItemText(node));
+    // The reverse tree has no calling file around a row: a procedure always names its own,
+    // so that procedures of one name in several files are told apart.
+    if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size()) {
+      appendEscaped(text.append(" in "), graph.nodes[node.file].name);
     }
-    out.push_back('\n');
+    if (row.recursive) {
+      text.append(" (recursive)");
+    } else if (row.see != kNoRow) {
+      text.append(" [see ").append(std::to_string(row.see + 1)).append("]");
+    }
+    if (row.depth == 0 && node.kind == NodeKind::kMissing) {
+      if (const auto lookup = lookupOfNode(graph, row.node)) {
+        appendLookup(node, *lookup, text.append("  "));
+      }
+    }
+    text.push_back('\n');
+    line(text);
   }
+}
+
+void writeCallers(const CallGraph& graph, const CallersAnswer& answer, std::string& out) {
+  writeCallers(graph, answer, [&out](std::string_view line) { out.append(line); });
 }
 
 }  // namespace kaltor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -33,7 +34,12 @@ struct CallersAnswer {
 bool matchesName(const Node& node, std::string_view name);
 CallersAnswer findCallers(const CallGraph& graph, std::string_view name);
 
-// Indented as the tree is (five columns a level); `[see N]` is a line of this output.
+// Indented as the tree is (five columns a level); `[see N]` is a line of this output; a
+// procedure names its file (`BEEP (PROC) in UTILITY.PRG`); a missing name says what was
+// looked for. Each line is handed on as it is made, so a chain of
+// any depth holds one line at a time.
+void writeCallers(const CallGraph& graph, const CallersAnswer& answer,
+                  const std::function<void(std::string_view line)>& line);
 void writeCallers(const CallGraph& graph, const CallersAnswer& answer, std::string& out);
 
 }  // namespace kaltor

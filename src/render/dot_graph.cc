@@ -48,14 +48,21 @@ std::string dotQuoted(std::string_view text) {
 }
 
 void writeDot(const CallGraph& graph, std::string& out) {
+  writeDot(graph, std::vector<bool>(graph.nodes.size(), true), out);
+}
+
+void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string& out) {
   const std::size_t count = graph.nodes.size();
   std::vector<std::vector<NodeId>> procedures(count);  // by the program node of their file
   for (NodeId id = 0; id < count; ++id) {
     const Node& node = graph.nodes[id];
-    if (node.kind == NodeKind::kProcedure && node.file < count) procedures[node.file].push_back(id);
+    if (kept[id] && node.kind == NodeKind::kProcedure && node.file < count) {
+      procedures[node.file].push_back(id);
+    }
   }
   out.append("digraph kaltor {\n");
   for (NodeId id = 0; id < count; ++id) {
+    if (!kept[id]) continue;
     const Node& node = graph.nodes[id];
     const bool clustered =
         node.kind == NodeKind::kProcedure ? node.file < count : !procedures[id].empty();
@@ -66,13 +73,13 @@ void writeDot(const CallGraph& graph, std::string& out) {
     if (procedures[file].empty()) continue;
     out.append("  subgraph cluster_").append(std::to_string(cluster++)).append(" {\n");
     out.append("    label=").append(dotQuoted(graph.nodes[file].name)).append(";\n");
-    writeNode(graph, file, "    ", out);
+    if (kept[file]) writeNode(graph, file, "    ", out);
     for (const NodeId procedure : procedures[file]) writeNode(graph, procedure, "    ", out);
     out.append("  }\n");
   }
   std::unordered_set<std::uint64_t> drawn;
   for (const Edge& edge : graph.edges) {
-    if (edge.from >= count || edge.to >= count) continue;
+    if (edge.from >= count || edge.to >= count || !kept[edge.from] || !kept[edge.to]) continue;
     if (!drawn.insert((std::uint64_t{edge.from} << 32) | edge.to).second) continue;
     out.append("  ").append(nodeId(edge.from)).append(" -> ").append(nodeId(edge.to));
     const NodeKind kind = graph.nodes[edge.to].kind;

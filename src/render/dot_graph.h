@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graph/call_graph.h"
 
@@ -12,6 +13,8 @@ namespace kaltor {
 // missing nodes are red, dynamic ones dashed, as are the arrows to them. One arrow per
 // calling unit and target. Nodes in node order (clusters after the rest), then arrows in
 // edge order, so the same graph always gives the same text.
+// Only the nodes `kept` names (indexed by NodeId) are drawn, and the arrows between them.
+void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string& out);
 void writeDot(const CallGraph& graph, std::string& out);
 
 // `text` as a DOT quoted string: quotes, `"` and `\` escaped, names as UTF-8.

@@ -74,7 +74,8 @@ std::string nodeItemText(const Node& node) {
     case NodeKind::kProcedure:
       return node.name + " (PROC)";
     case NodeKind::kMissing:
-      return node.name + " (file not found)";
+      return node.name + (node.expected == NodeKind::kProcedure ? " (procedure not found)"
+                                                                : " (file not found)");
     default:
       return node.name;
   }

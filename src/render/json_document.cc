@@ -1,6 +1,8 @@
 #include "render/json_document.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "render/graph_text.h"
 #include "render/json_answers.h"
@@ -24,20 +26,28 @@ void add(Json& object, const char* name, Json value) {
   object.get_ref<Json::object_t&>().emplace_back(name, std::move(value));
 }
 
-Json nodeJson(const CallGraph& graph, NodeId id) {
+Json linesJson(std::uint32_t first, std::uint32_t last) {
+  if (first == 0 && last == 0) return nullptr;
+  Json lines = objectOf(2);
+  add(lines, "first", first);
+  add(lines, "last", last);
+  return lines;
+}
+
+// A procedure file's node: `main` its main body's lines, `lines` the whole file's, up to the
+// last line of its last procedure (`fileEnd`, 0 for a file without procedures).
+Json nodeJson(const CallGraph& graph, NodeId id, std::uint32_t fileEnd) {
   const Node& node = graph.nodes[id];
-  Json json = objectOf(7);
+  Json json = objectOf(8);
   add(json, "id", id);
   add(json, "kind", nodeKindWord(node.kind));
   add(json, "name", utf8Name(node.name, false));
   add(json, "path", node.path ? Json(utf8Name(*node.path, false)) : Json(nullptr));
-  if (node.firstLine == 0 && node.lastLine == 0) {
-    add(json, "lines", nullptr);
+  if (fileEnd == 0) {
+    add(json, "lines", linesJson(node.firstLine, node.lastLine));
   } else {
-    Json lines = objectOf(2);
-    add(lines, "first", node.firstLine);
-    add(lines, "last", node.lastLine);
-    add(json, "lines", std::move(lines));
+    add(json, "lines", linesJson(1, std::max(fileEnd, node.lastLine)));
+    add(json, "main", linesJson(node.firstLine, node.lastLine));
   }
   if (node.kind == NodeKind::kProcedure) add(json, "file", node.file);
   if (node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic) {
@@ -46,13 +56,36 @@ Json nodeJson(const CallGraph& graph, NodeId id) {
   return json;
 }
 
-Json edgeJson(const Edge& edge) {
-  Json json = objectOf(5);
+Json lookupJson(const MissingLookup& lookup) {
+  Json paths = Json::array();
+  for (const std::string& path : lookup.pathsTried) paths.push_back(utf8Name(path, false));
+  Json lists = Json::array();
+  for (const auto& files : lookup.procedureFiles) {
+    Json list = Json::array();
+    for (const std::string& file : files) list.push_back(utf8Name(file, false));
+    lists.push_back(std::move(list));
+  }
+  Json json = objectOf(3);
+  add(json, "paths", std::move(paths));
+  add(json, "procedureFiles", std::move(lists));
+  add(json, "closedAt",
+      lookup.closedAt.empty() ? Json(nullptr) : Json(utf8Name(lookup.closedAt, false)));
+  return json;
+}
+
+Json edgeJson(const CallGraph& graph, const Edge& edge) {
+  Json json = objectOf(8);
   add(json, "from", edge.from);
   add(json, "to", edge.to);
   add(json, "kind", edgeKindWord(edge.kind));
   add(json, "file", edge.file);
   add(json, "line", edge.line);
+  if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
+    add(json, "event", handlerEventWord(edge.event));
+  }
+  if (edge.unresolvedOnSomePaths) add(json, "unresolved_on_some_paths", true);
+  if (edge.lookup < graph.lookups.size())
+    add(json, "lookedFor", lookupJson(graph.lookups[edge.lookup]));
   return json;
 }
 
@@ -99,14 +132,25 @@ void writeJson(const CallGraph& graph, const JsonAnswers& answers, std::string& 
   for (const VisitId start : graph.starts) {
     if (start < graph.visits.size()) starts.push_back(graph.visits[start].unit);
   }
+  member("format");
+  out.append("\"kaltor-graph\"");
+  member("version");
+  out.append(std::to_string(kJsonVersion));
   member("starts");
   appendAt(out, starts, 1);
+  std::vector<std::uint32_t> fileEnd(graph.nodes.size(), 0);
+  for (const Node& node : graph.nodes) {
+    if (node.kind == NodeKind::kProcedure && node.file < fileEnd.size()) {
+      fileEnd[node.file] = std::max(fileEnd[node.file], node.lastLine);
+    }
+  }
   member("nodes");
-  appendArray(out, graph.nodes.size(),
-              [&graph](std::size_t id) { return nodeJson(graph, static_cast<NodeId>(id)); });
+  appendArray(out, graph.nodes.size(), [&graph, &fileEnd](std::size_t id) {
+    return nodeJson(graph, static_cast<NodeId>(id), fileEnd[id]);
+  });
   member("edges");
   appendArray(out, graph.edges.size(),
-              [&graph](std::size_t i) { return edgeJson(graph.edges[i]); });
+              [&graph](std::size_t i) { return edgeJson(graph, graph.edges[i]); });
   const auto answer = [&](const char* name, const Json& value) {
     member(name);
     appendAt(out, value, 1);

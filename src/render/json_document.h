@@ -19,9 +19,13 @@ struct JsonAnswers {
   const SummaryAnswer* summary = nullptr;
 };
 
-// --format json: nodes, edges and starts, then each answer given, as one document
-// (doc/kaltor.schema.json describes it). Names and paths are UTF-8 (code page 437 where the
-// bytes are not UTF-8 already); ends with a line end.
+// The document's `version`: raised when a member changes its meaning or a member that was
+// required goes; members added leave it as it is.
+inline constexpr int kJsonVersion = 1;
+
+// --format json: `format` ("kaltor-graph") and `version`, then nodes, edges and starts, then each
+// answer given, as one document (doc/kaltor.schema.json describes it). Names and paths are UTF-8
+// (code page 437 where the bytes are not UTF-8 already); ends with a line end.
 void writeJson(const CallGraph& graph, const JsonAnswers& answers, std::string& out);
 
 }  // namespace kaltor

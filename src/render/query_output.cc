@@ -5,6 +5,7 @@
 #include "render/callers.h"
 #include "render/folder_files.h"
 #include "render/json_document.h"
+#include "render/lookup_text.h"
 #include "render/summary.h"
 #include "render/unused.h"
 #include "render/xref.h"
@@ -37,22 +38,28 @@ Answers answer(const CallGraph& graph, const AnalysisOptions& options, FileSyste
 }  // namespace
 
 bool asksQuestion(const AnalysisOptions& options) {
-  return options.callers || options.xref || options.unused || options.dynamic || options.summary;
+  return options.callers || options.xref || options.unused || options.dynamic || options.summary ||
+         options.explain;
 }
 
 void writeAnswersText(const CallGraph& graph, const AnalysisOptions& options,
-                      FileSystem& fileSystem, std::string& out) {
+                      FileSystem& fileSystem, OutputStream& out) {
   const Answers answers = answer(graph, options, fileSystem);
   std::string section;
   bool first = true;
   auto flush = [&] {
     if (section.empty()) return;
-    if (!first) out.push_back('\n');
+    if (!first) out.write("\n");
     first = false;
-    out.append(section);
+    out.write(section);
     section.clear();
   };
-  if (answers.callers) writeCallers(graph, *answers.callers, section);
+  // The reverse tree may be far larger than the graph: its lines go out one by one.
+  if (answers.callers) {
+    writeCallers(graph, *answers.callers, [&out](std::string_view line) { out.write(line); });
+    first = false;
+  }
+  if (options.explain) writeExplain(graph, *options.explain, section);
   flush();
   if (answers.xref) writeXref(graph, *answers.xref, section);
   flush();

@@ -5,17 +5,18 @@
 #include "cli/analysis_options.h"
 #include "graph/call_graph.h"
 #include "platform/file_system.h"
+#include "render/output_stream.h"
 
 namespace kaltor {
 
 // Whether the options ask any question (--callers, --xref, --unused, --dynamic, --summary).
 bool asksQuestion(const AnalysisOptions& options);
 
-// The text answers, in the order callers, xref, unused, dynamic, summary, one empty line
-// between two of them; an answer with no line (no reference, no dynamic reference) is left
-// out with its separator. The folders are listed only for --unused and --summary.
+// The text answers, in the order callers, explain, xref, unused, dynamic, summary, one empty
+// line between two of them; an answer with no line (no reference, no dynamic reference) is
+// left out with its separator. The folders are listed only for --unused and --summary.
 void writeAnswersText(const CallGraph& graph, const AnalysisOptions& options,
-                      FileSystem& fileSystem, std::string& out);
+                      FileSystem& fileSystem, OutputStream& out);
 
 // --format json: the graph, with the answers asked for as members.
 void writeAnswersJson(const CallGraph& graph, const AnalysisOptions& options,

@@ -109,6 +109,11 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
     appendCount(out, row->missing);
     out.push_back('\n');
   }
+  // A procedure file is a program file too: said, so that the two rows are not added up.
+  if (const std::uint64_t both = answer.procedureFiles.reached; both > 0) {
+    out.append("program files include the ").append(std::to_string(both));
+    out.append(both == 1 ? " procedure file\n" : " procedure files\n");
+  }
   out.append("dynamic references: ").append(std::to_string(answer.dynamicReferences));
   out.append("\nsource lines read: ").append(std::to_string(answer.linesRead));
   out.append("\nbytes read: ").append(std::to_string(answer.bytesRead));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/tree_walk.h"
+#include "render/escaped_text.h"
 
 namespace kaltor {
 
@@ -10,13 +10,21 @@ namespace {
 constexpr std::size_t kIndentPerLevel = 5;
 }
 
-void renderTree(const CallGraph& graph, bool full, OutputStream& out) {
+void renderTree(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
+                OutputStream& out) {
   std::string buffer;
-  walkTrees(graph, full, 0, [&](int level, std::string_view text) {
+  walkTrees(graph, roots, style, 0, [&](int level, std::string_view text) {
     buffer.assign(static_cast<std::size_t>(level) * kIndentPerLevel, ' ');
-    buffer.append(text).push_back('\n');
+    appendEscaped(buffer, text);
+    buffer.push_back('\n');
     out.write(buffer);
   });
+}
+
+void renderTree(const CallGraph& graph, bool full, OutputStream& out) {
+  TreeStyle style;
+  style.full = full;
+  renderTree(graph, startRoots(graph), style, out);
 }
 
 }  // namespace kaltor

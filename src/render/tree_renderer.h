@@ -1,12 +1,19 @@
 #pragma once
 
+#include <vector>
+
 #include "graph/call_graph.h"
 #include "render/output_stream.h"
+#include "render/tree_walk.h"
 
 namespace kaltor {
 
-// The tree of each start, one after the other: the start at column 1, its items five
-// columns a level further in, one item a line, LF line ends, no wrap and no depth limit.
+// The tree of an analysis run: each item five columns further in than its caller, LF line
+// ends, control bytes of names escaped.
+void renderTree(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
+                OutputStream& out);
+
+// The plain tree of the starts, worded as the report words it.
 void renderTree(const CallGraph& graph, bool full, OutputStream& out);
 
 }  // namespace kaltor

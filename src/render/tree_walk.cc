@@ -2,55 +2,126 @@
 
 #include <charconv>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/graph_text.h"
 
 namespace kaltor {
 
-void appendItemText(const CallGraph& graph, const Edge& edge, std::string* text) {
+namespace {
+
+void appendNumber(std::string& text, std::uint32_t number) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  text.append(digits, written.ptr);
+}
+
+void appendAnnotation(const CallGraph& graph, const Edge& edge, std::string* text) {
+  const Node& node = graph.nodes[edge.to];
+  if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size() &&
+      (edge.kind == EdgeKind::kCallIn || node.file != edge.file)) {
+    text->append(" in ").append(graph.nodes[node.file].name);
+  }
+  if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
+    text->append(" [on ").append(handlerEventWord(edge.event)).append("]");
+  }
+}
+
+// For each step of a visit, how many of its steps make the same line (0 for a step after
+// the first of them, which is not shown): the same target by the same statement, run as the
+// same visit and worded the same.
+std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit, bool annotate) {
+  std::vector<std::uint32_t> counts(visit.steps.size(), 1);
+  if (visit.steps.size() < 2) return counts;
+  std::unordered_map<std::string, std::size_t> first;
+  std::string key;
+  for (std::size_t i = 0; i < visit.steps.size(); ++i) {
+    const Visit::Step& step = visit.steps[i];
+    const Edge& edge = graph.edges[step.edge];
+    key.clear();
+    appendNumber(key, edge.to);
+    key.push_back(' ');
+    appendNumber(key, static_cast<std::uint32_t>(edge.kind));
+    key.push_back(' ');
+    appendNumber(key, step.target);
+    key.push_back(' ');
+    appendItemText(graph, edge, annotate, &key);
+    const auto [at, added] = first.try_emplace(key, i);
+    if (!added) {
+      ++counts[at->second];
+      counts[i] = 0;
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+std::vector<TreeRoot> startRoots(const CallGraph& graph) {
+  std::vector<TreeRoot> roots;
+  for (std::size_t s = 0; s < graph.starts.size(); ++s) {
+    const VisitId visit = graph.starts[s];
+    if (s < graph.startPaths.size()) {
+      roots.push_back(TreeRoot{visit, graph.startPaths[s]});
+    } else if (visit < graph.visits.size()) {
+      roots.push_back(TreeRoot{visit, graph.nodes[graph.visits[visit].unit].name});
+    }
+  }
+  return roots;
+}
+
+void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std::string* text) {
   const Node& node = graph.nodes[edge.to];
   const std::string& name = edge.spelling.empty() ? node.name : edge.spelling;
   switch (node.kind) {
     case NodeKind::kDynamic:
       text->append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
-      return;
+      break;
     case NodeKind::kProcedure:
       text->append(name).append(" (PROC)");
-      return;
+      break;
     case NodeKind::kMissing:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
       text->append(node.expected == NodeKind::kProcedure ? " (procedure not found)"
                                                          : " (file not found)");
-      return;
+      break;
     default:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
-      return;
+      break;
   }
+  if (annotate) appendAnnotation(graph, edge, text);
 }
 
-void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
-               const TreeLine& line) {
+void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
+               std::uint32_t headingLines, const TreeLine& line) {
   struct Pending {
     VisitId visit;
     std::size_t nextStep;
     int level;
+    std::vector<std::uint32_t> counts;  // when counted: see stepCounts
   };
   std::vector<std::uint32_t> shownAt(graph.visits.size(), 0);  // 0: not shown yet
   std::vector<bool> onPath(graph.visits.size(), false);
   std::vector<Pending> stack;
   std::uint32_t lines = 0;
   std::string text;
+  const auto maxLevel = static_cast<int>(style.depth);
+  auto enter = [&](VisitId visit, int level) {
+    onPath[visit] = true;
+    std::vector<std::uint32_t> counts;
+    if (style.counted) counts = stepCounts(graph, graph.visits[visit], style.annotate);
+    stack.push_back(Pending{visit, 0, level, std::move(counts)});
+  };
 
-  for (std::size_t s = 0; s < graph.starts.size(); ++s) {
-    const VisitId start = graph.starts[s];
+  for (const TreeRoot& root : roots) {
     lines += headingLines + 1;
-    line(0, graph.startPaths[s]);
-    if (shownAt[start] == 0) shownAt[start] = lines;
-    onPath[start] = true;
-    stack.push_back(Pending{start, 0, 1});
+    line(0, root.head);
+    if (root.visit >= graph.visits.size()) continue;
+    if (shownAt[root.visit] == 0) shownAt[root.visit] = lines;
+    enter(root.visit, 1);
     while (!stack.empty()) {
       Pending& top = stack.back();
       const Visit& visit = graph.visits[top.visit];
@@ -59,25 +130,38 @@ void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
         stack.pop_back();
         continue;
       }
-      const Visit::Step& step = visit.steps[top.nextStep++];
+      const std::size_t index = top.nextStep++;
+      const std::uint32_t count = style.counted ? top.counts[index] : 1;
+      if (count == 0) continue;
+      const Visit::Step& step = visit.steps[index];
+      const Edge& edge = graph.edges[step.edge];
       const int level = top.level;
       text.clear();
-      appendItemText(graph, graph.edges[step.edge], &text);
+      appendItemText(graph, edge, style.annotate, &text);
       ++lines;
+      bool descend = false;
       if (step.target == kNoVisit) {
-        line(level, text);
       } else if (onPath[step.target]) {
-        line(level, text.append(" (recursive)"));
-      } else if (!full && shownAt[step.target] != 0) {
-        char number[16];
-        const auto written = std::to_chars(number, number + sizeof number, shownAt[step.target]);
-        line(level, text.append(" [see ").append(number, written.ptr).append("]"));
+        text.append(" (recursive)");
+      } else if (!style.full && shownAt[step.target] != 0) {
+        text.append(" [see ");
+        appendNumber(text, shownAt[step.target]);
+        text.append("]");
       } else {
-        line(level, text);
-        if (shownAt[step.target] == 0) shownAt[step.target] = lines;
-        onPath[step.target] = true;
-        stack.push_back(Pending{step.target, 0, level + 1});
+        // A visit cut by the depth is not shown: a later call of it may show it.
+        descend = maxLevel == 0 || level < maxLevel;
+        if (descend && shownAt[step.target] == 0) shownAt[step.target] = lines;
       }
+      if (count > 1) {
+        text.append(" x");
+        appendNumber(text, count);
+      }
+      if (style.places) {
+        text.append("  ").append(filePlace(graph, edge.file)).append(":");
+        appendNumber(text, edge.line);
+      }
+      line(level, text);
+      if (descend) enter(step.target, level + 1);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graph/call_graph.h"
 
@@ -12,14 +13,35 @@ namespace kaltor {
 // One line of a tree: its level (0 for the start program) and its text.
 using TreeLine = std::function<void(int level, std::string_view text)>;
 
-// Walks the tree of each start in turn, one line per call: a visit already shown gets
-// `[see N]` (N its line, counted from 1 over the whole output, with `headingLines` more
-// lines in front of each start's line), unless `full`; a call into a visit on the current
-// path gets `(recursive)`. Keeps its own stack: any depth is walked.
-void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines, const TreeLine& line);
+// How a tree words its items. The plain style is the report's; the analysis run's tree
+// counts, annotates and may cut.
+struct TreeStyle {
+  bool full = false;        // repeat subtrees instead of `[see N]`
+  bool counted = false;     // the calls of one unit to one target as one line, `xN`
+  bool annotate = false;    // `in FILE` for a procedure of another file, `[on key]` for a handler
+  bool places = false;      // each item followed by the calling statement's `file:line`
+  std::uint32_t depth = 0;  // items deeper than this are left out; 0: no limit
+};
+
+// Where a tree begins: a visit and the text of its first line.
+struct TreeRoot {
+  VisitId visit = kNoVisit;
+  std::string head;
+};
+
+// The start programs, each with its path as opened.
+std::vector<TreeRoot> startRoots(const CallGraph& graph);
+
+// Walks the tree of each root in turn, one line per call (per target, when counted): a visit
+// already shown gets `[see N]` (N its line, counted from 1 over the whole output, with
+// `headingLines` more lines in front of each root's line), unless `full`; a call into a visit
+// on the current path gets `(recursive)`. Keeps its own stack: any depth is walked.
+void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
+               std::uint32_t headingLines, const TreeLine& line);
 
 // The item text of an edge's target as the tree shows it: `MENU.PRG`, `ADDREC (PROC)`,
-// `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`, appended to `text`.
-void appendItemText(const CallGraph& graph, const Edge& edge, std::string* text);
+// `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`, appended to `text`;
+// annotated, `ADDREC (PROC) in LIB.PRG` and `P (PROC) [on key]`.
+void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std::string* text);
 
 }  // namespace kaltor

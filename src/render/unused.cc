@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/escaped_text.h"
 #include "render/graph_text.h"
 #include "render/reached.h"
 
@@ -35,17 +36,23 @@ UnusedAnswer findUnused(const CallGraph& graph, const FolderFiles& folders) {
 }
 
 void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string& out) {
-  for (const std::string& file : answer.files) out.append(file).push_back('\n');
+  for (const std::string& file : answer.files) {
+    appendEscaped(out, file);
+    out.push_back('\n');
+  }
   for (const NodeId id : answer.procedures) {
     const Node& node = graph.nodes[id];
-    out.append(filePlace(graph, node.file)).append(":").append(std::to_string(node.firstLine));
-    out.append("  ").append(nodeItemText(node)).push_back('\n');
+    appendEscaped(out, filePlace(graph, node.file));
+    out.append(":").append(std::to_string(node.firstLine)).append("  ");
+    appendEscaped(out, nodeItemText(node));
+    out.push_back('\n');
   }
   if (answer.files.empty() && answer.procedures.empty()) {
     out.append("No unused file or procedure.\n");
   }
   for (const std::string& folder : answer.unreadable) {
-    out.append(folder).append(": folder could not be read\n");
+    appendEscaped(out, folder);
+    out.append(": folder could not be read\n");
   }
   if (answer.dynamicReferences > 0) {
     const bool one = answer.dynamicReferences == 1;

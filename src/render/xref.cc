@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "render/escaped_text.h"
 #include "render/graph_text.h"
+#include "render/lookup_text.h"
 
 namespace kaltor {
 
@@ -25,10 +27,20 @@ bool placeBefore(const CallGraph& graph, std::uint32_t a, std::uint32_t b) {
 }
 
 void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
-  out.append(filePlace(graph, edge.file)).append(":").append(std::to_string(edge.line));
+  appendEscaped(out, filePlace(graph, edge.file));
+  out.append(":").append(std::to_string(edge.line));
 }
 
 }  // namespace
+
+std::string xrefKindWord(const CallGraph& graph, const Edge& edge) {
+  std::string word(nodeKindWord(graph.nodes[edge.to].kind));
+  if (edge.unresolvedOnSomePaths) word.push_back('?');
+  if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
+    word.append(" on ").append(handlerEventWord(edge.event));
+  }
+  return word;
+}
 
 std::vector<std::uint32_t> xrefOrder(const CallGraph& graph) {
   std::vector<std::uint32_t> order;
@@ -53,9 +65,14 @@ void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, 
   for (const std::uint32_t index : order) {
     const Edge& edge = graph.edges[index];
     const Node& target = graph.nodes[edge.to];
-    out.append(target.name).append("  ").append(nodeKindWord(target.kind)).append("  ");
+    appendEscaped(out, target.name);
+    out.append("  ").append(xrefKindWord(graph, edge)).append("  ");
     appendPlace(graph, edge, out);
-    out.append("  ").append(graph.nodes[edge.from].name).push_back('\n');
+    appendEscaped(out.append("  "), graph.nodes[edge.from].name);
+    if (const MissingLookup* lookup = lookupOfEdge(graph, edge)) {
+      appendLookup(target, *lookup, out.append("  "));
+    }
+    out.push_back('\n');
   }
 }
 
@@ -77,8 +94,9 @@ void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edge
   for (const std::uint32_t index : edges) {
     const Edge& edge = graph.edges[index];
     appendPlace(graph, edge, out);
-    out.append("  ").append(graph.nodes[edge.from].name).append("  ");
-    out.append(edgeStatement(edge.kind)).append(" ").append(graph.nodes[edge.to].name);
+    appendEscaped(out.append("  "), graph.nodes[edge.from].name);
+    out.append("  ").append(edgeStatement(edge.kind)).append(" ");
+    appendEscaped(out, graph.nodes[edge.to].name);
     out.push_back('\n');
   }
 }

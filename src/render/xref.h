@@ -13,7 +13,12 @@ namespace kaltor {
 // path, line).
 std::vector<std::uint32_t> xrefOrder(const CallGraph& graph);
 
-// One line per reference: `target  kind  file:line  caller`.
+// The kind column of a reference: the target's kind, `?` when it is resolved on some paths
+// only (`program?`), and a handler's event (`procedure on key`).
+std::string xrefKindWord(const CallGraph& graph, const Edge& edge);
+
+// One line per reference: `target  kind  file:line  caller`, and for a missing target what
+// was looked for (see appendLookup).
 void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, std::string& out);
 
 // --dynamic: the references whose target is made at run time, in place order.

@@ -131,7 +131,8 @@ printf 'DO MAIN\r\nDO A\r\nDO MAIN\r\nDO A\r\n' >"$work/selfcall/MAIN.PRG"
 printf 'DO MAIN\r\nDO A\r\nDO MAIN\r\n' >"$work/selfcall/A.PRG"
 run_in "$work/selfcall" MAIN
 expect 0 "self-calls"
-printf 'MAIN.PRG\n     MAIN.PRG (recursive)\n     A.PRG\n          MAIN.PRG (recursive)\n          A.PRG (recursive)\n          MAIN.PRG (recursive)\n     MAIN.PRG (recursive)\n     A.PRG [see 3]\n' |
+# Calls of one unit to one target are one line, counted.
+printf 'MAIN.PRG\n     MAIN.PRG (recursive) x2\n     A.PRG x2\n          MAIN.PRG (recursive) x2\n          A.PRG (recursive)\n' |
   cmp -s - "$work/out" || fail "self-calls: $(cat "$work/out")"
 
 # --- a chain of 2000 programs, each calling the next: no depth limit (the tree is 10 MB)

@@ -211,6 +211,14 @@ status=0
 (cd "$gen/deep" && timeout 60 "$kaltor" P0 | tail -c 20 >"$work/out") || status=$?
 [ "$status" -eq 0 ] || fail "deep chain tree: exit status $status"
 [ "$(cat "$work/out")" = "$(printf '%*s' $((14 - ${#last})) '')p$last.PRG" ] || fail "deep chain tree: ends $(od -c "$work/out")"
+# Its reverse tree is as large (1 GB) and goes out line by line as the tree does: it runs
+# in 1 GB of address space (where its text was once held whole, twice), unless the program is
+# built with a sanitizer or runs under valgrind, which need more address space for themselves.
+status=0
+(set -o pipefail && cd "$gen/deep" && if [ -z "${KALTOR_UNDER_VALGRIND:-}" ] && ! grep -qa __asan_init "$kaltor"; then ulimit -v 1000000; fi &&
+  timeout 60 "$kaltor" -r "p$last" P0 | tail -n 1 >"$work/out") || status=$?
+[ "$status" -eq 0 ] || fail "deep chain callers: exit status $status"
+[ "$(cat "$work/out")" = "$(printf '%*s' $((5 * last)) '')P0.PRG" ] || fail "deep chain callers: ends $(head -c 200 "$work/out")"
 
 # Programs and procedures calling one another in a ring.
 mkdir "$gen/ring"

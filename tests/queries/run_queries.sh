@@ -80,11 +80,34 @@ check_format odd-names "--format json" "$work/odd.json"
 grep -qF $'"CAF\xc3\xa9.PRG"' "$work/odd.json" || failed "odd names: CAF\\x82 is not CAF\\u00e9 in JSON"
 grep -qF 'label="Q\"UO\\TE.PRG"' "$work/odd.dot" || failed "odd names: a quote and a backslash not escaped in DOT"
 
+# Control bytes of names are escaped in the text outputs, through a pipe too: each entry
+# stays one line.
+printf '* unused\r\n' >"$odd/"$'OLD\nONE.PRG'
+printf 'DO &p\001q\r\n' >>"$odd/MAIN.PRG"
+(cd "$odd" && "$kaltor" MAIN >"$work/odd.tree" && "$kaltor" -x MAIN >"$work/odd.xref" &&
+  "$kaltor" --unused MAIN >"$work/odd.unused" && "$kaltor" --dynamic MAIN >"$work/odd.dynamic")
+grep -qxF '     R'$'\377''\x01.FRM (file not found)' "$work/odd.tree" ||
+  failed "odd names: the tree does not escape a control byte: $(cat -v "$work/odd.tree")"
+grep -qF 'R'$'\377''\x01.FRM  missing  MAIN.PRG:5  MAIN.PRG' "$work/odd.xref" ||
+  failed "odd names: --xref does not escape a control byte: $(cat -v "$work/odd.xref")"
+grep -qxF 'OLD\x0AONE.PRG' "$work/odd.unused" ||
+  failed "odd names: --unused does not escape a line feed: $(cat -v "$work/odd.unused")"
+grep -qxF 'MAIN.PRG:6  MAIN.PRG  DO &p\x01q' "$work/odd.dynamic" ||
+  failed "odd names: --dynamic does not escape a control byte: $(cat -v "$work/odd.dynamic")"
+
+# A document written before `format` and `version` were is still valid.
+check_format before-version "--format json" "$here/expected/before-version-inventory.json"
+
 # The picture in the README is today's graph of the example.
 (cd "$src" && "$kaltor" --format dot examples/inventory/MAIN >"$work/inventory.dot")
 cmp -s "$work/inventory.dot" "$src/doc/inventory.dot" ||
   failed "doc/inventory.dot is not what kaltor --format dot examples/inventory/MAIN prints"
 check_format inventory.dot "--format dot" "$src/doc/inventory.dot"
+
+# So is the picture of the realistic test application.
+(cd "$src" && "$kaltor" --format dot tests/analysis/realistic/app/MAIN >"$work/realistic.dot")
+cmp -s "$work/realistic.dot" "$src/doc/realistic.dot" ||
+  failed "doc/realistic.dot is not what kaltor --format dot tests/analysis/realistic/app/MAIN prints"
 
 [ "$cases" -gt 0 ] || failed "no case in cases.txt"
 [ "$fail" -eq 0 ] && echo "all $cases cases and the folder checks passed"

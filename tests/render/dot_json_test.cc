@@ -5,6 +5,7 @@
 
 #include "graph_maker.h"
 #include "render/dot_graph.h"
+#include "render/graph_scope.h"
 #include "render/json_document.h"
 #include "render/xref.h"
 
@@ -78,6 +79,8 @@ TEST(JsonTest, TheGraphAndTheAnswersAsked) {
   std::string out;
   writeJson(make.graph, {}, out);
   EXPECT_EQ(out, R"({
+  "format": "kaltor-graph",
+  "version": 1,
   "starts": [
     0
   ],
@@ -136,6 +139,53 @@ TEST(JsonTest, TheGraphAndTheAnswersAsked) {
   EXPECT_EQ(document["dynamic"][0]["expression"], "&p");
   EXPECT_EQ(document["dynamic"][0]["statement"], "DO");
   EXPECT_FALSE(document.contains("callers"));
+}
+
+}  // namespace
+}  // namespace kaltor
+
+namespace kaltor {
+namespace {
+
+// The nodes drawn, by name, in node order.
+std::string scopeNames(const CallGraph& graph, const AnalysisOptions& options) {
+  const std::vector<bool> kept = dotScope(graph, options);
+  std::string names;
+  for (NodeId id = 0; id < graph.nodes.size(); ++id) {
+    if (kept[id]) names.append(names.empty() ? "" : " ").append(graph.nodes[id].name);
+  }
+  return names;
+}
+
+TEST(DotScopeTest, ReachedRootedAndCut) {
+  const testing::Inventory app;
+  struct Case {
+    const char* what;
+    std::optional<std::string> root;
+    std::uint32_t depth;
+    bool allNodes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"what the starts reach: CLOSEDB is run by nothing", std::nullopt, 0, false,
+       "MAIN.PRG INVLIB.PRG OPENDB MENU.PRG ADDITEM.PRG PRICES.PRG REPORTS.PRG BACKUP.PRG "
+       "ITEMS.FMT STOCKLST.FRM REORDER.FRM &prog"},
+      {"--all-nodes", std::nullopt, 0, true,
+       "MAIN.PRG INVLIB.PRG OPENDB CLOSEDB MENU.PRG ADDITEM.PRG PRICES.PRG REPORTS.PRG "
+       "BACKUP.PRG ITEMS.FMT STOCKLST.FRM REORDER.FRM &prog"},
+      {"--depth 1", std::nullopt, 1, false,
+       "MAIN.PRG INVLIB.PRG OPENDB MENU.PRG ADDITEM.PRG REPORTS.PRG BACKUP.PRG"},
+      {"--root additem", "additem", 0, false, "MENU.PRG ADDITEM.PRG PRICES.PRG ITEMS.FMT"},
+      {"--root additem --depth 1", "additem", 1, false, "ADDITEM.PRG PRICES.PRG ITEMS.FMT"},
+      {"--root nothing", "nothing", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    AnalysisOptions options;
+    options.root = c.root;
+    options.depth = c.depth;
+    options.allNodes = c.allNodes;
+    EXPECT_EQ(scopeNames(app.make.graph, options), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST(SummaryTest, CountsOfTheInventory) {
             "forms                   1        1        1\n"
             "labels                  0        1        0\n"
             "formats                 1        2        0\n"
+            "program files include the 1 procedure file\n"
             "dynamic references: 1\n"
             "source lines read: 72\n"
             "bytes read: 1500\n"
@@ -108,9 +109,9 @@ TEST(AnswersTextTest, InTheOrderOfTheOptionsOneEmptyLineBetweenEmptyAnswersLeftO
   options.xref = true;
   options.dynamic = true;  // none: no line, no separator
   options.unused = true;
-  std::string out;
+  testing::StringOutput out;
   writeAnswersText(make.graph, options, fs, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.text,
             "GONE.PRG (file not found)\n"
             "     MAIN.PRG\n"
             "\n"

@@ -4,8 +4,17 @@
 #include <string>
 
 #include "graph/call_graph.h"
+#include "render/output_stream.h"
 
 namespace kaltor::testing {
+
+// An output held as a string.
+class StringOutput : public OutputStream {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  FsError finish() override { return FsError::kNone; }
+  std::string text;
+};
 
 // Builds a CallGraph by hand, as the graph builder would leave it, for the query outputs.
 class GraphMaker {

@@ -43,7 +43,7 @@ TEST(CallersTest, ReverseTreesOfTheInventory) {
        "MENU.PRG\n     MAIN.PRG\n          REPORTS.PRG\n               MAIN.PRG (recursive)\n"
        "     PRICES.PRG\n          ADDITEM.PRG\n               MAIN.PRG [see 2]\n"},
       {"opendb",
-       "OPENDB (PROC)\n     MAIN.PRG\n          REPORTS.PRG\n               MAIN.PRG "
+       "OPENDB (PROC) in INVLIB.PRG\n     MAIN.PRG\n          REPORTS.PRG\n               MAIN.PRG "
        "(recursive)\n"},
       {"Backup",
        "BACKUP.PRG (file not found)\n     MAIN.PRG\n          REPORTS.PRG\n"
@@ -51,7 +51,7 @@ TEST(CallersTest, ReverseTreesOfTheInventory) {
       {"stocklst",
        "STOCKLST.FRM\n     REPORTS.PRG\n          MAIN.PRG\n"
        "               REPORTS.PRG (recursive)\n"},
-      {"CLOSEDB", "CLOSEDB (PROC)\n"},  // defined, called by nothing
+      {"CLOSEDB", "CLOSEDB (PROC) in INVLIB.PRG\n"},  // defined, called by nothing
       {"NOPE", "NOPE: not referenced\n"},
       {"MENU.FRM", "MENU.FRM: not referenced\n"},
       {"&prog", "&prog: not referenced\n"},  // a dynamic reference is no name
@@ -78,11 +78,11 @@ TEST(CallersTest, EveryUnitOfTheNameGetsItsTreeAndASelfCallIsRecursive) {
   make.call(vaddA, vaddA, 3);
   make.call(vb, vaddB, 1);
   EXPECT_EQ(callersText(make.graph, "add"),
-            "ADD (PROC)\n"
+            "ADD (PROC) in A.PRG\n"
             "     A.PRG\n"
             "          MAIN.PRG\n"
-            "     ADD (PROC) (recursive)\n"
-            "Add (PROC)\n"
+            "     ADD (PROC) in A.PRG (recursive)\n"
+            "Add (PROC) in B.PRG\n"
             "     B.PRG\n"
             "          MAIN.PRG\n");
 }
