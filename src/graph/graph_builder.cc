@@ -470,11 +470,14 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   // share the start's prefix).
   const Target first = resolve(frame.file, reference, possibilities_.context(members[0]));
   if (files_.failure()) return;
+  // A function-style call that finds no unit is a built-in's: no reference at all.
+  const bool function = reference.kind == ReferenceKind::kFunction;
   if (!first.consultedProcedureFiles) {
     WalkStep step;
     step.reference = index;
     step.possibilities = frame.current;
     if (first.node == kNoNode) {
+      if (function) return;
       step.to = missingNode(reference, frame.current, first.missingExpected);
       visits_[frame.visit].steps.push_back(step);
       return;  // what is in effect stays as it was
@@ -532,13 +535,13 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     step.reference = index;
     step.possibilities = possibilities_.set(contexts);
     if (target.node == kNoNode) {
-      if (someResolved) continue;  // missing only where no possibility finds it
+      if (someResolved || function) continue;  // missing only where no possibility finds it
       step.to = missingNode(reference, step.possibilities, target.missingExpected);
       visits_[callerVisit].steps.push_back(step);
       continue;
     }
     step.to = target.node;
-    step.someUnresolved = someUnresolved;
+    step.someUnresolved = someUnresolved && !function;
     const std::size_t stepAt = visits_[callerVisit].steps.size();
     visits_[callerVisit].steps.push_back(step);
     bool walked = false;
@@ -810,6 +813,7 @@ void Builder::step(Frame& frame, const FileReference& reference) {
     case ReferenceKind::kCall:
     case ReferenceKind::kCallIn:
     case ReferenceKind::kHandler:
+    case ReferenceKind::kFunction:
       call(frame, reference);
       return;
     case ReferenceKind::kSetProcedure:

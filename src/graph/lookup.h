@@ -14,7 +14,8 @@ inline std::optional<std::size_t> ownProcedure(const ApplicationFiles& files,
                                                ApplicationFiles::FileIndex file,
                                                const ApplicationFiles::FileReference& reference) {
   if (reference.namesFileOnly) return std::nullopt;
-  if (reference.kind != ReferenceKind::kCall && reference.kind != ReferenceKind::kHandler) {
+  if (reference.kind != ReferenceKind::kCall && reference.kind != ReferenceKind::kHandler &&
+      reference.kind != ReferenceKind::kFunction) {
     return std::nullopt;
   }
   return files.procedure(file, reference.folded);

@@ -14,6 +14,7 @@ inline ProgramName programNameOf(ReferenceKind kind, bool dynamic, bool nameEmpt
   switch (kind) {
     case ReferenceKind::kCall:
     case ReferenceKind::kHandler:
+    case ReferenceKind::kFunction:
     case ReferenceKind::kSetProcedure:
       return nameEmpty ? ProgramName::kNone : ProgramName::kName;
     case ReferenceKind::kCallIn:

@@ -18,6 +18,9 @@ enum class ReferenceKind {
   kLabelForm,       // LABEL FORM name (.LBL)
   kFormat,          // SET FORMAT TO name (.FMT)
   kHandler,         // ON KEY ... DO name, SET KEY n TO name ...: `event` says which
+  // NAME( in an expression (`IF Foo()`, `VALID Foo()`): a call where NAME is a unit of the
+  // application, and nothing where it is none (a built-in or a library's function).
+  kFunction,
   // The structure of the unit, no name: what runs after what.
   kIf,         // IF
   kElse,       // ELSE
@@ -37,7 +40,7 @@ enum class ReferenceKind {
 
 // Whether a statement of this kind names a file or a procedure (the rest give structure).
 constexpr bool namesSomething(ReferenceKind kind) {
-  return kind <= ReferenceKind::kHandler;
+  return kind <= ReferenceKind::kFunction;
 }
 
 // The event a handler is installed for.
