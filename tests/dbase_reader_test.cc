@@ -67,6 +67,8 @@ std::string kindName(ReferenceKind kind) {
       return "FORMAT";
     case ReferenceKind::kHandler:
       return "HANDLER";
+    case ReferenceKind::kFunction:
+      return "CALL";
     case ReferenceKind::kIf:
       return "IF";
     case ReferenceKind::kElse:
