@@ -50,8 +50,15 @@ std::unique_ptr<OutputStream> openOutput(const AnalysisOptions& options, FileSys
   return std::make_unique<FileOutput>(std::move(file));
 }
 
+// A run that failed keeps nothing of its output where it can be taken back: the old -o file
+// stays as it was.
 int finishOutput(const AnalysisOptions& options, OutputStream& out, int status,
                  std::string* messages) {
+  if (status == kExitFailure && !out.failed()) {
+    out.discard();
+    static_cast<void>(out.finish());
+    return status;
+  }
   if (const FsError error = out.finish(); error != FsError::kNone) {
     messages->append(fileMessage("cannot write", options.output.value_or("-"), error));
     return kExitFailure;

@@ -53,7 +53,7 @@ class ReportAsTree : public ReportFile {
     }
     out_.write(text_);
     text_.clear();
-    return FsError::kNone;
+    return out_.failure();
   }
   FsError close() override { return FsError::kNone; }
 
@@ -155,11 +155,13 @@ int runClassic(const AnalysisOptions& options, FileSystem& fileSystem, OutputStr
     const auto failure = scanIntoReport(scanner, writer, startPath);
     scanner.closeAll();
     writer.endRun();
-    if (failure) {
+    // A failed write of the output is told once, as the run's output failure.
+    if (failure && !out.failed()) {
       messages->append(std::string("kaltor: ") + failureMessage(*failure) +
                        " while reading the application\n");
       return kExitFailure;
     }
+    if (failure) return kExitFailure;
   }
   return kExitCompleted;
 }

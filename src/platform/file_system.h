@@ -37,6 +37,9 @@ class ReportFile {
   // cut back to the last record boundary reached, so it holds only whole records.
   virtual FsError writeRecords(const char* data, std::size_t size) = 0;
   virtual FsError close() = 0;
+  // Gives the file up unclosed: a file that close() would put in place of another is removed
+  // instead, and the other stays as it was. Nothing else is undone.
+  virtual void discard() {}
 };
 
 // An entry of a folder listing. Two names of one file (a symbolic link and the file it
@@ -108,9 +111,12 @@ class FileSystem {
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;
-  // Creates the file an analysis run writes to (-o): as createReport, except that a device
-  // or FIFO under that name (`-o /dev/null`) is written to and never removed; any other
-  // entry that is no regular file or link is left alone and the create fails.
+  // Creates the file an analysis run writes to (-o): a new file beside `path`, which its
+  // close() renames over `path` (a link there is replaced, never followed) and its discard(),
+  // or its destruction unclosed, removes; `path` is untouched until then. A device or FIFO
+  // under that name (`-o /dev/null`) is written to directly and never removed; any other
+  // entry that is no regular file or link is left alone and the create fails. A file system
+  // that can't replace a file whole creates it as createReport does.
   virtual std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) {
     return createReport(path, error);
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -354,10 +355,85 @@ std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& nam
   return std::make_unique<PosixReportFile>(fd);
 }
 
+namespace {
+
+// A new file beside the one it replaces, renamed over it once closed: until then the old
+// file (or link) is as it was, and a file given up is removed.
+class ReplacingFile : public ReportFile {
+ public:
+  ReplacingFile(int fd, std::string temporary, std::string target)
+      : file_(std::make_unique<PosixReportFile>(fd)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
+  ~ReplacingFile() override { discard(); }
+
+  FsError writeRecords(const char* data, std::size_t size) override {
+    return file_->writeRecords(data, size);
+  }
+
+  FsError close() override {
+    if (!file_) return FsError::kOther;
+    const FsError closed = file_->close();
+    file_.reset();
+    if (closed == FsError::kNone && ::rename(temporary_.c_str(), target_.c_str()) == 0) {
+      temporary_.clear();
+      return FsError::kNone;
+    }
+    const FsError failure = closed != FsError::kNone ? closed : fsErrorFromErrno(errno);
+    discard();
+    return failure;
+  }
+
+  void discard() override {
+    file_.reset();
+    if (!temporary_.empty()) static_cast<void>(::unlink(temporary_.c_str()));
+    temporary_.clear();
+  }
+
+ private:
+  std::unique_ptr<PosixReportFile> file_;
+  std::string temporary_;  // empty once renamed or removed
+  std::string target_;
+};
+
+// The permissions a file created with mode 0666 gets. The mask is read by setting it, so
+// this runs before any thread that creates files.
+mode_t createdFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::unique_ptr<ReportFile> createReplacing(const std::string& path, FsError* error) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary = folder + "." + name + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  if (::fchmod(fd, createdFileMode()) != 0) {
+    *error = fsErrorFromErrno(errno);
+    ::close(fd);
+    static_cast<void>(::unlink(temporary.c_str()));
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<ReplacingFile>(fd, std::move(temporary), path);
+}
+
+}  // namespace
+
 std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& path, FsError* error) {
+  if (path.empty() || path.back() == '/') {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
   struct stat entry;
   if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)) {
-    return createReport(path, error);
+    return createReplacing(path, error);
   }
   // Removing a device or FIFO would take it from every other user of it (as root, /dev/null).
   if (!S_ISCHR(entry.st_mode) && !S_ISFIFO(entry.st_mode)) {
@@ -380,7 +456,7 @@ std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& pat
   if (S_ISREG(opened.st_mode)) {
     // Replaced by a regular file since the look: that one is replaced as usual.
     ::close(fd);
-    return createReport(path, error);
+    return createReplacing(path, error);
   }
   *error = FsError::kNone;
   return std::make_unique<PosixReportFile>(fd);

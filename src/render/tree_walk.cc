@@ -31,8 +31,8 @@ void appendItemText(const CallGraph& graph, const Edge& edge, std::string* text)
   }
 }
 
-void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
-               const TreeLine& line) {
+void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines, const TreeLine& line,
+               const OutputStream& out) {
   struct Pending {
     VisitId visit;
     std::size_t nextStep;
@@ -44,14 +44,14 @@ void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
   std::uint32_t lines = 0;
   std::string text;
 
-  for (std::size_t s = 0; s < graph.starts.size(); ++s) {
+  for (std::size_t s = 0; s < graph.starts.size() && !out.failed(); ++s) {
     const VisitId start = graph.starts[s];
     lines += headingLines + 1;
     line(0, graph.startPaths[s]);
     if (shownAt[start] == 0) shownAt[start] = lines;
     onPath[start] = true;
     stack.push_back(Pending{start, 0, 1});
-    while (!stack.empty()) {
+    while (!stack.empty() && !out.failed()) {
       Pending& top = stack.back();
       const Visit& visit = graph.visits[top.visit];
       if (top.nextStep == visit.steps.size()) {
