@@ -76,10 +76,22 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
     return finishOutput(options, *out, runClassic(options, fileSystem, *out, messages), messages);
   }
 
+  // A start that can't be read is told and left out; the others get their trees, and the
+  // run then ends with exit status 1.
   std::vector<StartProgram> starts;
-  for (const std::string& start : options.starts) {
-    starts.push_back(startProgramFrom(start, options.drive));
+  bool startUnread = false;
+  for (const std::string& given : options.starts) {
+    StartProgram start = startProgramFrom(given, options.drive);
+    if (const FsError error = fileSystem.probe(start.path); error != FsError::kNone) {
+      const FsError why =
+          error == FsError::kNotFound ? fileSystem.whyNotReadable(start.path) : error;
+      messages->append(unreadableStartMessage(fileSystem, given, start, why));
+      startUnread = true;
+      continue;
+    }
+    starts.push_back(std::move(start));
   }
+  if (starts.empty()) return kExitFailure;
   const GraphBuild build = buildCallGraph(fileSystem, starts);
   if (build.failure) {
     messages->append(fileMessage("cannot read", build.failure->path, build.failure->error));
@@ -88,8 +100,9 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   auto out = openOutput(options, fileSystem, screen, messages);
   if (!out) return kExitFailure;
   renderOutput(build.graph, options, fileSystem, *out);
-  const int status =
+  int status =
       options.strict && holdsBrokenReference(build.graph) ? kExitBrokenReference : kExitCompleted;
+  if (startUnread) status = kExitFailure;
   return finishOutput(options, *out, status, messages);
 }
 

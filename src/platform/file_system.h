@@ -71,6 +71,9 @@ class FileSystem {
   // is there and may be read: kNone when it is, else why not (anything but a regular file
   // is kNotFound). Every call asks the system afresh; no device is ever opened.
   virtual FsError probe(const std::string& path) = 0;
+  // Why openForReading(path) fails, told as closely as the system tells it, for a message:
+  // kIsFolder, kNotRegular or kTooManyLinks for what is never opened, else what probe() says.
+  virtual FsError whyNotReadable(const std::string& path) { return probe(path); }
   // The path on disk of the regular file (or link to one) that openForReading would find
   // for `path`, found the same way; none when it names no regular file. One file has one such
   // path however the source spells it, so it can key the files of a run. Never blocks.

@@ -241,6 +241,17 @@ FsError PosixFileSystem::probe(const std::string& path) {
   return fsErrorFromErrno(failure);
 }
 
+FsError PosixFileSystem::whyNotReadable(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return FsError::kNotFound;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? probe(path) : fsErrorFromErrno(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return FsError::kIsFolder;
+  if (!S_ISREG(info.st_mode)) return FsError::kNotRegular;
+  return probe(path);
+}
+
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   lastResolved_.clear();
   const std::optional<FoundFile> found = findConcurrently(path);
@@ -437,13 +448,14 @@ std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& pat
   }
   // Removing a device or FIFO would take it from every other user of it (as root, /dev/null).
   if (!S_ISCHR(entry.st_mode) && !S_ISFIFO(entry.st_mode)) {
-    *error = FsError::kOther;
+    *error = S_ISDIR(entry.st_mode) ? FsError::kIsFolder : FsError::kNotRegular;
     return nullptr;
   }
   // Non-blocking, so a FIFO with no reader fails at once instead of waiting for one.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    *error = fsErrorFromErrno(errno);
+    *error =
+        errno == ENXIO && S_ISFIFO(entry.st_mode) ? FsError::kNoReader : fsErrorFromErrno(errno);
     return nullptr;
   }
   struct stat opened;

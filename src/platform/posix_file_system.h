@@ -28,6 +28,7 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
+  FsError whyNotReadable(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   unsigned concurrentReaders() override;

@@ -117,8 +117,9 @@ TEST(Win32Errors, SystemErrorsMapOntoTheMessagesKinds) {
       {ERROR_CRC, FsError::kMedia},
       {ERROR_SECTOR_NOT_FOUND, FsError::kMedia},
       {ERROR_GEN_FAILURE, FsError::kMedia},
-      {ERROR_ACCESS_DENIED, FsError::kOther},
-      {ERROR_TOO_MANY_OPEN_FILES, FsError::kOther},
+      {ERROR_ACCESS_DENIED, FsError::kPermission},
+      {ERROR_TOO_MANY_OPEN_FILES, FsError::kTooManyFiles},
+      {ERROR_BROKEN_PIPE, FsError::kBrokenPipe},
       {ERROR_SHARING_VIOLATION, FsError::kOther},
   };
   for (const Case& c : cases) EXPECT_EQ(fsErrorFromWin32(c.code), c.error) << c.code;
