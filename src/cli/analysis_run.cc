@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/run_messages.h"
 #include "cli/start_program.h"
+#include "cli/strict_references.h"
 #include "graph/graph_builder.h"
 #include "render/output_stream.h"
 #include "render/render_output.h"
@@ -16,10 +17,27 @@ namespace kaltor {
 
 namespace {
 
-bool holdsBrokenReference(const CallGraph& graph) {
-  return std::any_of(graph.nodes.begin(), graph.nodes.end(), [](const Node& node) {
-    return node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic;
-  });
+// --strict: the broken references not allowed, each told; exit status 3 when there is one.
+// None when the --allow file can't be read (told).
+std::optional<int> strictStatus(const AnalysisOptions& options, const CallGraph& graph,
+                                FileSystem& fileSystem, std::string* messages) {
+  AllowList allowed;
+  if (options.allow) {
+    FsError error = FsError::kNone;
+    const auto text = readAllowFile(fileSystem, *options.allow, &error);
+    if (!text) {
+      messages->append(fileMessage("cannot read", *options.allow, error));
+      return std::nullopt;
+    }
+    allowed = parseAllowList(*text);
+  }
+  int status = kExitCompleted;
+  for (const BrokenReference& reference : brokenReferences(graph, options.strictMissingOnly)) {
+    if (allows(allowed, reference)) continue;
+    messages->append(brokenReferenceLine(reference));
+    status = kExitBrokenReference;
+  }
+  return status;
 }
 
 ScreenText screenText(OutputFormat format) {
@@ -83,8 +101,8 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   for (const std::string& given : options.starts) {
     StartProgram start = startProgramFrom(given, options.drive);
     if (const FsError error = fileSystem.probe(start.path); error != FsError::kNone) {
-      const FsError why =
-          error == FsError::kNotFound ? fileSystem.whyNotReadable(start.path) : error;
+      FsError why = error == FsError::kNotFound ? fileSystem.whyNotReadable(start.path) : error;
+      if (why == FsError::kNone) why = error;
       messages->append(unreadableStartMessage(fileSystem, given, start, why));
       startUnread = true;
       continue;
@@ -100,8 +118,11 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   auto out = openOutput(options, fileSystem, screen, messages);
   if (!out) return kExitFailure;
   renderOutput(build.graph, options, fileSystem, *out);
-  int status =
-      options.strict && holdsBrokenReference(build.graph) ? kExitBrokenReference : kExitCompleted;
+  int status = kExitCompleted;
+  if (options.strict) {
+    const std::optional<int> strict = strictStatus(options, build.graph, fileSystem, messages);
+    status = strict ? *strict : kExitFailure;
+  }
   if (startUnread) status = kExitFailure;
   return finishOutput(options, *out, status, messages);
 }

@@ -149,7 +149,9 @@ int runClassic(const AnalysisOptions& options, FileSystem& fileSystem, OutputStr
     ReportWriter writer(screen, files);
     Scanner scanner(files, writer, drivePrefix);
     if (!scanner.openStart(startPath)) {
-      messages->append(fileMessage("cannot read", startPath, FsError::kNotFound));
+      const FsError why = fileSystem.whyNotReadable(startPath);
+      messages->append(
+          fileMessage("cannot read", startPath, why == FsError::kNone ? FsError::kNotFound : why));
       return kExitFailure;
     }
     const auto failure = scanIntoReport(scanner, writer, startPath);
