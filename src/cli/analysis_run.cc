@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "cli/classic_run.h"
@@ -84,11 +85,10 @@ int finishOutput(const AnalysisOptions& options, OutputStream& out, int status,
   return status;
 }
 
-}  // namespace
-
-int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console& screen,
-                std::string* messages) {
+int runAnalysisOrThrow(const AnalysisOptions& options, FileSystem& fileSystem, Console& screen,
+                       std::string* messages, const char** doing) {
   if (options.classic) {
+    *doing = "reading the application";
     auto out = openOutput(options, fileSystem, screen, messages);
     if (!out) return kExitFailure;
     return finishOutput(options, *out, runClassic(options, fileSystem, *out, messages), messages);
@@ -110,6 +110,7 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
     starts.push_back(std::move(start));
   }
   if (starts.empty()) return kExitFailure;
+  *doing = "reading the application";
   const GraphBuild build = buildCallGraph(fileSystem, starts);
   if (build.failure) {
     messages->append(fileMessage("cannot read", build.failure->path, build.failure->error));
@@ -117,6 +118,7 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   }
   auto out = openOutput(options, fileSystem, screen, messages);
   if (!out) return kExitFailure;
+  *doing = "writing the output";
   renderOutput(build.graph, options, fileSystem, *out);
   int status = kExitCompleted;
   if (options.strict) {
@@ -125,6 +127,22 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   }
   if (startUnread) status = kExitFailure;
   return finishOutput(options, *out, status, messages);
+}
+
+}  // namespace
+
+// Memory is the one thing the C++ library reports by exception: it ends the run with a
+// message, whatever was under way (an -o file made anew is removed as it unwinds).
+int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console& screen,
+                std::string* messages) {
+  const char* doing = "starting";
+  messages->reserve(messages->size() + 256);  // room for the message when memory is short
+  try {
+    return runAnalysisOrThrow(options, fileSystem, screen, messages, &doing);
+  } catch (const std::bad_alloc&) {
+    messages->append("kaltor: out of memory while ").append(doing).append("\n");
+    return kExitFailure;
+  }
 }
 
 }  // namespace kaltor

@@ -1,9 +1,11 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -262,9 +264,38 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   return std::string(onDisk);
 }
 
-// One reader for each processor this process may run on.
+// One reader for each processor this process may run on, as far as the process's limits
+// pay for the workers: each holds up to two descriptors (a file and a folder), and takes
+// address space for its stack and its own malloc arena (on glibc 8 and 64 MiB). Under a
+// tight limit the run reads alone, so it needs no more than on one processor.
 unsigned PosixFileSystem::concurrentReaders() {
-  return processorsForThisProcess();
+  return readersWithin(processorsForThisProcess(), currentLimit(RLIMIT_NOFILE),
+                       currentLimit(RLIMIT_AS));
+}
+
+std::optional<std::uint64_t> currentLimit(int resource) {
+  struct rlimit limit {};
+  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+unsigned readersWithin(unsigned processors, std::optional<std::uint64_t> descriptors,
+                       std::optional<std::uint64_t> addressSpace) {
+  // Kept for standard streams, inherited descriptors, the run's own file, folder and output.
+  constexpr std::uint64_t kDescriptorsKept = 32;
+  constexpr std::uint64_t kDescriptorsPerWorker = 2;
+  constexpr std::uint64_t kAddressSpacePerWorker = std::uint64_t{72} << 20;
+  // The most workers the limits pay for; the read-ahead starts at least two, at most seven.
+  std::uint64_t affordable = 7;
+  if (descriptors) {
+    const std::uint64_t spare =
+        *descriptors > kDescriptorsKept ? *descriptors - kDescriptorsKept : 0;
+    affordable = std::min(affordable, spare / kDescriptorsPerWorker);
+  }
+  // Half the address space stays the run's.
+  if (addressSpace) affordable = std::min(affordable, *addressSpace / 2 / kAddressSpacePerWorker);
+  if (affordable < 2) return 1;
+  return static_cast<unsigned>(std::min<std::uint64_t>(processors, affordable + 1));
 }
 
 // The stat of the resolve just made found a regular file there: the open goes straight to

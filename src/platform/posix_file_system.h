@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,14 @@ class PosixFileSystem : public FileSystem {
 // `missing`, when given, is set to whether the open failed because a part of the path does
 // not exist; `size`, when given, gets the size of the file opened.
 int openRegularFile(const char* path, bool* missing = nullptr, off_t* size = nullptr);
+
+// The soft limit of a resource of getrlimit (RLIMIT_NOFILE, RLIMIT_AS); none when unlimited.
+std::optional<std::uint64_t> currentLimit(int resource);
+
+// How many threads may read at once on `processors`, within the descriptors and the address
+// space the process may have (none: unlimited): 1 when they pay for fewer than two workers.
+unsigned readersWithin(unsigned processors, std::optional<std::uint64_t> descriptors,
+                       std::optional<std::uint64_t> addressSpace);
 
 // Whether `path` names a regular file (or a link to one) that the process may read with its
 // effective ids, by a stat and a permission check: nothing is opened. Returns 0, or -1 with
