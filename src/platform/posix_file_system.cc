@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -159,9 +160,57 @@ int probeRegularFile(const char* path, bool* missing) {
 
 namespace {
 
+#ifdef O_PATH
+// Linux: the entry is taken without opening what it is (O_PATH), checked, and only then
+// opened for reading through /proc: what a stat saw can't be swapped for a device that the
+// open would act on. -1 with errno ENOSYS where /proc is not there to reopen it; a failed
+// close of the entry's descriptor fails the open.
+int openCheckedFirst(const char* path, off_t* size) {
+  const int handle = ::open(path, O_PATH | O_CLOEXEC);
+  if (handle < 0) return -1;
+  struct stat entry;
+  if (::fstat(handle, &entry) != 0) {
+    closeKeepingErrno(handle);
+    return -1;
+  }
+  if (!S_ISREG(entry.st_mode)) {
+    ::close(handle);
+    errno = ENOENT;
+    return -1;
+  }
+  char reopen[40];
+  std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", handle);
+  const int fd = ::open(reopen, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  int failure = errno;
+  if (fd < 0 && failure == ENOENT && ::access("/proc/self/fd", F_OK) != 0) failure = ENOSYS;
+  if (::close(handle) != 0 && fd >= 0) {
+    failure = errno;
+    ::close(fd);
+    errno = failure;
+    return -1;
+  }
+  if (fd < 0) {
+    errno = failure;
+    return -1;
+  }
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || opened.st_ino != entry.st_ino || opened.st_dev != entry.st_dev) {
+    ::close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  if (size != nullptr) *size = opened.st_size;
+  return fd;
+}
+#endif
+
 // Opens what a stat has just found to be a regular file. The entry may have been replaced
-// since the stat: the fstat tells, before a byte is read.
+// since the stat: it is checked before it is opened where the system allows (Linux), and
+// the fstat after the open tells elsewhere, before a byte is read.
 int openFoundRegularFile(const char* path, off_t* size) {
+#ifdef O_PATH
+  if (const int fd = openCheckedFirst(path, size); fd >= 0 || errno != ENOSYS) return fd;
+#endif
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
