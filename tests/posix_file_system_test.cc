@@ -195,3 +195,40 @@ TEST_F(PosixFileSystemTest, ReadsToTheEndWhateverTheSize) {
 
 }  // namespace
 }  // namespace kaltor
+
+namespace kaltor {
+namespace {
+
+// The workers a run may start are as many as its limits pay for: two descriptors each past
+// 32, and 72 MiB of address space each within half the limit.
+TEST(PosixReaders, AsManyAsTheLimitsPayFor) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  struct Case {
+    unsigned processors;
+    std::optional<std::uint64_t> descriptors;
+    std::optional<std::uint64_t> addressSpace;
+    unsigned readers;
+  };
+  const std::vector<Case> cases = {
+      {1, std::nullopt, std::nullopt, 1},
+      {2, std::nullopt, std::nullopt, 2},
+      {16, std::nullopt, std::nullopt, 8},
+      {16, 1024, std::nullopt, 8},
+      {6, 7, std::nullopt, 1},
+      {6, 40, std::nullopt, 5},
+      {6, 36, std::nullopt, 3},
+      {6, 34, std::nullopt, 1},
+      {6, 1024, 64 * kMiB, 1},
+      {6, 1024, 300 * kMiB, 3},
+      {6, 1024, 600 * kMiB, 5},
+      {16, 1024, 4096 * kMiB, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readersWithin(c.processors, c.descriptors, c.addressSpace), c.readers)
+        << c.processors << " processors, " << c.descriptors.value_or(0) << " descriptors, "
+        << c.addressSpace.value_or(0) / kMiB << " MiB";
+  }
+}
+
+}  // namespace
+}  // namespace kaltor
