@@ -163,8 +163,8 @@ namespace {
 #ifdef O_PATH
 // Linux: the entry is taken without opening what it is (O_PATH), checked, and only then
 // opened for reading through /proc: what a stat saw can't be swapped for a device that the
-// open would act on. -1 with errno ENOSYS where /proc is not there to reopen it; a failed
-// close of the entry's descriptor fails the open.
+// open would act on. -1 with errno ENOSYS where /proc is not there to reopen it, or no second
+// descriptor is left for it; a failed close of the entry's descriptor fails the open.
 int openCheckedFirst(const char* path, off_t* size) {
   const int handle = ::open(path, O_PATH | O_CLOEXEC);
   if (handle < 0) return -1;
@@ -183,6 +183,8 @@ int openCheckedFirst(const char* path, off_t* size) {
   const int fd = ::open(reopen, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   int failure = errno;
   if (fd < 0 && failure == ENOENT && ::access("/proc/self/fd", F_OK) != 0) failure = ENOSYS;
+  // With one descriptor left the file is opened as elsewhere, after the entry's is closed.
+  if (fd < 0 && (failure == EMFILE || failure == ENFILE)) failure = ENOSYS;
   if (::close(handle) != 0 && fd >= 0) {
     failure = errno;
     ::close(fd);
