@@ -72,7 +72,13 @@ chain=$work/chain
 make_chain "$chain" "$depth"
 limit_kb=1048576
 begin "deep chain under ulimit -v"
-if ! (ulimit -v "$limit_kb" && "$kaltor" --version >/dev/null 2>&1); then
+# A sanitizer's runtime needs address space and descriptors of its own: such a build, and
+# valgrind, are not run under these limits.
+instrumented=no
+if [ -n "${KALTOR_UNDER_VALGRIND:-}" ] || ! (ulimit -v "$limit_kb" && "$kaltor" --version >/dev/null 2>&1); then
+  instrumented=yes
+fi
+if [ "$instrumented" = yes ]; then
   skip "the program can't run under ulimit -v (an instrumented build)"
 else
   for options in "" "--full" "--format report" "--format dot" "--format json" "-x" "--unused" \
@@ -121,6 +127,8 @@ begin "prlimit --nofile on 1 and 6 processors"
 if ! command -v prlimit >/dev/null || ! command -v taskset >/dev/null ||
   [ "$(nproc --all)" -lt 6 ]; then
   skip "needs prlimit, taskset and six processors"
+elif [ "$instrumented" = yes ]; then
+  skip "an instrumented build needs descriptors of its own"
 else
   (cd "$wide" && "$kaltor" MAIN >"$work/expected" 2>"$work/err") || fail "clean run failed"
   for nofile in 5 6 7 8; do
