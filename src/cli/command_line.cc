@@ -38,6 +38,14 @@ class Formatter : public CLI::Formatter {
   std::string make_usage(const CLI::App*, std::string) const override {
     return "Usage: kaltor [OPTIONS] START...\n";
   }
+  // A flag's value when given bare (`--strict{all}`) is not shown.
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    if (const std::size_t brace = name.find('{'); brace != std::string::npos) {
+      name.erase(brace, name.find('}', brace) - brace + 1);
+    }
+    return name;
+  }
 };
 
 const std::map<std::string, OutputFormat> kFormats = {
@@ -72,12 +80,14 @@ struct Parser {
     app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot or json")
         ->check(CLI::IsMember({"tree", "report", "dot", "json"}))
         ->option_text("FORMAT");
-    app.add_option("-o,--output", output, "Write to FILE (replaced, never through a link)")
+    app.add_option("-o,--output", output,
+                   "Write to FILE (replaced once whole, never through a link)")
         ->type_name("FILE");
     app.add_flag("--strict{all}", strict,
                  "Exit status 3 on a missing or dynamic reference, each told on standard error "
                  "(--strict=missing: on a missing one only)")
-        ->check(CLI::IsMember({"all", "missing"}));
+        ->check(CLI::IsMember({"all", "missing"}))
+        ->option_text("[=missing]");
     app.add_option("--allow", allow, "References --strict accepts: file:line or NAME a line")
         ->type_name("FILE");
     app.add_flag("--full", options.full, "Repeat every subtree instead of [see N]");
