@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -88,6 +89,40 @@ class HeldReader : public DirectoryReader {
   bool listing_ = false;
   bool released_ = false;
 };
+
+// A folder that can't be read for want of a descriptor once, as the system's reader fails.
+class StarvedOnceReader : public DirectoryReader {
+ public:
+  bool list(const std::string& path, std::vector<std::string>* names) override {
+    if (starve_) {
+      starve_ = false;
+      names->clear();
+      errno = EMFILE;
+      return false;
+    }
+    return PosixDirectoryReader().list(path, names);
+  }
+
+ private:
+  bool starve_ = true;
+};
+
+// A lookup that met no descriptor left is no answer kept: the next one reads the folder and
+// finds the file; a find that may put the path off says it is busy.
+TEST_F(PosixFileSystemTest, AFolderNotReadForWantOfADescriptorIsReadAgain) {
+  const std::string path = folder_.path().string() + "/main.prg";
+  {
+    PosixFileSystem fs(std::make_unique<StarvedOnceReader>());
+    EXPECT_EQ(fs.resolve(path), std::nullopt);
+    EXPECT_NE(fs.resolve(path), std::nullopt);
+  }
+  PosixFileSystem fs(std::make_unique<StarvedOnceReader>());
+  bool busy = false;
+  EXPECT_EQ(fs.findUnlessBusy(path, &busy), std::nullopt);
+  EXPECT_TRUE(busy);
+  EXPECT_NE(fs.findUnlessBusy(path, &busy), std::nullopt);
+  EXPECT_FALSE(busy);
+}
 
 // While one thread reads a folder for a DOS-name lookup, a find that may not wait for it
 // says so; a path found as written needs no lookup and is found.

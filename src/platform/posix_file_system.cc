@@ -237,12 +237,13 @@ PosixFileSystem::PosixFileSystem() : PosixFileSystem(std::make_unique<PosixDirec
 PosixFileSystem::PosixFileSystem(std::unique_ptr<DirectoryReader> folders)
     : folders_(std::move(folders)),
       tellingReader_(*folders_, listing_),
-      dosNames_(tellingReader_) {}
+      dosNames_(std::in_place, tellingReader_) {}
 
 bool PosixFileSystem::TellingReader::list(const std::string& path,
                                           std::vector<std::string>* names) {
   listing_.store(true);
   const bool listed = folders_.list(path, names);
+  if (!listed && (errno == EMFILE || errno == ENFILE)) starved = true;
   listing_.store(false);
   return listed;
 }
@@ -370,7 +371,16 @@ std::optional<std::string> PosixFileSystem::dosName(const std::string& path, boo
     }
     lock.lock();
   }
-  return dosNames_.resolve(path);
+  tellingReader_.starved = false;
+  std::optional<std::string> found = dosNames_->resolve(path);
+  if (tellingReader_.starved) {
+    // Not an answer: the folders are read again next time, and a worker leaves the path to
+    // the run, as for a folder being read.
+    dosNames_.emplace(tellingReader_);
+    if (busy != nullptr) *busy = true;
+    return std::nullopt;
+  }
+  return found;
 }
 
 std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& path) {

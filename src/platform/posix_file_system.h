@@ -58,12 +58,14 @@ class PosixFileSystem : public FileSystem {
         .substr(identityStarts_[index], identityStarts_[index + 1] - identityStarts_[index]);
   }
 
-  // The folders, read with `listing_` set: a folder of many thousand names takes long.
+  // The folders, read with `listing_` set: a folder of many thousand names takes long. A
+  // folder that could not be opened for want of a descriptor sets `starved`.
   class TellingReader : public DirectoryReader {
    public:
     TellingReader(DirectoryReader& folders, std::atomic<bool>& listing)
         : folders_(folders), listing_(listing) {}
     bool list(const std::string& path, std::vector<std::string>* names) override;
+    bool starved = false;  // under dosNamesLock_
 
    private:
     DirectoryReader& folders_;
@@ -74,7 +76,9 @@ class PosixFileSystem : public FileSystem {
   std::atomic<bool> listing_ = false;  // a folder is being read, under dosNamesLock_
   TellingReader tellingReader_;
   std::mutex dosNamesLock_;  // the lookup keeps the folders it reads, for every thread
-  DosNameLookup dosNames_;
+  // Made anew when a folder could not be read for want of a descriptor: the lookup keeps a
+  // folder it failed to read as empty, which it is not.
+  std::optional<DosNameLookup> dosNames_;
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
   // and a link to it are one file with one path. The paths are kept one after the other.
   FileIdentityIndex pathByIdentity_;
