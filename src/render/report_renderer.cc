@@ -17,22 +17,19 @@ constexpr std::uint32_t kHeadingLinesBeforeStart = 2;
 
 void renderReport(const CallGraph& graph, bool full, OutputStream& out) {
   ReportSink sink(std::make_unique<StreamRecords>(out));
-  walkTrees(
-      graph, full, kHeadingLinesBeforeStart,
-      [&](int level, std::string_view text) {
-        if (level == 0) {
-          static_cast<void>(sink.writeText(kReportTitle));
-          static_cast<void>(sink.endLine());
-          static_cast<void>(sink.endLine());
-          static_cast<void>(sink.writeText(text));
-          static_cast<void>(sink.endLine());
-          return;
-        }
-        static_cast<void>(sink.moveToColumn(level * kIndentPerLevel + 1));
-        static_cast<void>(sink.writeText(text));
-        static_cast<void>(sink.endLine());
-      },
-      out);
+  walkTrees(graph, full, kHeadingLinesBeforeStart, out, [&](int level, std::string_view text) {
+    if (level == 0) {
+      static_cast<void>(sink.writeText(kReportTitle));
+      static_cast<void>(sink.endLine());
+      static_cast<void>(sink.endLine());
+      static_cast<void>(sink.writeText(text));
+      static_cast<void>(sink.endLine());
+      return;
+    }
+    static_cast<void>(sink.moveToColumn(level * kIndentPerLevel + 1));
+    static_cast<void>(sink.writeText(text));
+    static_cast<void>(sink.endLine());
+  });
   static_cast<void>(sink.close());
 }
 

@@ -31,8 +31,8 @@ void appendItemText(const CallGraph& graph, const Edge& edge, std::string* text)
   }
 }
 
-void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines, const TreeLine& line,
-               const OutputStream& out) {
+void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
+               const OutputStream& out, const TreeLine& line) {
   struct Pending {
     VisitId visit;
     std::size_t nextStep;

@@ -18,8 +18,8 @@ using TreeLine = std::function<void(int level, std::string_view text)>;
 // lines in front of each start's line), unless `full`; a call into a visit on the current
 // path gets `(recursive)`. Keeps its own stack: any depth is walked. Stops once `out` has
 // failed: nothing more would arrive.
-void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines, const TreeLine& line,
-               const OutputStream& out);
+void walkTrees(const CallGraph& graph, bool full, std::uint32_t headingLines,
+               const OutputStream& out, const TreeLine& line);
 
 // The item text of an edge's target as the tree shows it: `MENU.PRG`, `ADDREC (PROC)`,
 // `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`, appended to `text`.
