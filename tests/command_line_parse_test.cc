@@ -44,6 +44,15 @@ TEST(CommandLineParse, EveryOptionIntoTheOptions) {
   EXPECT_FALSE(q.drive);
   EXPECT_FALSE(q.output);
   EXPECT_FALSE(q.classic);
+  EXPECT_FALSE(q.strictMissingOnly);
+  EXPECT_FALSE(q.allow);
+
+  // --strict=missing, and --allow with --strict; a bare --strict takes no START as its value.
+  const CommandLine strict = parse({"--strict=missing", "--allow", "known.txt", "MAIN"});
+  ASSERT_EQ(strict.action, Action::kAnalysis) << strict.text;
+  EXPECT_TRUE(strict.options.strict && strict.options.strictMissingOnly);
+  EXPECT_EQ(strict.options.allow, "known.txt");
+  EXPECT_EQ(parse({"--strict", "MAIN"}).options.starts, std::vector<std::string>{"MAIN"});
 
   // Long forms and an empty drive, which stays empty as the dialogue's first answer does.
   const CommandLine longForms =
@@ -103,6 +112,8 @@ TEST(CommandLineParse, UsageErrors) {
       {"--classic", "--unused", "MAIN"},
       {"--classic", "--full", "MAIN"},
       {"--classic", "--strict", "MAIN"},
+      {"--strict=all-of-it", "MAIN"},
+      {"--allow", "known.txt", "MAIN"},  // without --strict
       {"--classic", "--format", "report", "MAIN", "SUB"},
       {"--lines", "--format", "dot", "MAIN"},
       {"--lines", "-x", "MAIN"},

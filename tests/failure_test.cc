@@ -19,7 +19,7 @@ TEST(FailureMessage, EveryOperationAndErrorAsTheTableSays) {
     EXPECT_TRUE(seen.insert({row.operation, row.error}).second) << "given twice: " << row.message;
   }
   // Every failure but kNone (which is no failure) of every operation has its row.
-  EXPECT_EQ(seen.size(), 3u * 6u);
+  EXPECT_EQ(seen.size(), 3u * 15u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(PosixErrors, ErrnoAsTheTableSays) {
       {"ENOENT", ENOENT}, {"ENXIO", ENXIO},   {"ENODEV", ENODEV}, {"EROFS", EROFS},
       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EIO", EIO},
       {"EACCES", EACCES}, {"EMFILE", EMFILE}, {"EISDIR", EISDIR}, {"EBADF", EBADF},
+      {"EPIPE", EPIPE},   {"ELOOP", ELOOP},   {"ENOMEM", ENOMEM},
   };
   ASSERT_FALSE(testing::errnoRows().empty());
   for (const testing::ErrnoRow& row : testing::errnoRows()) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -88,6 +89,40 @@ class HeldReader : public DirectoryReader {
   bool listing_ = false;
   bool released_ = false;
 };
+
+// A folder that can't be read for want of a descriptor once, as the system's reader fails.
+class StarvedOnceReader : public DirectoryReader {
+ public:
+  bool list(const std::string& path, std::vector<std::string>* names) override {
+    if (starve_) {
+      starve_ = false;
+      names->clear();
+      errno = EMFILE;
+      return false;
+    }
+    return PosixDirectoryReader().list(path, names);
+  }
+
+ private:
+  bool starve_ = true;
+};
+
+// A lookup that met no descriptor left is no answer kept: the next one reads the folder and
+// finds the file; a find that may put the path off says it is busy.
+TEST_F(PosixFileSystemTest, AFolderNotReadForWantOfADescriptorIsReadAgain) {
+  const std::string path = folder_.path().string() + "/main.prg";
+  {
+    PosixFileSystem fs(std::make_unique<StarvedOnceReader>());
+    EXPECT_EQ(fs.resolve(path), std::nullopt);
+    EXPECT_NE(fs.resolve(path), std::nullopt);
+  }
+  PosixFileSystem fs(std::make_unique<StarvedOnceReader>());
+  bool busy = false;
+  EXPECT_EQ(fs.findUnlessBusy(path, &busy), std::nullopt);
+  EXPECT_TRUE(busy);
+  EXPECT_NE(fs.findUnlessBusy(path, &busy), std::nullopt);
+  EXPECT_FALSE(busy);
+}
 
 // While one thread reads a folder for a DOS-name lookup, a find that may not wait for it
 // says so; a path found as written needs no lookup and is found.
@@ -190,6 +225,43 @@ TEST_F(PosixFileSystemTest, ReadsToTheEndWhateverTheSize) {
     // The end stays the end.
     EXPECT_EQ(file->read(buffer, sizeof buffer).bytes, 0u);
     EXPECT_EQ(file->close(), FsError::kNone);
+  }
+}
+
+}  // namespace
+}  // namespace kaltor
+
+namespace kaltor {
+namespace {
+
+// The workers a run may start are as many as its limits pay for: two descriptors each past
+// 32, and 72 MiB of address space each within half the limit.
+TEST(PosixReaders, AsManyAsTheLimitsPayFor) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  struct Case {
+    unsigned processors;
+    std::optional<std::uint64_t> descriptors;
+    std::optional<std::uint64_t> addressSpace;
+    unsigned readers;
+  };
+  const std::vector<Case> cases = {
+      {1, std::nullopt, std::nullopt, 1},
+      {2, std::nullopt, std::nullopt, 2},
+      {16, std::nullopt, std::nullopt, 8},
+      {16, 1024, std::nullopt, 8},
+      {6, 7, std::nullopt, 1},
+      {6, 40, std::nullopt, 5},
+      {6, 36, std::nullopt, 3},
+      {6, 34, std::nullopt, 1},
+      {6, 1024, 64 * kMiB, 1},
+      {6, 1024, 300 * kMiB, 3},
+      {6, 1024, 600 * kMiB, 5},
+      {16, 1024, 4096 * kMiB, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readersWithin(c.processors, c.descriptors, c.addressSpace), c.readers)
+        << c.processors << " processors, " << c.descriptors.value_or(0) << " descriptors, "
+        << c.addressSpace.value_or(0) / kMiB << " MiB";
   }
 }
 

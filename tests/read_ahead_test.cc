@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,8 @@ class ConcurrentFiles : public FileSystem {
 
   void failReads(const std::string& path, FsError error) { failedReads_[path] = error; }
   void refuseConcurrently(const std::string& path) { refused_.insert(path); }
+  // A worker's open of any path runs out of memory (std::bad_alloc), the run's does not.
+  void runOutOfMemoryOnWorkers() { runOut_ = true; }
   // Every path looked for without waiting is put off the first time, as if its folder were
   // being read.
   void putOffOnce() { putOff_ = true; }
@@ -77,6 +81,7 @@ class ConcurrentFiles : public FileSystem {
   }
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override {
     const std::lock_guard<std::mutex> hold(lock_);
+    if (runOut_ && std::this_thread::get_id() != creator_) throw std::bad_alloc();
     FsError error = FsError::kNone;
     return wrap(found.diskPath, files_.openForReading(found.diskPath, &error));
   }
@@ -123,6 +128,8 @@ class ConcurrentFiles : public FileSystem {
   std::set<std::string> refused_;
   bool putOff_ = false;
   std::set<std::string> putOffPaths_;
+  bool runOut_ = false;
+  std::thread::id creator_ = std::this_thread::get_id();
 };
 
 class StringOutput : public OutputStream {
@@ -202,6 +209,22 @@ TEST(ReadAhead, AFilePutOffIsReadLater) {
        {"MAIN.PRG", "Menu.prg", "SUB1.PRG", "sub2.PRG", "LIB.PRG", "TOOLS.PRG"}) {
     EXPECT_EQ(files.opensOf(name), 1u) << name;
   }
+  EXPECT_EQ(memory.openHandles(), 0);
+}
+
+// A worker that runs out of memory stops; the run reads what it left, with the same answer.
+TEST(ReadAhead, AWorkerOutOfMemoryLeavesItsFilesToTheRun) {
+  MemoryFileSystem plain;
+  addApplication(plain, "");
+  const GraphBuild expected = buildCallGraph(plain, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  MemoryFileSystem memory;
+  addApplication(memory, "");
+  ConcurrentFiles files(memory);
+  files.runOutOfMemoryOnWorkers();
+  const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  ASSERT_FALSE(build.failure);
+  EXPECT_EQ(treeOf(build), treeOf(expected));
+  EXPECT_EQ(build.graph.bytesRead, expected.graph.bytesRead);
   EXPECT_EQ(memory.openHandles(), 0);
 }
 

@@ -13,11 +13,15 @@ namespace kaltor {
 enum class OutputFormat { kTree, kReport, kDot, kJson };
 
 struct AnalysisOptions {
-  std::vector<std::string> starts;   // START arguments, in order
-  std::optional<std::string> drive;  // -d/--drive PREFIX, meant as the dialogue's first answer
+  std::vector<std::string> starts;  // START arguments, in order
+  // -d/--drive DIR: the application's folder; with --classic the prefix of every name, as
+  // the dialogue's first answer
+  std::optional<std::string> drive;
   bool classic = false;              // the dialogue's own reading and scan
   bool full = false;                 // repeat subtrees instead of [see N]
   bool strict = false;               // exit 3 on a missing or dynamic reference
+  bool strictMissingOnly = false;    // --strict=missing: dynamic references pass
+  std::optional<std::string> allow;  // --allow FILE: references --strict accepts
   OutputFormat format = OutputFormat::kTree;
   std::optional<std::string> output;  // -o/--output FILE; stdout when none
   // Questions answered from the graph; text unless the format is JSON.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "cli/classic_run.h"
 #include "cli/command_line.h"
 #include "cli/run_messages.h"
 #include "cli/start_program.h"
+#include "cli/strict_references.h"
 #include "graph/graph_builder.h"
 #include "render/output_stream.h"
 #include "render/render_output.h"
@@ -16,10 +18,27 @@ namespace kaltor {
 
 namespace {
 
-bool holdsBrokenReference(const CallGraph& graph) {
-  return std::any_of(graph.nodes.begin(), graph.nodes.end(), [](const Node& node) {
-    return node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic;
-  });
+// --strict: the broken references not allowed, each told; exit status 3 when there is one.
+// None when the --allow file can't be read (told).
+std::optional<int> strictStatus(const AnalysisOptions& options, const CallGraph& graph,
+                                FileSystem& fileSystem, std::string* messages) {
+  AllowList allowed;
+  if (options.allow) {
+    FsError error = FsError::kNone;
+    const auto text = readAllowFile(fileSystem, *options.allow, &error);
+    if (!text) {
+      messages->append(fileMessage("cannot read", *options.allow, error));
+      return std::nullopt;
+    }
+    allowed = parseAllowList(*text);
+  }
+  int status = kExitCompleted;
+  for (const BrokenReference& reference : brokenReferences(graph, options.strictMissingOnly)) {
+    if (allows(allowed, reference)) continue;
+    messages->append(brokenReferenceLine(reference));
+    status = kExitBrokenReference;
+  }
+  return status;
 }
 
 ScreenText screenText(OutputFormat format) {
@@ -50,8 +69,15 @@ std::unique_ptr<OutputStream> openOutput(const AnalysisOptions& options, FileSys
   return std::make_unique<FileOutput>(std::move(file));
 }
 
+// A run that failed keeps nothing of its output where it can be taken back: the old -o file
+// stays as it was.
 int finishOutput(const AnalysisOptions& options, OutputStream& out, int status,
                  std::string* messages) {
+  if (status == kExitFailure && !out.failed()) {
+    out.discard();
+    static_cast<void>(out.finish());
+    return status;
+  }
   if (const FsError error = out.finish(); error != FsError::kNone) {
     messages->append(fileMessage("cannot write", options.output.value_or("-"), error));
     return kExitFailure;
@@ -59,20 +85,32 @@ int finishOutput(const AnalysisOptions& options, OutputStream& out, int status,
   return status;
 }
 
-}  // namespace
-
-int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console& screen,
-                std::string* messages) {
+int runAnalysisOrThrow(const AnalysisOptions& options, FileSystem& fileSystem, Console& screen,
+                       std::string* messages, const char** doing) {
   if (options.classic) {
+    *doing = "reading the application";
     auto out = openOutput(options, fileSystem, screen, messages);
     if (!out) return kExitFailure;
     return finishOutput(options, *out, runClassic(options, fileSystem, *out, messages), messages);
   }
 
+  // A start that can't be read is told and left out; the others get their trees, and the
+  // run then ends with exit status 1.
   std::vector<StartProgram> starts;
-  for (const std::string& start : options.starts) {
-    starts.push_back(startProgramFrom(start, options.drive));
+  bool startUnread = false;
+  for (const std::string& given : options.starts) {
+    StartProgram start = startProgramFrom(given, options.drive);
+    if (const FsError error = fileSystem.probe(start.path); error != FsError::kNone) {
+      FsError why = error == FsError::kNotFound ? fileSystem.whyNotReadable(start.path) : error;
+      if (why == FsError::kNone) why = error;
+      messages->append(unreadableStartMessage(fileSystem, given, start, why));
+      startUnread = true;
+      continue;
+    }
+    starts.push_back(std::move(start));
   }
+  if (starts.empty()) return kExitFailure;
+  *doing = "reading the application";
   const GraphBuild build = buildCallGraph(fileSystem, starts);
   if (build.failure) {
     messages->append(fileMessage("cannot read", build.failure->path, build.failure->error));
@@ -80,10 +118,31 @@ int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console&
   }
   auto out = openOutput(options, fileSystem, screen, messages);
   if (!out) return kExitFailure;
+  *doing = "writing the output";
   renderOutput(build.graph, options, fileSystem, *out);
-  const int status =
-      options.strict && holdsBrokenReference(build.graph) ? kExitBrokenReference : kExitCompleted;
+  int status = kExitCompleted;
+  if (options.strict) {
+    const std::optional<int> strict = strictStatus(options, build.graph, fileSystem, messages);
+    status = strict ? *strict : kExitFailure;
+  }
+  if (startUnread) status = kExitFailure;
   return finishOutput(options, *out, status, messages);
+}
+
+}  // namespace
+
+// Memory is the one thing the C++ library reports by exception: it ends the run with a
+// message, whatever was under way (an -o file made anew is removed as it unwinds).
+int runAnalysis(const AnalysisOptions& options, FileSystem& fileSystem, Console& screen,
+                std::string* messages) {
+  const char* doing = "starting";
+  messages->reserve(messages->size() + 256);  // room for the message when memory is short
+  try {
+    return runAnalysisOrThrow(options, fileSystem, screen, messages, &doing);
+  } catch (const std::bad_alloc&) {
+    messages->append("kaltor: out of memory while ").append(doing).append("\n");
+    return kExitFailure;
+  }
 }
 
 }  // namespace kaltor

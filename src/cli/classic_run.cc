@@ -53,7 +53,7 @@ class ReportAsTree : public ReportFile {
     }
     out_.write(text_);
     text_.clear();
-    return FsError::kNone;
+    return out_.failure();
   }
   FsError close() override { return FsError::kNone; }
 
@@ -149,17 +149,21 @@ int runClassic(const AnalysisOptions& options, FileSystem& fileSystem, OutputStr
     ReportWriter writer(screen, files);
     Scanner scanner(files, writer, drivePrefix);
     if (!scanner.openStart(startPath)) {
-      messages->append(fileMessage("cannot read", startPath, FsError::kNotFound));
+      const FsError why = fileSystem.whyNotReadable(startPath);
+      messages->append(
+          fileMessage("cannot read", startPath, why == FsError::kNone ? FsError::kNotFound : why));
       return kExitFailure;
     }
     const auto failure = scanIntoReport(scanner, writer, startPath);
     scanner.closeAll();
     writer.endRun();
-    if (failure) {
+    // A failed write of the output is told once, as the run's output failure.
+    if (failure && !out.failed()) {
       messages->append(std::string("kaltor: ") + failureMessage(*failure) +
                        " while reading the application\n");
       return kExitFailure;
     }
+    if (failure) return kExitFailure;
   }
   return kExitCompleted;
 }

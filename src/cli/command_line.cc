@@ -22,11 +22,12 @@ constexpr const char* kFooter =
     "With a START it makes an analysis run: no questions, no KALTOR.TXT unless -o names it.\n"
     "START names the start program as a path (MAIN, main.prg, app/MAIN.PRG); .PRG is added\n"
     "when it has no extension; the application's files are looked up in START's folder, or\n"
-    "under the prefix of -d. Several STARTs give one tree each, in order. The tree shows each\n"
-    "call once: a part already shown is NAME [see N] (N its line), a call back into a caller\n"
-    "is NAME (recursive).\n"
+    "in the folder -d names (with --classic, under its prefix). Several STARTs give one tree\n"
+    "each, in order. The tree shows each call once: a part already shown is NAME [see N]\n"
+    "(N its line), a call back into a caller is NAME (recursive).\n"
     "\n"
-    "Exit status: 0 when the run completed; 1 when a file could not be read or written (the\n"
+    "Exit status: 0 when the run completed; 1 when a file could not be read or written (a\n"
+    "START that can't be read is told, the others still shown; the\n"
     "dialogue: a disk failure left the report unfinished); 2 on a usage error; 3 with\n"
     "--strict when the tree holds a missing or dynamic reference.\n"
     "See kaltor(1) for the report file, line ends and DOS file names.";
@@ -36,6 +37,14 @@ class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App*, std::string) const override {
     return "Usage: kaltor [OPTIONS] START...\n";
+  }
+  // A flag's value when given bare (`--strict{all}`) is not shown.
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    if (const std::size_t brace = name.find('{'); brace != std::string::npos) {
+      name.erase(brace, name.find('}', brace) - brace + 1);
+    }
+    return name;
   }
 };
 
@@ -55,6 +64,8 @@ struct Parser {
   std::string explain;
   std::string root;
   std::string format = "tree";
+  std::string strict;
+  std::string allow;
 
   Parser() {
     app.formatter(std::make_shared<Formatter>());
@@ -64,16 +75,23 @@ struct Parser {
     // Checked after the parse, so that an unknown option is named as such first.
     app.add_option("START", options.starts, "The start program (one or more)")->type_name("");
     app.add_option("-d,--drive", drive,
-                   "Prefix of every file name, as the dialogue's first "
-                   "answer")
-        ->type_name("PREFIX");
+                   "The application's folder (--classic: the prefix of every file name, as the "
+                   "dialogue's first answer)")
+        ->type_name("DIR");
     app.add_flag("--classic", options.classic, "Read and scan as the dialogue does");
     app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot or json")
         ->check(CLI::IsMember({"tree", "report", "dot", "json"}))
         ->option_text("FORMAT");
-    app.add_option("-o,--output", output, "Write to FILE (replaced, never through a link)")
+    app.add_option("-o,--output", output,
+                   "Write to FILE (replaced once whole, never through a link)")
         ->type_name("FILE");
-    app.add_flag("--strict", options.strict, "Exit status 3 on a missing or dynamic reference");
+    app.add_flag("--strict{all}", strict,
+                 "Exit status 3 on a missing or dynamic reference, each told on standard error "
+                 "(--strict=missing: on a missing one only)")
+        ->check(CLI::IsMember({"all", "missing"}))
+        ->option_text("[=missing]");
+    app.add_option("--allow", allow, "References --strict accepts: file:line or NAME a line")
+        ->type_name("FILE");
     app.add_flag("--full", options.full, "Repeat every subtree instead of [see N]");
     app.add_option("-r,--callers", callers, "Show what calls NAME, and their callers, as a tree")
         ->type_name("NAME");
@@ -146,6 +164,7 @@ struct Parser {
       }
     }
     if (std::string shape = shapeConflict(); !shape.empty()) return shape;
+    if (options.allow && !options.strict) return "--allow goes with --strict";
     if (options.starts.empty()) return "START is required";
     for (const std::string& start : options.starts) {
       if (start.empty()) return "START is empty";
@@ -206,6 +225,11 @@ CommandLine parseCommandLine(std::span<const char* const> commandLine) {
   if (parser.app.count("--callers") > 0) options.callers = parser.callers;
   if (parser.app.count("--explain") > 0) options.explain = parser.explain;
   if (parser.app.count("--root") > 0) options.root = parser.root;
+  if (parser.app.count("--strict") > 0) {
+    options.strict = true;
+    options.strictMissingOnly = parser.strict == "missing";
+  }
+  if (parser.app.count("--allow") > 0) options.allow = parser.allow;
   if (const std::string conflict = parser.conflict(); !conflict.empty()) {
     return usageError(conflict);
   }

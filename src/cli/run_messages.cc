@@ -36,6 +36,24 @@ std::string_view failureWords(FsError error) {
       return "disk media error";
     case FsError::kOther:
       return "refused by the system";
+    case FsError::kPermission:
+      return "permission denied";
+    case FsError::kTooManyFiles:
+      return "too many open files";
+    case FsError::kIsFolder:
+      return "is a folder";
+    case FsError::kNotOpen:
+      return "not open";
+    case FsError::kBrokenPipe:
+      return "broken pipe";
+    case FsError::kNotRegular:
+      return "is not a regular file";
+    case FsError::kTooManyLinks:
+      return "too many links";
+    case FsError::kNoReader:
+      return "a FIFO that no process reads";
+    case FsError::kOutOfMemory:
+      return "out of memory";
   }
   return "refused by the system";
 }

@@ -99,6 +99,12 @@ FsError ApplicationFiles::readHere(StringTable::Id diskPath) {
   FsError error = FsError::kNone;
   lookFor_.assign(paths_.text(diskPath));
   auto source = fileSystem_.openResolved(lookFor_, &error);
+  if (!source && error == FsError::kTooManyFiles && ahead_ != nullptr) {
+    // The workers' files may be what the process is short of: once they are closed, a
+    // shortage is the run's own.
+    ahead_->finish();
+    source = fileSystem_.openForReading(lookFor_, &error);
+  }
   if (!source) return error;
   error = readDbaseSource(*source, buffer_, &facts_);
   const FsError closed = source->close();

@@ -18,6 +18,9 @@ namespace {
 constexpr unsigned kMostWorkers = 7;
 // A worker keeps the jobs it adds until it holds this many.
 constexpr std::size_t kShareAt = 32;
+// What was read and given back waits for its worker up to this many source bytes; beyond it
+// is let go of on the taking thread, so the memory held stays bounded.
+constexpr std::size_t kMostSpentBytes = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -63,12 +66,20 @@ void ReadAhead::stop() {
 }
 
 ReadAhead::~ReadAhead() {
+  finish();
+}
+
+void ReadAhead::finish() {
   stop();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 void ReadAhead::giveBack(Read read) {
-  if (read.reader == 0) return;  // read on this thread: let go of here
+  if (read.reader == 0 || workers_.empty()) return;  // let go of here
+  const auto bytes = static_cast<std::size_t>(read.facts ? read.facts->bytes : 0);
+  if (spentBytes_ + bytes > kMostSpentBytes) return;
+  spentBytes_ += bytes;
   spent_[read.reader].push_back(std::move(read));
 }
 
@@ -169,7 +180,38 @@ void ReadAhead::tellTheRun(Job& job) {
   }
 }
 
+void ReadAhead::abandon(Job& job) {
+  job.result.reset();
+  job.sameFile = nullptr;
+  job.state.store(State::kRead);
+  unread_.fetch_sub(1);
+  tellTheRun(job);
+}
+
+// A worker that runs out of memory stops reading: what it meets is no failure of the run,
+// which reads what no worker read, and meets any shortage itself.
 void ReadAhead::work(unsigned worker) {
+  try {
+    static_cast<void>(readJobs(worker));
+  } catch (...) {
+  }
+  // What was read goes, spread over the workers, once none of them reads a job any more.
+  {
+    // A mutex and a condition, not std::latch: its wait can hang where the C++ library
+    // has no futex (MinGW's GCC 12).
+    std::unique_lock<std::mutex> hold(queueLock_);
+    if (++stopped_ == workerCount_.load()) allStopped_.notify_all();
+    allStopped_.wait(hold, [this] { return stopped_ == workerCount_.load(); });
+  }
+  // Destroyed in place, not assigned: an empty string moved in keeps the old one's memory.
+  for (Read& read : spent_[worker]) {
+    std::destroy_at(&read);
+    std::construct_at(&read);
+  }
+  for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
+}
+
+bool ReadAhead::readJobs(unsigned worker) {
   std::vector<char> buffer(kReadBufferSize);
   // The jobs this worker added, read by it in turn (the latest first, deep first as the run
   // goes) unless they are many: then the oldest half is shared with the other workers.
@@ -191,27 +233,19 @@ void ReadAhead::work(unsigned worker) {
     own.pop_back();
     State waiting = State::kWaiting;
     if (job->state.compare_exchange_strong(waiting, State::kReading)) {
-      run(*job, worker, buffer, own, !putOff);
+      try {
+        run(*job, worker, buffer, own, !putOff);
+      } catch (...) {
+        if (job->state.load() == State::kReading) abandon(*job);
+        return false;  // the jobs in `own` wait: the run reads them
+      }
     }
     if (own.size() >= kShareAt) {
       share(std::span<Job* const>(own).first(own.size() / 2));
       own.erase(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(own.size() / 2));
     }
   }
-  // What was read goes, spread over the workers, once none of them reads a job any more.
-  {
-    // A mutex and a condition, not std::latch: its wait can hang where the C++ library
-    // has no futex (MinGW's GCC 12).
-    std::unique_lock<std::mutex> hold(queueLock_);
-    if (++stopped_ == workerCount_.load()) allStopped_.notify_all();
-    allStopped_.wait(hold, [this] { return stopped_ == workerCount_.load(); });
-  }
-  // Destroyed in place, not assigned: an empty string moved in keeps the old one's memory.
-  for (Read& read : spent_[worker]) {
-    std::destroy_at(&read);
-    std::construct_at(&read);
-  }
-  for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
+  return true;
 }
 
 std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {

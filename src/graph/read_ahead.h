@@ -52,6 +52,10 @@ class ReadAhead {
   // was read while the run goes on. take() and giveBack() are not called after it.
   void stop();
 
+  // Stops the workers and waits for them: once it returns, no worker holds a file open or
+  // reads any more, and take() finds nothing. For a run that ran out of descriptors.
+  void finish();
+
   // What was read for `path`, taken out: waits while a worker reads it, and reads it on this
   // thread when no worker has begun it. None when the read-ahead has not reached the path,
   // found nothing at it or failed to read it. Called from one thread.
@@ -105,6 +109,11 @@ class ReadAhead {
 
   void startWorkers();
   void work(unsigned worker);
+  // The jobs of a worker until the read-ahead stops; false when it ran out of memory (or met
+  // any other exception), which ends this worker's reading: the run reads what it left.
+  bool readJobs(unsigned worker);
+  // A job that failed while it was read: read by none, so the run reads it itself.
+  void abandon(Job& job);
   // Reads the job's file on thread `reader` and adds jobs for the paths it names (to `added`).
   // With `mayPutOff`, a file that can't be found without waiting while another thread reads
   // a folder is left for later: the job waits again, in later_.
@@ -143,6 +152,7 @@ class ReadAhead {
   // Given back, by the worker that read it (a deque grows without moving them); each let go
   // of by its worker once stopping.
   std::vector<std::deque<Read>> spent_;
+  std::size_t spentBytes_ = 0;               // of the files in spent_, on the taking thread
   std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
   std::vector<char> runBuffer_;              // for a job read on the run's thread
   unsigned workersWanted_;

@@ -37,6 +37,9 @@ class ReportFile {
   // cut back to the last record boundary reached, so it holds only whole records.
   virtual FsError writeRecords(const char* data, std::size_t size) = 0;
   virtual FsError close() = 0;
+  // Gives the file up unclosed: a file that close() would put in place of another is removed
+  // instead, and the other stays as it was. Nothing else is undone.
+  virtual void discard() {}
 };
 
 // An entry of a folder listing. Two names of one file (a symbolic link and the file it
@@ -68,6 +71,9 @@ class FileSystem {
   // is there and may be read: kNone when it is, else why not (anything but a regular file
   // is kNotFound). Every call asks the system afresh; no device is ever opened.
   virtual FsError probe(const std::string& path) = 0;
+  // Why openForReading(path) fails, told as closely as the system tells it, for a message:
+  // kIsFolder, kNotRegular or kTooManyLinks for what is never opened, else what probe() says.
+  virtual FsError whyNotReadable(const std::string& path) { return probe(path); }
   // The path on disk of the regular file (or link to one) that openForReading would find
   // for `path`, found the same way; none when it names no regular file. One file has one such
   // path however the source spells it, so it can key the files of a run. Never blocks.
@@ -108,9 +114,12 @@ class FileSystem {
   // Removes any entry called `name` in the current directory, then creates a new empty file of
   // that name without following links.
   virtual std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) = 0;
-  // Creates the file an analysis run writes to (-o): as createReport, except that a device
-  // or FIFO under that name (`-o /dev/null`) is written to and never removed; any other
-  // entry that is no regular file or link is left alone and the create fails.
+  // Creates the file an analysis run writes to (-o): a new file beside `path`, which its
+  // close() renames over `path` (a link there is replaced, never followed) and its discard(),
+  // or its destruction unclosed, removes; `path` is untouched until then. A device or FIFO
+  // under that name (`-o /dev/null`) is written to directly and never removed; any other
+  // entry that is no regular file or link is left alone and the create fails. A file system
+  // that can't replace a file whole creates it as createReport does.
   virtual std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) {
     return createReport(path, error);
   }

@@ -10,9 +10,24 @@ FsError fsErrorFromErrno(int error) {
       return FsError::kNone;
     case ENOENT:
     case ENOTDIR:
-    case ELOOP:
     case ENAMETOOLONG:
       return FsError::kNotFound;
+    case ELOOP:
+      return FsError::kTooManyLinks;
+    case EACCES:
+    case EPERM:
+      return FsError::kPermission;
+    case EMFILE:
+    case ENFILE:
+      return FsError::kTooManyFiles;
+    case EISDIR:
+      return FsError::kIsFolder;
+    case EBADF:
+      return FsError::kNotOpen;
+    case EPIPE:
+      return FsError::kBrokenPipe;
+    case ENOMEM:
+      return FsError::kOutOfMemory;
     case ENXIO:
     case ENODEV:
 #ifdef ENOMEDIUM

@@ -1,10 +1,14 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -156,9 +160,54 @@ int probeRegularFile(const char* path, bool* missing) {
 
 namespace {
 
+#ifdef O_PATH
+// Linux: the entry is taken without opening what it is (O_PATH), checked, and only then
+// opened for reading through /proc: what a stat saw can't be swapped for a device that the
+// open would act on. -1 with errno ENOSYS where /proc is not there to reopen it, or no second
+// descriptor is left for it; a failed close of the entry's descriptor fails the open.
+int openCheckedFirst(const char* path, off_t* size) {
+  const int handle = ::open(path, O_PATH | O_CLOEXEC);
+  if (handle < 0) return -1;
+  struct stat entry;
+  if (::fstat(handle, &entry) != 0) {
+    closeKeepingErrno(handle);
+    return -1;
+  }
+  if (!S_ISREG(entry.st_mode)) {
+    ::close(handle);
+    errno = ENOENT;
+    return -1;
+  }
+  char reopen[40];
+  std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", handle);
+  const int fd = ::open(reopen, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  int failure = errno;
+  if (fd < 0 && failure == ENOENT && ::access("/proc/self/fd", F_OK) != 0) failure = ENOSYS;
+  // With one descriptor left the file is opened as elsewhere, after the entry's is closed.
+  if (fd < 0 && (failure == EMFILE || failure == ENFILE)) failure = ENOSYS;
+  if (::close(handle) != 0 && fd >= 0) {
+    failure = errno;
+    ::close(fd);
+    errno = failure;
+    return -1;
+  }
+  if (fd < 0) {
+    errno = failure;
+    return -1;
+  }
+  // The descriptor reopened is the entry checked: its size is the one the fstat saw.
+  if (size != nullptr) *size = entry.st_size;
+  return fd;
+}
+#endif
+
 // Opens what a stat has just found to be a regular file. The entry may have been replaced
-// since the stat: the fstat tells, before a byte is read.
+// since the stat: it is checked before it is opened where the system allows (Linux), and
+// the fstat after the open tells elsewhere, before a byte is read.
 int openFoundRegularFile(const char* path, off_t* size) {
+#ifdef O_PATH
+  if (const int fd = openCheckedFirst(path, size); fd >= 0 || errno != ENOSYS) return fd;
+#endif
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
@@ -188,12 +237,13 @@ PosixFileSystem::PosixFileSystem() : PosixFileSystem(std::make_unique<PosixDirec
 PosixFileSystem::PosixFileSystem(std::unique_ptr<DirectoryReader> folders)
     : folders_(std::move(folders)),
       tellingReader_(*folders_, listing_),
-      dosNames_(tellingReader_) {}
+      dosNames_(std::in_place, tellingReader_) {}
 
 bool PosixFileSystem::TellingReader::list(const std::string& path,
                                           std::vector<std::string>* names) {
   listing_.store(true);
   const bool listed = folders_.list(path, names);
+  if (!listed && (errno == EMFILE || errno == ENFILE)) starved = true;
   listing_.store(false);
   return listed;
 }
@@ -240,6 +290,17 @@ FsError PosixFileSystem::probe(const std::string& path) {
   return fsErrorFromErrno(failure);
 }
 
+FsError PosixFileSystem::whyNotReadable(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return FsError::kNotFound;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? probe(path) : fsErrorFromErrno(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return FsError::kIsFolder;
+  if (!S_ISREG(info.st_mode)) return FsError::kNotRegular;
+  return probe(path);
+}
+
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   lastResolved_.clear();
   const std::optional<FoundFile> found = findConcurrently(path);
@@ -250,9 +311,38 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
   return std::string(onDisk);
 }
 
-// One reader for each processor this process may run on.
+// One reader for each processor this process may run on, as far as the process's limits
+// pay for the workers: each holds up to two descriptors (a file and a folder), and takes
+// address space for its stack and its own malloc arena (on glibc 8 and 64 MiB). Under a
+// tight limit the run reads alone, so it needs no more than on one processor.
 unsigned PosixFileSystem::concurrentReaders() {
-  return processorsForThisProcess();
+  return readersWithin(processorsForThisProcess(), currentLimit(RLIMIT_NOFILE),
+                       currentLimit(RLIMIT_AS));
+}
+
+std::optional<std::uint64_t> currentLimit(int resource) {
+  struct rlimit limit {};
+  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+unsigned readersWithin(unsigned processors, std::optional<std::uint64_t> descriptors,
+                       std::optional<std::uint64_t> addressSpace) {
+  // Kept for standard streams, inherited descriptors, the run's own file, folder and output.
+  constexpr std::uint64_t kDescriptorsKept = 32;
+  constexpr std::uint64_t kDescriptorsPerWorker = 2;
+  constexpr std::uint64_t kAddressSpacePerWorker = std::uint64_t{72} << 20;
+  // The most workers the limits pay for; the read-ahead starts at least two, at most seven.
+  std::uint64_t affordable = 7;
+  if (descriptors) {
+    const std::uint64_t spare =
+        *descriptors > kDescriptorsKept ? *descriptors - kDescriptorsKept : 0;
+    affordable = std::min(affordable, spare / kDescriptorsPerWorker);
+  }
+  // Half the address space stays the run's.
+  if (addressSpace) affordable = std::min(affordable, *addressSpace / 2 / kAddressSpacePerWorker);
+  if (affordable < 2) return 1;
+  return static_cast<unsigned>(std::min<std::uint64_t>(processors, affordable + 1));
 }
 
 // The stat of the resolve just made found a regular file there: the open goes straight to
@@ -281,7 +371,16 @@ std::optional<std::string> PosixFileSystem::dosName(const std::string& path, boo
     }
     lock.lock();
   }
-  return dosNames_.resolve(path);
+  tellingReader_.starved = false;
+  std::optional<std::string> found = dosNames_->resolve(path);
+  if (tellingReader_.starved) {
+    // Not an answer: the folders are read again next time, and a worker leaves the path to
+    // the run, as for a folder being read.
+    dosNames_.emplace(tellingReader_);
+    if (busy != nullptr) *busy = true;
+    return std::nullopt;
+  }
+  return found;
 }
 
 std::optional<FoundFile> PosixFileSystem::findConcurrently(const std::string& path) {
@@ -354,20 +453,96 @@ std::unique_ptr<ReportFile> PosixFileSystem::createReport(const std::string& nam
   return std::make_unique<PosixReportFile>(fd);
 }
 
+namespace {
+
+// A new file beside the one it replaces, renamed over it once closed: until then the old
+// file (or link) is as it was, and a file given up is removed.
+class ReplacingFile : public ReportFile {
+ public:
+  ReplacingFile(int fd, std::string temporary, std::string target)
+      : file_(std::make_unique<PosixReportFile>(fd)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
+  ~ReplacingFile() override { discard(); }
+
+  FsError writeRecords(const char* data, std::size_t size) override {
+    return file_->writeRecords(data, size);
+  }
+
+  FsError close() override {
+    if (!file_) return FsError::kOther;
+    const FsError closed = file_->close();
+    file_.reset();
+    if (closed == FsError::kNone && ::rename(temporary_.c_str(), target_.c_str()) == 0) {
+      temporary_.clear();
+      return FsError::kNone;
+    }
+    const FsError failure = closed != FsError::kNone ? closed : fsErrorFromErrno(errno);
+    discard();
+    return failure;
+  }
+
+  void discard() override {
+    file_.reset();
+    if (!temporary_.empty()) static_cast<void>(::unlink(temporary_.c_str()));
+    temporary_.clear();
+  }
+
+ private:
+  std::unique_ptr<PosixReportFile> file_;
+  std::string temporary_;  // empty once renamed or removed
+  std::string target_;
+};
+
+// The permissions a file created with mode 0666 gets. The mask is read by setting it, so
+// this runs before any thread that creates files.
+mode_t createdFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::unique_ptr<ReportFile> createReplacing(const std::string& path, FsError* error) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary = folder + "." + name + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = fsErrorFromErrno(errno);
+    return nullptr;
+  }
+  if (::fchmod(fd, createdFileMode()) != 0) {
+    *error = fsErrorFromErrno(errno);
+    ::close(fd);
+    static_cast<void>(::unlink(temporary.c_str()));
+    return nullptr;
+  }
+  *error = FsError::kNone;
+  return std::make_unique<ReplacingFile>(fd, std::move(temporary), path);
+}
+
+}  // namespace
+
 std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& path, FsError* error) {
+  if (path.empty() || path.back() == '/') {
+    *error = FsError::kNotFound;
+    return nullptr;
+  }
   struct stat entry;
   if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)) {
-    return createReport(path, error);
+    return createReplacing(path, error);
   }
   // Removing a device or FIFO would take it from every other user of it (as root, /dev/null).
   if (!S_ISCHR(entry.st_mode) && !S_ISFIFO(entry.st_mode)) {
-    *error = FsError::kOther;
+    *error = S_ISDIR(entry.st_mode) ? FsError::kIsFolder : FsError::kNotRegular;
     return nullptr;
   }
   // Non-blocking, so a FIFO with no reader fails at once instead of waiting for one.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    *error = fsErrorFromErrno(errno);
+    *error =
+        errno == ENXIO && S_ISFIFO(entry.st_mode) ? FsError::kNoReader : fsErrorFromErrno(errno);
     return nullptr;
   }
   struct stat opened;
@@ -380,7 +555,7 @@ std::unique_ptr<ReportFile> PosixFileSystem::createOutput(const std::string& pat
   if (S_ISREG(opened.st_mode)) {
     // Replaced by a regular file since the look: that one is replaced as usual.
     ::close(fd);
-    return createReport(path, error);
+    return createReplacing(path, error);
   }
   *error = FsError::kNone;
   return std::make_unique<PosixReportFile>(fd);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
+  FsError whyNotReadable(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   unsigned concurrentReaders() override;
@@ -56,12 +58,14 @@ class PosixFileSystem : public FileSystem {
         .substr(identityStarts_[index], identityStarts_[index + 1] - identityStarts_[index]);
   }
 
-  // The folders, read with `listing_` set: a folder of many thousand names takes long.
+  // The folders, read with `listing_` set: a folder of many thousand names takes long. A
+  // folder that could not be opened for want of a descriptor sets `starved`.
   class TellingReader : public DirectoryReader {
    public:
     TellingReader(DirectoryReader& folders, std::atomic<bool>& listing)
         : folders_(folders), listing_(listing) {}
     bool list(const std::string& path, std::vector<std::string>* names) override;
+    bool starved = false;  // under dosNamesLock_
 
    private:
     DirectoryReader& folders_;
@@ -72,7 +76,9 @@ class PosixFileSystem : public FileSystem {
   std::atomic<bool> listing_ = false;  // a folder is being read, under dosNamesLock_
   TellingReader tellingReader_;
   std::mutex dosNamesLock_;  // the lookup keeps the folders it reads, for every thread
-  DosNameLookup dosNames_;
+  // Made anew when a folder could not be read for want of a descriptor: the lookup keeps a
+  // folder it failed to read as empty, which it is not.
+  std::optional<DosNameLookup> dosNames_;
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
   // and a link to it are one file with one path. The paths are kept one after the other.
   FileIdentityIndex pathByIdentity_;
@@ -86,6 +92,14 @@ class PosixFileSystem : public FileSystem {
 // `missing`, when given, is set to whether the open failed because a part of the path does
 // not exist; `size`, when given, gets the size of the file opened.
 int openRegularFile(const char* path, bool* missing = nullptr, off_t* size = nullptr);
+
+// The soft limit of a resource of getrlimit (RLIMIT_NOFILE, RLIMIT_AS); none when unlimited.
+std::optional<std::uint64_t> currentLimit(int resource);
+
+// How many threads may read at once on `processors`, within the descriptors and the address
+// space the process may have (none: unlimited): 1 when they pay for fewer than two workers.
+unsigned readersWithin(unsigned processors, std::optional<std::uint64_t> descriptors,
+                       std::optional<std::uint64_t> addressSpace);
 
 // Whether `path` names a regular file (or a link to one) that the process may read with its
 // effective ids, by a stat and a permission check: nothing is opened. Returns 0, or -1 with

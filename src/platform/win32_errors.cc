@@ -44,6 +44,18 @@ FsError fsErrorFromWin32(unsigned long error) {
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
       return FsError::kMedia;
+    case ERROR_ACCESS_DENIED:
+      return FsError::kPermission;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FsError::kTooManyFiles;
+    case ERROR_INVALID_HANDLE:
+      return FsError::kNotOpen;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return FsError::kBrokenPipe;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return FsError::kOutOfMemory;
     default:
       return FsError::kOther;
   }

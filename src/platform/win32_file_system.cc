@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/win32_errors.h"
 
@@ -211,6 +213,83 @@ std::unique_ptr<ReportFile> Win32FileSystem::createReport(const std::string& nam
   }
   *error = FsError::kNone;
   return std::make_unique<Win32ReportFile>(handle);
+}
+
+namespace {
+
+// A new file beside the one it replaces, moved over it once closed: until then the old file
+// is as it was, and a file given up is removed.
+class Win32ReplacingFile : public ReportFile {
+ public:
+  Win32ReplacingFile(HANDLE handle, std::wstring temporary, std::wstring target)
+      : file_(std::make_unique<Win32ReportFile>(handle)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
+  ~Win32ReplacingFile() override { discard(); }
+
+  FsError writeRecords(const char* data, std::size_t size) override {
+    return file_->writeRecords(data, size);
+  }
+
+  FsError close() override {
+    if (!file_) return FsError::kOther;
+    FsError failure = file_->close();
+    file_.reset();
+    if (failure == FsError::kNone) {
+      if (MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        temporary_.clear();
+        return FsError::kNone;
+      }
+      failure = lastError();
+    }
+    discard();
+    return failure;
+  }
+
+  void discard() override {
+    file_.reset();
+    if (!temporary_.empty()) static_cast<void>(DeleteFileW(temporary_.c_str()));
+    temporary_.clear();
+  }
+
+ private:
+  std::unique_ptr<Win32ReportFile> file_;
+  std::wstring temporary_;  // empty once moved or removed
+  std::wstring target_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportFile> Win32FileSystem::createOutput(const std::string& path, FsError* error) {
+  std::wstring wide;
+  if (!toWideName(path, &wide) || wide.empty()) {
+    *error = FsError::kOther;
+    return nullptr;
+  }
+  // A device (`-o NUL`) is what it always was.
+  if (namesDevice(wide)) return createReport(path, error);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    *error = FsError::kIsFolder;
+    return nullptr;
+  }
+  const std::size_t slash = wide.find_last_of(L"/\\:");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
+  const std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+  const std::wstring stem = folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId());
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::wstring temporary = stem + L"." + std::to_wstring(attempt);
+    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      *error = FsError::kNone;
+      return std::make_unique<Win32ReplacingFile>(handle, std::move(temporary), wide);
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  *error = lastError();
+  return nullptr;
 }
 
 }  // namespace kaltor

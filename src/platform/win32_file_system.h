@@ -14,6 +14,8 @@ class Win32FileSystem : public FileSystem {
   FsError probe(const std::string& path) override;
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<ReportFile> createReport(const std::string& name, FsError* error) override;
+  // A new file beside `path`, moved over it (MoveFileExW) when closed.
+  std::unique_ptr<ReportFile> createOutput(const std::string& path, FsError* error) override;
   // FindFirstFileW/FindNextFileW; a file's identity is its volume and file index.
   bool listFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
 };

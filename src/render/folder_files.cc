@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "graph/reference_name.h"
@@ -85,11 +86,10 @@ class Listings {
 
 std::vector<std::string> foldersToList(const CallGraph& graph) {
   std::vector<std::string> folders;
+  std::unordered_set<std::string> seen;  // a run may reach tens of thousands of folders
   auto add = [&](std::string folder) {
     folder = normalFolder(std::move(folder));
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(std::move(folder));
-    }
+    if (seen.insert(folder).second) folders.push_back(std::move(folder));
   };
   for (const VisitId start : graph.starts) {
     if (start >= graph.visits.size()) continue;

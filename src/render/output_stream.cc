@@ -15,11 +15,12 @@ void ScreenOutput::showLine(std::string_view bytes) {
 }
 
 void ScreenOutput::write(std::string_view bytes) {
+  if (failed()) return;
   if (text_ == ScreenText::kBinary) {
     screen_.show(bytes);
     return;
   }
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !failed()) {
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
       showLine(bytes);
@@ -38,7 +39,7 @@ FsError ScreenOutput::finish() {
 
 FsError StreamRecords::writeRecords(const char* data, std::size_t size) {
   out_.write(std::string_view(data, size));
-  return FsError::kNone;
+  return out_.failure();
 }
 
 FileOutput::FileOutput(std::unique_ptr<ReportFile> file) : file_(std::move(file)) {
@@ -62,9 +63,19 @@ void FileOutput::write(std::string_view bytes) {
   held_.insert(held_.end(), bytes.begin(), bytes.end());
 }
 
+void FileOutput::discard() {
+  held_.clear();
+  if (file_) file_->discard();
+  file_.reset();
+}
+
 FsError FileOutput::finish() {
   sendHeld();
   if (!file_) return failure_;
+  if (failure_ != FsError::kNone) {
+    discard();
+    return failure_;
+  }
   const FsError closed = file_->close();
   file_.reset();
   if (failure_ == FsError::kNone) failure_ = closed;

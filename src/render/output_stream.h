@@ -17,6 +17,12 @@ class OutputStream {
   virtual void write(std::string_view bytes) = 0;
   // Sends what is held back and closes; the first failure on the way, if any.
   virtual FsError finish() = 0;
+  // The first failed write's failure: nothing written after it arrives, so a renderer stops.
+  virtual FsError failure() const { return FsError::kNone; }
+  bool failed() const { return failure() != FsError::kNone; }
+  // Ends the output without keeping it, where it can be taken back (a file made anew is
+  // removed and the old one left as it was).
+  virtual void discard() {}
 };
 
 // What an output to the screen holds.
@@ -36,6 +42,7 @@ class ScreenOutput : public OutputStream {
   ScreenOutput(Console& screen, ScreenText text) : screen_(screen), text_(text) {}
   void write(std::string_view bytes) override;
   FsError finish() override;
+  FsError failure() const override { return screen_.writeFailure(); }
 
  private:
   void showLine(std::string_view bytes);
@@ -55,13 +62,15 @@ class StreamRecords : public ReportFile {
   OutputStream& out_;
 };
 
-// A file, created as the report file is (an old entry removed, never written through a
-// link), its bytes unchanged.
+// A file, as FileSystem::createOutput makes it, its bytes unchanged. A failed write or a
+// discard() takes the file back; finish() puts it in place.
 class FileOutput : public OutputStream {
  public:
   explicit FileOutput(std::unique_ptr<ReportFile> file);
   void write(std::string_view bytes) override;
   FsError finish() override;
+  FsError failure() const override { return failure_; }
+  void discard() override;
 
  private:
   void sendHeld();

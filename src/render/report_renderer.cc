@@ -19,7 +19,7 @@ void renderReport(const CallGraph& graph, bool full, OutputStream& out) {
   ReportSink sink(std::make_unique<StreamRecords>(out));
   TreeStyle style;
   style.full = full;
-  walkTrees(graph, startRoots(graph), style, kHeadingLinesBeforeStart,
+  walkTrees(graph, startRoots(graph), style, kHeadingLinesBeforeStart, out,
             [&](int level, std::string_view text) {
               if (level == 0) {
                 static_cast<void>(sink.writeText(kReportTitle));

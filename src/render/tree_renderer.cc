@@ -13,7 +13,7 @@ constexpr std::size_t kIndentPerLevel = 5;
 void renderTree(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
                 OutputStream& out) {
   std::string buffer;
-  walkTrees(graph, roots, style, 0, [&](int level, std::string_view text) {
+  walkTrees(graph, roots, style, 0, out, [&](int level, std::string_view text) {
     buffer.assign(static_cast<std::size_t>(level) * kIndentPerLevel, ' ');
     appendEscaped(buffer, text);
     buffer.push_back('\n');

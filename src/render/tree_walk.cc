@@ -96,7 +96,7 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
 }
 
 void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
-               std::uint32_t headingLines, const TreeLine& line) {
+               std::uint32_t headingLines, const OutputStream& out, const TreeLine& line) {
   struct Pending {
     VisitId visit;
     std::size_t nextStep;
@@ -117,12 +117,13 @@ void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const
   };
 
   for (const TreeRoot& root : roots) {
+    if (out.failed()) return;
     lines += headingLines + 1;
     line(0, root.head);
     if (root.visit >= graph.visits.size()) continue;
     if (shownAt[root.visit] == 0) shownAt[root.visit] = lines;
     enter(root.visit, 1);
-    while (!stack.empty()) {
+    while (!stack.empty() && !out.failed()) {
       Pending& top = stack.back();
       const Visit& visit = graph.visits[top.visit];
       if (top.nextStep == visit.steps.size()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/call_graph.h"
+#include "render/output_stream.h"
 
 namespace kaltor {
 
@@ -35,9 +36,10 @@ std::vector<TreeRoot> startRoots(const CallGraph& graph);
 // Walks the tree of each root in turn, one line per call (per target, when counted): a visit
 // already shown gets `[see N]` (N its line, counted from 1 over the whole output, with
 // `headingLines` more lines in front of each root's line), unless `full`; a call into a visit
-// on the current path gets `(recursive)`. Keeps its own stack: any depth is walked.
+// on the current path gets `(recursive)`. Keeps its own stack: any depth is walked. Stops once
+// `out` has failed: nothing more would arrive.
 void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
-               std::uint32_t headingLines, const TreeLine& line);
+               std::uint32_t headingLines, const OutputStream& out, const TreeLine& line);
 
 // The item text of an edge's target as the tree shows it: `MENU.PRG`, `ADDREC (PROC)`,
 // `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`, appended to `text`;

@@ -158,10 +158,13 @@ expect 0 "odd entries"
 no_errors "odd entries"
 printf 'MAIN.PRG\n     FIFO.PRG (file not found)\n     DEV.PRG (file not found)\n     LOOP.PRG (file not found)\n     DIR.PRG (file not found)\n     BROKEN.PRG (file not found)\n     DIR.PRG (file not found)\n     FIFO.PRG (file not found)\n' |
   cmp -s - "$work/out" || fail "odd entries: $(cat "$work/out")"
-for start in FIFO DEV LOOP DIR BROKEN; do
+# A start that is no regular file says what it is.
+for case in "FIFO:is not a regular file" "DEV:is not a regular file" "LOOP:too many links" \
+  "DIR:is a folder" "BROKEN:no such file"; do
+  start=${case%%:*}
   run_in "$odd" "$start"
   expect 1 "start $start"
-  grep -qx "kaltor: cannot read $start.PRG: no such file" "$work/err" || fail "start $start: $(cat "$work/err")"
+  grep -qx "kaltor: cannot read $start.PRG: ${case#*:}" "$work/err" || fail "start $start: $(cat "$work/err")"
 done
 
 # --- every byte but NUL and the separators in names, in the source and on disk
@@ -193,7 +196,7 @@ if [ "$(id -u)" != 0 ] || { [ ${#as_user[@]} -gt 0 ] && "${as_user[@]}" test -x 
   status=0
   (cd "$unreadable" && timeout 20 "${as_user[@]}" "$kaltor" MAIN >"$work/out" 2>"$work/err") || status=$?
   expect 1 "unreadable file"
-  grep -qx "kaltor: cannot read SECRET.PRG: refused by the system" "$work/err" ||
+  grep -qx "kaltor: cannot read SECRET.PRG: permission denied" "$work/err" ||
     fail "unreadable file: $(cat "$work/err")"
   [ -s "$work/out" ] && fail "unreadable file: wrote a tree"
 else

@@ -78,9 +78,8 @@ check_start "$work" 'app\MAIN.PRG' 'app\MAIN'
 check_start "$work" app/MAIN.PRG -d app/ MAIN
 check_start "$work" app/main.PRG --drive=app/ main
 check_start "$app/Forms" ../MAIN.PRG ../MAIN
-run_in "$work" -d app MAIN
-expect 1 "-d without a separator is a plain prefix"
-grep -qx "kaltor: cannot read appMAIN.PRG: no such file" "$work/err" || fail "-d app: $(cat "$work/err")"
+check_start "$work" app/MAIN.PRG -d app MAIN
+check_start "$app/Forms" ../MAIN.PRG -d .. MAIN
 
 # --- several STARTs: one tree after the other; Stock runs without the procedure file
 {

@@ -134,20 +134,34 @@ grep -q '^open .*\.F[RM][MT]$' "$work/clean.log" && { fail "a form or format was
 
 declare -A oracle  # runs with one file missing, by name
 
+opened=
+entry_close=
 while read -r call n name size; do
+  # A file taken by its entry first (O_PATH) is opened for reading through /proc: a failure
+  # there, or of the close of the entry's descriptor after it, fails the open of that file.
+  kind=$call
+  if [ "$call" = open ] && [[ $name == /proc/self/fd/* ]]; then
+    name=$opened
+    entry_close=$name
+  elif [ "$call" = open ]; then
+    opened=$name
+  elif [ "$call" = close ] && [ "$name" = "$entry_close" ]; then
+    kind=open
+    entry_close=
+  fi
   for errno in $errnos; do
     case_name="$call #$n ($name) errno $errno"
     dir=$work/run
     run "$dir" KALTOR_FAIL_CALL="$call" KALTOR_FAIL_NTH="$n" KALTOR_FAIL_ERRNO="$errno"
     # A failed open of a source is no failure of the run; all the others are fatal.
-    case "$call:$name" in
+    case "$kind:$name" in
       open:KALTOR.TXT) status=1 ;;
       open:* | stat:* | faccessat:*) status=0 ;;
       *) status=1 ;;
     esac
     check_common "$dir" "$status" || continue
     before=$failed
-    case "$call:$name" in
+    case "$kind:$name" in
       open:KALTOR.TXT)
         check_fatal_screen "$dir" "$(create_message "$errno")"
         [ -e "$dir/KALTOR.TXT" ] && fail "a report exists that was never created"

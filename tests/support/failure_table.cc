@@ -35,13 +35,22 @@ Failure::Operation operationNamed(const std::string& name) {
 }
 
 FsError errorNamed(const std::string& name) {
-  static constexpr std::array<std::pair<std::string_view, FsError>, 6> kNames = {{
+  static constexpr std::array<std::pair<std::string_view, FsError>, 15> kNames = {{
       {"not-found", FsError::kNotFound},
       {"not-ready", FsError::kNotReady},
       {"write-protected", FsError::kWriteProtected},
       {"disk-full", FsError::kDiskFull},
       {"media", FsError::kMedia},
       {"other", FsError::kOther},
+      {"permission", FsError::kPermission},
+      {"too-many-files", FsError::kTooManyFiles},
+      {"is-folder", FsError::kIsFolder},
+      {"not-open", FsError::kNotOpen},
+      {"broken-pipe", FsError::kBrokenPipe},
+      {"too-many-links", FsError::kTooManyLinks},
+      {"out-of-memory", FsError::kOutOfMemory},
+      {"not-regular", FsError::kNotRegular},
+      {"no-reader", FsError::kNoReader},
   }};
   return lookUp(kNames, name);
 }

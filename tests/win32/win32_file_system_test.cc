@@ -88,13 +88,42 @@ TEST(Win32FileSystem, ReportReplacesTheOldOneAndHoldsExactlyItsRecords) {
   EXPECT_EQ(TempFolder::read("KALTOR.TXT"), records);
 }
 
+// The -o file: the old one stays whole until the new one is closed, and a file given up
+// leaves it as it was, with nothing beside it.
+TEST(Win32FileSystem, OutputReplacesTheOldFileOnlyOnceClosed) {
+  TempFolder folder;
+  Win32FileSystem fs;
+  const std::string records(kRecordSize, 'n');
+  for (const bool keep : {false, true}) {
+    TempFolder::write("K.TXT", "old");
+    FsError error = FsError::kOther;
+    auto output = fs.createOutput("K.TXT", &error);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(error, FsError::kNone);
+    ASSERT_EQ(output->writeRecords(records.data(), records.size()), FsError::kNone);
+    EXPECT_EQ(TempFolder::read("K.TXT"), "old");
+    if (keep) {
+      EXPECT_EQ(output->close(), FsError::kNone);
+    } else {
+      output->discard();
+    }
+    output.reset();
+    EXPECT_EQ(TempFolder::read("K.TXT"), keep ? records : "old") << keep;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(L".K.TXT.*", &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a new file was left beside the old one";
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  }
+}
+
 TEST(Win32FileSystem, ReportThatCanNotBeReplacedIsAFailure) {
   TempFolder folder;
   CreateDirectoryW(L"KALTOR.TXT", nullptr);
   Win32FileSystem fs;
   FsError error = FsError::kNone;
   EXPECT_EQ(fs.createReport("KALTOR.TXT", &error), nullptr);
-  EXPECT_EQ(error, FsError::kOther);  // shown as "Too many files"
+  // Access denied, which the dialogue shows as "Too many files" (the failure table).
+  EXPECT_EQ(error, FsError::kPermission);
 }
 
 TEST(Win32Errors, SystemErrorsMapOntoTheMessagesKinds) {
@@ -117,8 +146,9 @@ TEST(Win32Errors, SystemErrorsMapOntoTheMessagesKinds) {
       {ERROR_CRC, FsError::kMedia},
       {ERROR_SECTOR_NOT_FOUND, FsError::kMedia},
       {ERROR_GEN_FAILURE, FsError::kMedia},
-      {ERROR_ACCESS_DENIED, FsError::kOther},
-      {ERROR_TOO_MANY_OPEN_FILES, FsError::kOther},
+      {ERROR_ACCESS_DENIED, FsError::kPermission},
+      {ERROR_TOO_MANY_OPEN_FILES, FsError::kTooManyFiles},
+      {ERROR_BROKEN_PIPE, FsError::kBrokenPipe},
       {ERROR_SHARING_VIOLATION, FsError::kOther},
   };
   for (const Case& c : cases) EXPECT_EQ(fsErrorFromWin32(c.code), c.error) << c.code;
