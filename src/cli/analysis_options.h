@@ -18,6 +18,8 @@ struct AnalysisOptions {
   // the dialogue's first answer
   std::optional<std::string> drive;
   bool classic = false;              // the dialogue's own reading and scan
+  // --dialect: dbase, foxpro, clipper, or auto (none): chosen from the application's files.
+  std::optional<std::string> dialect;
   bool full = false;                 // repeat subtrees instead of [see N]
   bool strict = false;               // exit 3 on a missing or dynamic reference
   bool strictMissingOnly = false;    // --strict=missing: dynamic references pass

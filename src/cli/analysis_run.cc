@@ -7,6 +7,7 @@
 
 #include "cli/classic_run.h"
 #include "cli/command_line.h"
+#include "cli/dialect_choice.h"
 #include "cli/run_messages.h"
 #include "cli/start_program.h"
 #include "cli/strict_references.h"
@@ -111,7 +112,12 @@ int runAnalysisOrThrow(const AnalysisOptions& options, FileSystem& fileSystem, C
   }
   if (starts.empty()) return kExitFailure;
   *doing = "reading the application";
-  const GraphBuild build = buildCallGraph(fileSystem, starts);
+  const DialectChoice dialect = chooseDialect(options, fileSystem, starts.front());
+  GraphBuildOptions buildOptions;
+  buildOptions.dialect = dialect.dialect;
+  GraphBuild build = buildCallGraph(fileSystem, starts, buildOptions);
+  build.graph.dialect = dialectName(dialect.dialect);
+  build.graph.dialectEvidence = dialect.evidence;
   if (build.failure) {
     messages->append(fileMessage("cannot read", build.failure->path, build.failure->error));
     return kExitFailure;

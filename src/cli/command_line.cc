@@ -60,6 +60,7 @@ struct Parser {
   AnalysisOptions options;
   std::string drive;
   std::string output;
+  std::string dialect = "auto";
   std::string callers;
   std::string explain;
   std::string root;
@@ -79,6 +80,10 @@ struct Parser {
                    "dialogue's first answer)")
         ->type_name("DIR");
     app.add_flag("--classic", options.classic, "Read and scan as the dialogue does");
+    app.add_option("--dialect", dialect,
+                   "dbase, foxpro, clipper, or auto (the default): how the code is read")
+        ->check(CLI::IsMember({"dbase", "foxpro", "clipper", "auto"}))
+        ->option_text("DIALECT");
     app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot or json")
         ->check(CLI::IsMember({"tree", "report", "dot", "json"}))
         ->option_text("FORMAT");
@@ -156,7 +161,8 @@ struct Parser {
       if (options.format != OutputFormat::kTree && options.format != OutputFormat::kReport) {
         return "--classic writes --format tree or report only";
       }
-      if (hasQuery() || options.full || options.strict || shapesTree() || options.allNodes) {
+      if (hasQuery() || options.full || options.strict || shapesTree() || options.allNodes ||
+          options.dialect) {
         return "--classic takes -d, -o and --format only";
       }
       if (options.format == OutputFormat::kReport && options.starts.size() > 1) {
@@ -222,6 +228,9 @@ CommandLine parseCommandLine(std::span<const char* const> commandLine) {
   options.format = kFormats.at(parser.format);
   if (parser.app.count("--drive") > 0) options.drive = parser.drive;
   if (parser.app.count("--output") > 0) options.output = parser.output;
+  if (parser.app.count("--dialect") > 0 && parser.dialect != "auto") {
+    options.dialect = parser.dialect;
+  }
   if (parser.app.count("--callers") > 0) options.callers = parser.callers;
   if (parser.app.count("--explain") > 0) options.explain = parser.explain;
   if (parser.app.count("--root") > 0) options.root = parser.root;

@@ -15,8 +15,8 @@ std::uint64_t procedureKey(ApplicationFiles::FileIndex file, StringTable::Id fol
 
 }  // namespace
 
-ApplicationFiles::ApplicationFiles(FileSystem& fileSystem, CallGraph& graph)
-    : fileSystem_(fileSystem), graph_(graph), buffer_(kReadBufferSize) {
+ApplicationFiles::ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect)
+    : fileSystem_(fileSystem), graph_(graph), dialect_(dialect), buffer_(kReadBufferSize) {
   emptyName_ = names_.add("");
 }
 
@@ -106,7 +106,7 @@ FsError ApplicationFiles::readHere(StringTable::Id diskPath) {
     source = fileSystem_.openForReading(lookFor_, &error);
   }
   if (!source) return error;
-  error = readDbaseSource(*source, buffer_, &facts_);
+  error = readDbaseSource(*source, buffer_, &facts_, dialect_);
   const FsError closed = source->close();
   return error != FsError::kNone ? error : closed;
 }
@@ -132,15 +132,15 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
     const NameId folded = foldedId(unit.name, name);
     units_.push_back(FileUnit{name, folded, unit.firstLine, unit.lastLine,
                               static_cast<std::uint32_t>(references_.size()),
-                              static_cast<std::uint32_t>(unit.references.size())});
+                              static_cast<std::uint32_t>(unit.references.size()), unit.storage});
     unitNodes_.push_back(kNoNode);
     for (const Reference& reference : unit.references) {
       const std::uint64_t hash = nameHashes_[nextHash++];
       const NameId name = reference.name.empty() ? emptyName_ : names_.add(reference.name, hash);
-      references_.push_back(FileReference{
-          reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
-          false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
-          reference.event});
+      references_.push_back(FileReference{reference.kind, reference.dynamic, reference.additive,
+                                          namesFileOnly(reference.name), false, reference.line,
+                                          name, foldedId(reference.name, name),
+                                          nameId(reference.inFile), reference.event});
     }
     for (std::size_t r = 1; r < unit.references.size(); ++r) {
       if (unit.references[r].line == unit.references[r - 1].line) {

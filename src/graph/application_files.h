@@ -46,7 +46,7 @@ class ApplicationFiles {
     HandlerEvent event = HandlerEvent::kNone;
   };
 
-  ApplicationFiles(FileSystem& fileSystem, CallGraph& graph);
+  ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);
 
   // The program file `path` names, read on first use; kNoFile when it names no regular file
   // or reading it failed (then failure() tells).
@@ -102,6 +102,10 @@ class ApplicationFiles {
   // The unit of the PROCEDURE or FUNCTION named `folded` (a name in upper case, as a
   // FileReference's `folded`) in `file`, the first of that name; none when the file has none.
   std::optional<std::size_t> procedure(FileIndex file, NameId folded) const;
+  Storage unitStorage(FileIndex file, std::size_t unit) const {
+    return units_[files_[file].firstUnit + unit].storage;
+  }
+  std::string_view diskPath(FileIndex file) const { return paths_.text(files_[file].diskPath); }
   // The unit's name in upper case.
   NameId unitFoldedName(FileIndex file, std::size_t unit) const {
     return units_[files_[file].firstUnit + unit].folded;
@@ -129,6 +133,7 @@ class ApplicationFiles {
     std::uint32_t lastLine = 0;
     std::uint32_t firstReference = 0;  // into references_
     std::uint32_t references = 0;
+    Storage storage = Storage::kGlobal;
   };
   // What a path, as looked for or on disk, is known to be.
   struct PathState {
@@ -152,6 +157,7 @@ class ApplicationFiles {
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
+  Dialect dialect_;
   std::vector<File> files_;
   std::vector<FileUnit> units_;
   std::vector<NodeId> unitNodes_;  // per unit of every file; kNoNode until reached

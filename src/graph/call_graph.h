@@ -107,6 +107,10 @@ struct CallGraph {
   // Units whose structure did not balance (an ENDIF too many, a block left open): each read
   // as if its blocks ended where they could.
   std::uint32_t unbalancedUnits = 0;
+  std::string dialect = "dbase";  // how the application was read: dbase, foxpro or clipper
+  std::string dialectEvidence;    // what chose it, when it was chosen by looking
+  // Clipper: names several linked files define as globals (the first in link order runs).
+  std::vector<std::string> globalsDefinedTwice;
 };
 
 }  // namespace kaltor

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialect/procedure_files.h"
+#include "dialect/runtime_names.h"
 #include "graph/dbase_statement.h"
+#include "graph/reference_name.h"
 #include "scanner/control_bytes.h"
 #include "stop_bytes.h"  // SSE2 or portable, as the build chose
 
@@ -38,7 +41,7 @@ SourceFacts freshFacts() {
 
 }  // namespace
 
-DbaseReader::DbaseReader() : facts_(freshFacts()) {
+DbaseReader::DbaseReader(Dialect dialect) : dialect_(dialect), facts_(freshFacts()) {
   kept_.reserve(kStatementKeep);
 }
 
@@ -157,7 +160,9 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
     }
     countLine();
     const std::string_view text(first, static_cast<std::size_t>(stop - first));
-    if (canBeginCommand(text)) handleStatement(text.substr(0, kStatementKeep), lineCount_);
+    if (dialect_ != Dialect::kDbase || canBeginCommand(text)) {
+      handleStatement(text.substr(0, kStatementKeep), lineCount_);
+    }
     p = next;
     if (afterCr_) break;
     // Forget the stop bytes before `next` (the LF of a CR LF); past the block, a new one.
@@ -204,11 +209,87 @@ void DbaseReader::endFile() {
   facts_.units.back().lastLine = lineCount_;
 }
 
+void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t line) {
+  facts_.units.back().lastLine = line - 1;
+  Unit unit;
+  unit.name = std::string(name);
+  unit.storage = storage;
+  unit.firstLine = line;
+  facts_.units.push_back(std::move(unit));
+  structure_.startUnit();
+}
+
+void DbaseReader::addFunctionCalls(std::uint32_t line) {
+  for (const FunctionCall& call : calls_) {
+    if (call.kind == FunctionCall::Kind::kName &&
+        runtimePrecedence(dialect_) == RuntimePrecedence::kRuntimeFirst &&
+        isRuntimeName(dialect_, foldedName(call.name))) {
+      continue;
+    }
+    Reference& added = facts_.units.back().references.emplace_back();
+    added.kind = ReferenceKind::kFunction;
+    added.name.assign(call.name);
+    added.dynamic = call.kind == FunctionCall::Kind::kDynamic;
+    added.line = line;
+  }
+  calls_.clear();
+}
+
+// FoxPro's SET PROCEDURE TO a, b: the files searched in that order. As the references set
+// procedure files latest first, b is set first and a in front of it.
+bool DbaseReader::addProcedureFiles(std::string_view text, std::uint32_t line) {
+  const auto files = readProcedureFiles(text);
+  if (!files || files->names.size() < 2) return false;
+  for (std::size_t i = files->names.size(); i-- > 0;) {
+    Reference& added = facts_.units.back().references.emplace_back();
+    added.kind = ReferenceKind::kSetProcedure;
+    added.name.assign(files->names[i]);
+    added.dynamic = added.name.find('&') != std::string::npos || added.name.front() == '(';
+    added.additive = files->additive || i + 1 < files->names.size();
+    added.line = line;
+    structure_.added(facts_.units.back().references);
+  }
+  return true;
+}
+
 void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
   if (inText_) {
     inText_ = !endsTextBlock(text);
     return;
   }
+  if (dialect_ == Dialect::kDbase) {
+    readStatementOf(text, line);
+    return;
+  }
+  if (const auto heading = readHeading(dialect_, text)) {
+    addUnit(heading->name, heading->storage, line);
+    return;
+  }
+  findFunctionCalls(dialect_, text, calls_);
+  if (dialect_ == Dialect::kClipper &&
+      readClipperStatement(text, clipper_) == ClipperStatement::Kind::kRequest) {
+    for (const std::string_view name : clipper_.names) {
+      Reference& added = facts_.units.back().references.emplace_back();
+      added.kind = ReferenceKind::kFunction;
+      added.name.assign(name);
+      added.line = line;
+    }
+  }
+  if (dialect_ == Dialect::kFoxPro && addProcedureFiles(text, line)) {
+    addFunctionCalls(line);
+    return;
+  }
+  // A CASE's or ELSEIF's condition is evaluated in its branch; any other statement's calls
+  // come before what it does.
+  const Command command = canBeginCommand(text) ? commandOf(text) : Command::kNone;
+  const bool inBranch = command == Command::kCase || command == Command::kElseIf;
+  if (!inBranch) addFunctionCalls(line);
+  readStatementOf(text, line);
+  if (inBranch) addFunctionCalls(line);
+}
+
+// The dBase reading of one statement.
+void DbaseReader::readStatementOf(std::string_view text, std::uint32_t line) {
   if (!canBeginCommand(text)) return;
   const Command command = commandOf(text);
   if (command == Command::kNone) return;
@@ -229,15 +310,9 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
       facts_.units.back().references.back().line = line;
       structure_.added(facts_.units.back().references);
       break;
-    case Statement::Kind::kHeading: {
-      facts_.units.back().lastLine = line - 1;
-      Unit unit;
-      unit.name = std::string(statement_.headingName);
-      unit.firstLine = line;
-      facts_.units.push_back(std::move(unit));
-      structure_.startUnit();
+    case Statement::Kind::kHeading:
+      addUnit(statement_.headingName, Storage::kGlobal, line);
       break;
-    }
     case Statement::Kind::kTextStart:
       inText_ = true;
       break;
@@ -256,8 +331,9 @@ SourceFacts DbaseReader::finish() {
   return facts;
 }
 
-FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts) {
-  DbaseReader reader;
+FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts,
+                        Dialect dialect) {
+  DbaseReader reader(dialect);
   FsError error = FsError::kNone;
   for (;;) {
     const SourceFile::ReadResult result = file.read(buffer.data(), buffer.size());
@@ -271,9 +347,9 @@ FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* f
   return error;
 }
 
-FsError readDbaseSource(SourceFile& file, SourceFacts* facts) {
+FsError readDbaseSource(SourceFile& file, SourceFacts* facts, Dialect dialect) {
   std::vector<char> buffer(kReadBufferSize);
-  return readDbaseSource(file, buffer, facts);
+  return readDbaseSource(file, buffer, facts, dialect);
 }
 
 }  // namespace kaltor

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "dialect/clipper_statement.h"
+#include "dialect/dialect.h"
+#include "dialect/function_calls.h"
+#include "dialect/heading.h"
 #include "graph/dbase_statement.h"
 #include "graph/kept_structure.h"
 #include "graph/source_facts.h"
@@ -42,9 +46,9 @@ namespace kaltor {
 //   runs to the end of the statement).
 // - `word = ...` is an assignment whatever the word (`do = 1`, `text = ""`): no command.
 // - References: `DO name [WITH ...]`; `DO name IN file [WITH ...]` (IN right after the name);
-//   `SET PROCEDURE TO [name] [ADDITIVE]` (no name: the list is cleared); `CLOSE PROCEDURE` and `CLOSE ALL`;
-//   `REPORT FORM name ...`, `LABEL FORM name ...` and `SET FORMAT TO name` (the options
-//   after the name are not part of it; `SET FORMAT TO` with no name names nothing). Not
+//   `SET PROCEDURE TO [name] [ADDITIVE]` (no name: the list is cleared); `CLOSE PROCEDURE` and
+//   `CLOSE ALL`; `REPORT FORM name ...`, `LABEL FORM name ...` and `SET FORMAT TO name` (the
+//   options after the name are not part of it; `SET FORMAT TO` with no name names nothing). Not
 //   references: `DO WHILE`, `DO CASE` (also `DO WHILE(x)`), `DO FORM name` (a program named
 //   FORM is still called by `DO FORM` and `DO FORM WITH ...`), a statement with no name, a
 //   statement made by a macro (`&cmd`).
@@ -65,13 +69,22 @@ namespace kaltor {
 //   IF, ELSEIF, CASE and RETURN also ending where a symbol follows: `IF(x)`), where they can
 //   change what runs after them (graph/kept_structure.h). ON KEY|ERROR|ESCAPE|READERROR|
 //   SHUTDOWN|PAGE|SELECTION ... DO name and SET KEY n TO name install a handler.
+//
+// In FoxPro and Clipper (the reader's dialect) also
+// - every statement's function-style calls (dialect/function_calls.h) are kFunction
+//   references, before the statement's own reference (after it for CASE and ELSEIF, whose
+//   condition is its branch's); in FoxPro a name its runtime defines is none;
+// - the dialect's headings (dialect/heading.h: STATIC FUNCTION, INIT PROCEDURE in Clipper)
+//   begin units, with their storage class;
+// - in Clipper, EXTERNAL and REQUEST name functions: kFunction references.
 inline constexpr std::size_t kStatementKeep = 512;
 // What a source file is read by at a time.
 inline constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 class DbaseReader {
  public:
-  DbaseReader();
+  // `dialect`: how the application's code is read (dialect/dialect.h); dBase III by default.
+  explicit DbaseReader(Dialect dialect = Dialect::kDbase);
 
   // The next bytes of the file, in order, in chunks of any size. False once a Ctrl-Z has
   // ended the file: the bytes after it are not read and need not be given.
@@ -86,9 +99,16 @@ class DbaseReader {
   void endPhysicalLine(std::string_view lastSegment);
   void endFile();
   void handleStatement(std::string_view text, std::uint32_t line);
+  void readStatementOf(std::string_view text, std::uint32_t line);
+  void addFunctionCalls(std::uint32_t line);
+  bool addProcedureFiles(std::string_view text, std::uint32_t line);
+  void addUnit(std::string_view name, Storage storage, std::uint32_t line);
 
-  const char* maskBase_ = nullptr;  // in the chunk being fed: the block of mask_
-  std::uint64_t mask_ = 0;          // its stop bytes, as readWholeLines last saw them
+  Dialect dialect_;
+  std::vector<FunctionCall> calls_;  // of the statement being read, in the dialects that have them
+  ClipperStatement clipper_;         // used again for every Clipper statement
+  const char* maskBase_ = nullptr;   // in the chunk being fed: the block of mask_
+  std::uint64_t mask_ = 0;           // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
   Statement statement_;          // used again for every statement
   KeptStructure structure_;      // of the unit being read
@@ -109,8 +129,9 @@ class DbaseReader {
 // Reads `file` up to its end or its Ctrl-Z through `buffer` (not empty), asking for each
 // byte once, and leaves what it says in `facts`. On a read failure returns the failure;
 // `facts` then holds what the bytes before it said. The file is not closed.
-FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts);
+FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts,
+                        Dialect dialect = Dialect::kDbase);
 // The same with a buffer of its own.
-FsError readDbaseSource(SourceFile& file, SourceFacts* facts);
+FsError readDbaseSource(SourceFile& file, SourceFacts* facts, Dialect dialect = Dialect::kDbase);
 
 }  // namespace kaltor

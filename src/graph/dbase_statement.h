@@ -61,19 +61,32 @@ struct Keyword {
 
 // In alphabetical order (commandOf relies on it; a test checks it).
 inline constexpr Keyword kKeywords[] = {
-    {"CANCEL", Command::kQuit},       {"CASE", Command::kCase, true},
-    {"CLOSE", Command::kClose},       {"DO", Command::kDo},
-    {"ELSE", Command::kElse},         {"ELSEIF", Command::kElseIf, true},
-    {"ENDCASE", Command::kEndCase},   {"ENDDO", Command::kLoopEnd},
-    {"ENDFOR", Command::kLoopEnd},    {"ENDIF", Command::kEndIf},
-    {"ENDSCAN", Command::kLoopEnd},   {"EXIT", Command::kExit},
-    {"FOR", Command::kLoopStart},     {"FUNCTION", Command::kHeading},
-    {"IF", Command::kIf, true},       {"LABEL", Command::kLabel},
-    {"LOOP", Command::kLoop},         {"NEXT", Command::kLoopEnd},
-    {"ON", Command::kOn},             {"OTHERWISE", Command::kOtherwise},
-    {"PROCEDURE", Command::kHeading}, {"QUIT", Command::kQuit},
-    {"REPORT", Command::kReport},     {"RETURN", Command::kReturn, true},
-    {"SCAN", Command::kLoopStart},    {"SET", Command::kSet},
+    {"CANCEL", Command::kQuit},
+    {"CASE", Command::kCase, true},
+    {"CLOSE", Command::kClose},
+    {"DO", Command::kDo},
+    {"ELSE", Command::kElse},
+    {"ELSEIF", Command::kElseIf, true},
+    {"ENDCASE", Command::kEndCase},
+    {"ENDDO", Command::kLoopEnd},
+    {"ENDFOR", Command::kLoopEnd},
+    {"ENDIF", Command::kEndIf},
+    {"ENDSCAN", Command::kLoopEnd},
+    {"EXIT", Command::kExit},
+    {"FOR", Command::kLoopStart},
+    {"FUNCTION", Command::kHeading},
+    {"IF", Command::kIf, true},
+    {"LABEL", Command::kLabel},
+    {"LOOP", Command::kLoop},
+    {"NEXT", Command::kLoopEnd},
+    {"ON", Command::kOn},
+    {"OTHERWISE", Command::kOtherwise},
+    {"PROCEDURE", Command::kHeading},
+    {"QUIT", Command::kQuit},
+    {"REPORT", Command::kReport},
+    {"RETURN", Command::kReturn, true},
+    {"SCAN", Command::kLoopStart},
+    {"SET", Command::kSet},
     {"TEXT", Command::kText},
 };
 
@@ -162,10 +175,9 @@ inline bool canBeginCommand(std::string_view text) {
       // `&&`; for a keyword that ends at a symbol, anything but a letter, digit or `_`.
       const std::uint32_t next = (raw >> (8 * row.length)) & 0xFF;
       const unsigned ends = is(next == ' ') | is(next == '\t') | is(next == '&');
-      const unsigned symbol =
-          is(row.endsAtSymbol) &
-          is(!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
-               (next >= '0' && next <= '9') || next == '_'));
+      const unsigned symbol = is(row.endsAtSymbol) &
+                              is(!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+                                   (next >= '0' && next <= '9') || next == '_'));
       match &= ends | symbol;
     }
     any |= match;

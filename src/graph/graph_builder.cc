@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialect/form_files.h"
 #include "graph/application_files.h"
 #include "graph/flat_index.h"
+#include "graph/linked_files.h"
 #include "graph/lookup.h"
 #include "graph/possibilities.h"
 #include "graph/program_files.h"
@@ -98,12 +100,12 @@ struct Awaited {
 // An open block of the unit's structure.
 struct Block {
   enum class Kind { kIf, kCase, kLoop } kind = Kind::kIf;
-  SetId entry = Possibilities::kNone;  // what came in (a loop: what its start is entered with)
-  SetId after = Possibilities::kNone;  // what the branches ended so far leave
-  bool defaulted = false;              // an ELSE or OTHERWISE was met
-  bool inBranch = false;               // a CASE: the statements before the first are dead
-  std::uint32_t bodyStart = 0;         // a loop: the reference after its start
-  std::size_t stepsAtStart = 0;        // a loop: the visit's steps before its body
+  SetId entry = Possibilities::kNone;   // what came in (a loop: what its start is entered with)
+  SetId after = Possibilities::kNone;   // what the branches ended so far leave
+  bool defaulted = false;               // an ELSE or OTHERWISE was met
+  bool inBranch = false;                // a CASE: the statements before the first are dead
+  std::uint32_t bodyStart = 0;          // a loop: the reference after its start
+  std::size_t stepsAtStart = 0;         // a loop: the visit's steps before its body
   SetId looped = Possibilities::kNone;  // a loop: what LOOP statements take back
 };
 
@@ -115,8 +117,8 @@ struct Frame {
   std::uint32_t end = 0;
   SetId current = Possibilities::kNone;  // what is in effect before `next`
   SetId exits = Possibilities::kNone;    // what the RETURNs met leave
-  bool dependent = false;  // what the walk found depends on the caller's procedure files
-  bool unbalanced = false;               // a closer met no block of its kind
+  bool dependent = false;   // what the walk found depends on the caller's procedure files
+  bool unbalanced = false;  // a closer met no block of its kind
   std::vector<Block> blocks;
   // A call whose visits are being walked: what comes after it joins their exits.
   bool calling = false;
@@ -128,7 +130,10 @@ struct Frame {
 class Builder {
  public:
   Builder(FileSystem& fileSystem, CallGraph& graph, const GraphBuildOptions& options)
-      : fileSystem_(fileSystem), graph_(graph), files_(fileSystem, graph), options_(options) {}
+      : fileSystem_(fileSystem),
+        graph_(graph),
+        files_(fileSystem, graph, options.dialect),
+        options_(options) {}
 
   std::optional<GraphBuild::Failure> build(std::span<const StartProgram> starts);
 
@@ -187,12 +192,12 @@ class Builder {
   std::vector<ProgramFiles> programFiles_;  // by prefix
   std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
-  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;      // (unit node, entry set) -> visit
+  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;    // (unit node, entry set) -> visit
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
   std::vector<Use> uses_;
   FlatIndex<std::uint64_t, IntegerHash> putIns_;  // (exit, entered) -> putIn's answer
-  std::vector<bool> onStack_;                             // by walk visit
+  std::vector<bool> onStack_;                     // by walk visit
   std::vector<Frame> stack_;
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
   StringTable unresolvedNames_;
@@ -273,6 +278,15 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   if (const auto unit = ownProcedure(files_, file, reference)) {
     return Target{files_.unitNode(file, *unit), file, *unit};
   }
+  const bool clipper = options_.dialect == Dialect::kClipper;
+  if (clipper && !reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure) {
+    // Every global function and procedure of the linked files, the first in link order.
+    if (const auto global = closure_.global(reference.folded)) {
+      const std::string_view disk = files_.diskPath(global->first);
+      files_.programNode(global->first, disk.substr(folderPart(disk).size()));
+      return Target{files_.unitNode(global->first, global->second), global->first, global->second};
+    }
+  }
   bool consulted = false;
   if (!reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure &&
       closure_.mayBeInProcedureFile(reference.folded)) {
@@ -287,11 +301,18 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   }
   Target target = programFile(context.prefix, reference.name);
   target.consultedProcedureFiles = consulted;
+  if (clipper && target.file != kNoFile && reference.kind != ReferenceKind::kSetProcedure) {
+    // In Clipper, NAME.PRG's FUNCTION NAME is what NAME() runs, where it has one.
+    if (const auto unit = files_.procedure(target.file, reference.folded)) {
+      target.node = files_.unitNode(target.file, *unit);
+      target.unit = *unit;
+    }
+  }
   return target;
 }
 
-std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile,
-                                 SetId entry, bool symbolic) {
+std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
+                                 bool symbolic) {
   const auto id = static_cast<std::uint32_t>(visits_.size());
   WalkVisit visit;
   visit.unit = unit;
@@ -301,8 +322,7 @@ std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unit
   visit.symbolic = symbolic;
   visits_.push_back(std::move(visit));
   onStack_.push_back(true);
-  const std::uint32_t first =
-      files_.firstReference(file) + files_.referenceBase(file, unitInFile);
+  const std::uint32_t first = files_.firstReference(file) + files_.referenceBase(file, unitInFile);
   Frame frame;
   frame.visit = id;
   frame.file = file;
@@ -340,9 +360,9 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
   if (at == next && !options_.shareVisits) {
     summaries_.push_back(Summary{Summary::State::kPerEntry, 0});
   } else if (at == next) {
-    const std::uint32_t visit = pushVisit(
-        target.node, target.file, static_cast<std::uint32_t>(target.unit), unknownEntry_[prefix],
-        true);
+    const std::uint32_t visit =
+        pushVisit(target.node, target.file, static_cast<std::uint32_t>(target.unit),
+                  unknownEntry_[prefix], true);
     summaries_.push_back(Summary{Summary::State::kWalking, visit});
     *walked = true;
     return visit;
@@ -570,11 +590,9 @@ bool Builder::finishCall(Frame& frame) {
       continue;
     }
     if (run.symbolic || run.dropped) {
-      const std::uint64_t key =
-          static_cast<std::uint64_t>(run.unit) << 32 |
-          possibilities_.context(possibilities_.members(run.entry)[0]).prefix;
-      if (!run.dropped &&
-          summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
+      const std::uint64_t key = static_cast<std::uint64_t>(run.unit) << 32 |
+                                possibilities_.context(possibilities_.members(run.entry)[0]).prefix;
+      if (!run.dropped && summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
         if (!awaited.handler) after = possibilities_.join(after, putIn(run.exit, awaited.entered));
         noteUse(awaited.visit, frame.visit, awaited.entered);
         continue;
@@ -673,9 +691,20 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind,
   } else {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
-    const std::string_view spelled = pathOf(prefix, reference.name, extension);
-    to = files_.leaf(path_, kind, spelled);
-    if (to == kNoNode) to = unresolved(NodeKind::kMissing, kind, spelled);
+    // FoxPro looks for its own report and label tables first (.FRX, .LBX).
+    const FormKind form = kind == NodeKind::kForm    ? FormKind::kReport
+                          : kind == NodeKind::kLabel ? FormKind::kLabel
+                                                     : FormKind::kFormat;
+    for (const std::string_view tried : formExtensions(options_.dialect, form)) {
+      if (tried == extension) continue;  // the dBase file, looked for last
+      const std::string_view spelled = pathOf(prefix, reference.name, tried);
+      if ((to = files_.leaf(path_, kind, spelled)) != kNoNode) break;
+    }
+    if (to == kNoNode) {
+      const std::string_view spelled = pathOf(prefix, reference.name, extension);
+      to = files_.leaf(path_, kind, spelled);
+      if (to == kNoNode) to = unresolved(NodeKind::kMissing, kind, spelled);
+    }
   }
   WalkStep step;
   step.reference = frame.next - 1;
@@ -761,8 +790,9 @@ void Builder::structure(Frame& frame, const FileReference& reference) {
     }
     case ReferenceKind::kLoop:
     case ReferenceKind::kExit: {
-      const auto open = std::find_if(frame.blocks.rbegin(), frame.blocks.rend(),
-                                     [](const Block& block) { return block.kind == BlockKind::kLoop; });
+      const auto open =
+          std::find_if(frame.blocks.rbegin(), frame.blocks.rend(),
+                       [](const Block& block) { return block.kind == BlockKind::kLoop; });
       if (open == frame.blocks.rend()) return;  // outside a loop it does nothing here
       if (reference.kind == ReferenceKind::kLoop) {
         open->looped = possibilities_.join(open->looped, frame.current);
@@ -916,9 +946,10 @@ void Builder::drop(std::uint32_t first, bool calledBack) {
     for (std::uint32_t v = first + 1; v < visits_.size(); ++v) {
       WalkVisit& visit = visits_[v];
       if (visit.dropped || !visit.done) continue;
-      const bool runsDropped = std::any_of(visit.steps.begin(), visit.steps.end(), [&](const WalkStep& step) {
-        return step.runs != kNoVisit && visits_[step.runs].dropped;
-      });
+      const bool runsDropped =
+          std::any_of(visit.steps.begin(), visit.steps.end(), [&](const WalkStep& step) {
+            return step.runs != kNoVisit && visits_[step.runs].dropped;
+          });
       if (!runsDropped) continue;
       visit.dropped = true;
       visit.steps = {};
@@ -979,7 +1010,7 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
         appendWithDefaultExtension(
             spelled,
             files_.name(reference.kind == ReferenceKind::kCallIn ? reference.inFile
-                                                                  : reference.name),
+                                                                 : reference.name),
             ".PRG");
       }
   }
@@ -1030,7 +1061,8 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
     for (const FileIndex f : possibilities_.context(id).procedureFiles) {
       files.push_back(*graph_.nodes[files_.programNode(f)].path);
     }
-    if (std::find(lists.begin(), lists.end(), files) == lists.end()) lists.push_back(std::move(files));
+    if (std::find(lists.begin(), lists.end(), files) == lists.end())
+      lists.push_back(std::move(files));
   }
 }
 
@@ -1072,8 +1104,9 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     edge = edges_.add(EdgeKey{from, to, kind, reference.line}, index);
   }
   if (edge == index) {
-    Edge made{from, to, kind, files_.programNode(visit.file), reference.line,
-              spellingOf(reference, step, to)};
+    Edge made{from,           to,
+              kind,           files_.programNode(visit.file),
+              reference.line, spellingOf(reference, step, to)};
     made.event = reference.event;
     graph_.edges.push_back(std::move(made));
   }
@@ -1093,8 +1126,7 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
     written[walk] = id;
     Visit visit;
     visit.unit = visits_[walk].unit;
-    const Context& context =
-        possibilities_.context(possibilities_.members(visits_[walk].entry)[0]);
+    const Context& context = possibilities_.context(possibilities_.members(visits_[walk].entry)[0]);
     for (const FileIndex f : context.procedureFiles) {
       visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(f)].path);
     }
@@ -1143,10 +1175,15 @@ void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
 bool Builder::analyse(std::span<const StartProgram> starts) {
   if (const unsigned workers = ReadAhead::workersFor(fileSystem_.concurrentReaders());
       workers > 0) {
-    ahead_.emplace(fileSystem_, starts, workers);
+    ahead_.emplace(fileSystem_, starts, workers, options_.dialect);
   }
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
-  const bool analysed = closure_.read(files_, starts);
+  std::vector<std::string> linked;
+  if (options_.dialect == Dialect::kClipper && !starts.empty()) {
+    linked = programFilesUnder(fileSystem_, starts.front().prefix);
+  }
+  const bool analysed = closure_.read(files_, starts, linked);
+  graph_.globalsDefinedTwice = closure_.globalsDefinedTwice();
   files_.readAheadFrom(nullptr);
   if (ahead_) ahead_->stop();
   return analysed;

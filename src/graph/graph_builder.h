@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "dialect/dialect.h"
 #include "graph/call_graph.h"
 #include "platform/file_system.h"
 
@@ -32,6 +33,8 @@ struct GraphBuildOptions {
   // every unit is walked once per set of procedure files it is entered with: the same graph,
   // only with more visits (the tests hold the two to the same nodes and edges).
   bool shareVisits = true;
+  // How the application's code is read and its names are found.
+  Dialect dialect = Dialect::kDbase;
 };
 
 // The call graph reached from the start programs, in order. Every file is read once; the

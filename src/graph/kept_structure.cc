@@ -92,8 +92,7 @@ void KeptStructure::added(std::vector<Reference>& references) {
     default:
       // Before its first CASE a DO CASE's statements never run: anything named there matters.
       if (changesWhatRuns(kind) ||
-          (namesSomething(kind) &&
-           std::any_of(open_.begin(), open_.end(), [](const Block& block) {
+          (namesSomething(kind) && std::any_of(open_.begin(), open_.end(), [](const Block& block) {
              return block.opener == ReferenceKind::kDoCase && !block.inBranch;
            }))) {
         matter();

@@ -23,9 +23,9 @@ class KeptStructure {
  private:
   struct Block {
     ReferenceKind opener;
-    std::size_t at;           // where its opener stands in the unit's references
-    bool matters = false;     // it holds something that can change what runs after it
-    bool inBranch = false;    // a DO CASE past its first CASE
+    std::size_t at;         // where its opener stands in the unit's references
+    bool matters = false;   // it holds something that can change what runs after it
+    bool inBranch = false;  // a DO CASE past its first CASE
   };
   void matter();
 

@@ -30,8 +30,12 @@ unsigned ReadAhead::workersFor(unsigned readers) {
   return readers <= 1 ? 0 : std::clamp(readers - 1, 2u, kMostWorkers);
 }
 
-ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers)
-    : fileSystem_(fileSystem), runBuffer_(kReadBufferSize), workersWanted_(workers) {
+ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers,
+                     Dialect dialect)
+    : fileSystem_(fileSystem),
+      dialect_(dialect),
+      runBuffer_(kReadBufferSize),
+      workersWanted_(workers) {
   for (const StartProgram& start : starts) {
     auto prefix = static_cast<std::uint32_t>(
         std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
@@ -149,7 +153,7 @@ void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
     job.result = Read{std::move(*found), std::nullopt, reader};  // read by the other job
   } else if (auto file = found ? fileSystem_.openConcurrently(*found) : nullptr) {
     SourceFacts facts;
-    const FsError error = readDbaseSource(*file, buffer, &facts);
+    const FsError error = readDbaseSource(*file, buffer, &facts, dialect_);
     const FsError closed = file->close();
     if (error == FsError::kNone && closed == FsError::kNone) {
       const std::string& prefix = prefixes_[job.prefix];

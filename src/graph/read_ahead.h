@@ -42,7 +42,8 @@ class ReadAhead {
 
   // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer).
   // The file system must read concurrently.
-  ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers);
+  ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers,
+            Dialect dialect = Dialect::kDbase);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   // Stops the workers once the files they are reading are read.
@@ -133,6 +134,7 @@ class ReadAhead {
 
   FileSystem& fileSystem_;
   std::vector<std::string> prefixes_;  // set before the workers start
+  Dialect dialect_;
   std::array<Part, kParts> parts_;
   std::mutex queueLock_;
   std::condition_variable jobWaiting_;

@@ -1,5 +1,6 @@
 #include "graph/reading_closure.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,8 @@ constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
 
 }  // namespace
 
-bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram> starts) {
+bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram> starts,
+                          std::span<const std::string> linked) {
   std::vector<std::pair<FileIndex, std::size_t>> work;  // (file, prefix)
   std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
@@ -31,6 +33,15 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
     while (p < prefixes.size() && prefixes[p].prefix() != start.prefix) ++p;
     if (p == prefixes.size()) prefixes.emplace_back(files, start.prefix);
     reach(file, p);
+  }
+  // Every linked file, in link order: its globals are found whatever names them.
+  std::vector<FileIndex> linkOrder;
+  for (const std::string& path : linked) {
+    const FileIndex file = files.program(path);
+    if (files.failure()) return false;
+    if (file == kNoFile) continue;
+    linkOrder.push_back(file);
+    reach(file, 0);
   }
   while (!work.empty()) {
     const auto [file, prefix] = work.back();
@@ -48,6 +59,19 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
       if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
         if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
         setAsProcedureFile[target] = true;
+      }
+    }
+  }
+  for (const FileIndex f : linkOrder) {
+    for (std::size_t u = 1; u < files.unitCount(f); ++u) {
+      if (files.unitStorage(f, u) != Storage::kGlobal) continue;
+      const auto next = static_cast<std::uint32_t>(globals_.size());
+      const std::uint32_t at = globalIndex_.add(files.unitFoldedName(f, u), next);
+      if (at == next) {
+        globals_.emplace_back(f, u);
+      } else if (globals_[at].first != f) {
+        const std::string name(files.name(files.unitFoldedName(f, u)));
+        if (std::find(twice_.begin(), twice_.end(), name) == twice_.end()) twice_.push_back(name);
       }
     }
   }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "graph/application_files.h"
 #include "graph/flat_index.h"
@@ -14,8 +18,21 @@ namespace kaltor {
 // which), so that the walk finds each file read, and each read is given to the read-ahead.
 class ReadingClosure {
  public:
-  // False when a read failed (the files tell which) or a start names no file.
-  bool read(ApplicationFiles& files, std::span<const StartProgram> starts);
+  // False when a read failed (the files tell which) or a start names no file. `linked`: the
+  // program files the application's build links (Clipper's), read whether named or not.
+  bool read(ApplicationFiles& files, std::span<const StartProgram> starts,
+            std::span<const std::string> linked = {});
+
+  // Clipper's global functions and procedures: the unit of that name (upper case) of the
+  // linked files, the first in link order; none when no linked file has a global of it.
+  std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> global(
+      ApplicationFiles::NameId folded) const {
+    const std::uint32_t at = globalIndex_.find(folded);
+    if (at == decltype(globalIndex_)::kNone) return std::nullopt;
+    return globals_[at];
+  }
+  // Names that several linked files define as globals (each once, in link order of the second).
+  const std::vector<std::string>& globalsDefinedTwice() const { return twice_; }
 
   // Whether a file that some SET PROCEDURE names defines a procedure of the name (upper case):
   // if none does, a DO of that name runs the same whatever procedure files are in effect.
@@ -25,6 +42,9 @@ class ReadingClosure {
 
  private:
   FlatIndex<std::uint32_t, IntegerHash> procedureNames_;
+  FlatIndex<std::uint32_t, IntegerHash> globalIndex_;  // folded name -> into globals_
+  std::vector<std::pair<ApplicationFiles::FileIndex, std::size_t>> globals_;
+  std::vector<std::string> twice_;
 };
 
 }  // namespace kaltor

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dialect/heading.h"
+
 namespace kaltor {
 
 // What one dBase source file says about other files, as the interpreter reads it. Filled by
@@ -86,9 +88,9 @@ struct Reference {
   // The name as the source spells it, extension kept when written (`X.PRG`). For a dynamic
   // reference, the expression as written (`&prog`, `(cName)`).
   std::string name;
-  std::string inFile;     // kCallIn: the file named after IN, as written
-  bool dynamic = false;   // the name is made at run time
-  bool additive = false;  // kSetProcedure with ADDITIVE
+  std::string inFile;                        // kCallIn: the file named after IN, as written
+  bool dynamic = false;                      // the name is made at run time
+  bool additive = false;                     // kSetProcedure with ADDITIVE
   HandlerEvent event = HandlerEvent::kNone;  // kHandler
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 
@@ -98,7 +100,8 @@ struct Reference {
 // A part of a file that can be called: the file's main body (empty name, first), then one
 // per PROCEDURE or FUNCTION heading, in file order.
 struct Unit {
-  std::string name;  // as the heading spells it; empty for the main body
+  std::string name;                    // as the heading spells it; empty for the main body
+  Storage storage = Storage::kGlobal;  // STATIC FUNCTION: only its own file calls it
   std::uint32_t firstLine = 1;
   // firstLine - 1 for an empty main body: the file is empty or begins with a heading.
   std::uint32_t lastLine = 0;

@@ -136,6 +136,14 @@ void writeJson(const CallGraph& graph, const JsonAnswers& answers, std::string& 
   out.append("\"kaltor-graph\"");
   member("version");
   out.append(std::to_string(kJsonVersion));
+  if (graph.dialect != "dbase") {
+    member("dialect");
+    appendAt(out, Json{{"name", graph.dialect}, {"evidence", graph.dialectEvidence}}, 1);
+  }
+  if (graph.unbalancedUnits > 0) {
+    member("unbalanced_units");
+    out.append(std::to_string(graph.unbalancedUnits));
+  }
   member("starts");
   appendAt(out, starts, 1);
   std::vector<std::uint32_t> fileEnd(graph.nodes.size(), 0);

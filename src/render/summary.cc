@@ -114,6 +114,22 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
     out.append("program files include the ").append(std::to_string(both));
     out.append(both == 1 ? " procedure file\n" : " procedure files\n");
   }
+  // Said where they differ from a dBase III reading with nothing out of order.
+  if (graph.dialect != "dbase") {
+    out.append("dialect: ").append(graph.dialect);
+    if (!graph.dialectEvidence.empty()) out.append(" (").append(graph.dialectEvidence).append(")");
+    out.push_back('\n');
+  }
+  if (graph.unbalancedUnits > 0) {
+    out.append("units read with unbalanced structure: ")
+        .append(std::to_string(graph.unbalancedUnits))
+        .push_back('\n');
+  }
+  if (!graph.globalsDefinedTwice.empty()) {
+    out.append("globals several linked files define (the first in link order runs):");
+    for (const std::string& name : graph.globalsDefinedTwice) out.append(" ").append(name);
+    out.push_back('\n');
+  }
   out.append("dynamic references: ").append(std::to_string(answer.dynamicReferences));
   out.append("\nsource lines read: ").append(std::to_string(answer.linesRead));
   out.append("\nbytes read: ").append(std::to_string(answer.bytesRead));
