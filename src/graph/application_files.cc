@@ -137,10 +137,10 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
     for (const Reference& reference : unit.references) {
       const std::uint64_t hash = nameHashes_[nextHash++];
       const NameId name = reference.name.empty() ? emptyName_ : names_.add(reference.name, hash);
-      references_.push_back(FileReference{reference.kind, reference.dynamic, reference.additive,
-                                          namesFileOnly(reference.name), false, reference.line,
-                                          name, foldedId(reference.name, name),
-                                          nameId(reference.inFile), reference.event});
+      references_.push_back(FileReference{
+          reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
+          false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
+          reference.event, reference.last});
     }
     for (std::size_t r = 1; r < unit.references.size(); ++r) {
       if (unit.references[r].line == unit.references[r - 1].line) {

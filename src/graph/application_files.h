@@ -44,6 +44,7 @@ class ApplicationFiles {
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
     NameId inFile = StringTable::kNone;
     HandlerEvent event = HandlerEvent::kNone;
+    bool last = false;  // see Reference::last
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);

@@ -235,17 +235,18 @@ void DbaseReader::addFunctionCalls(std::uint32_t line) {
   calls_.clear();
 }
 
-// FoxPro's SET PROCEDURE TO a, b: the files searched in that order. As the references set
-// procedure files latest first, b is set first and a in front of it.
+// FoxPro's SET PROCEDURE TO a, b: the files searched in that order, a set as one file is and
+// each after it behind the ones before.
 bool DbaseReader::addProcedureFiles(std::string_view text, std::uint32_t line) {
   const auto files = readProcedureFiles(text);
   if (!files || files->names.size() < 2) return false;
-  for (std::size_t i = files->names.size(); i-- > 0;) {
+  for (std::size_t i = 0; i < files->names.size(); ++i) {
     Reference& added = facts_.units.back().references.emplace_back();
     added.kind = ReferenceKind::kSetProcedure;
     added.name.assign(files->names[i]);
     added.dynamic = added.name.find('&') != std::string::npos || added.name.front() == '(';
-    added.additive = files->additive || i + 1 < files->names.size();
+    added.additive = files->additive || i > 0;
+    added.last = i > 0;
     added.line = line;
     structure_.added(facts_.units.back().references);
   }

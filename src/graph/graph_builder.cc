@@ -660,6 +660,10 @@ void Builder::setProcedure(Frame& frame, const FileReference& reference) {
     if (!reference.additive) context.entry = false;
     if (target.file == kNoFile) {
       if (!reference.additive) list.clear();
+    } else if (reference.last) {
+      if (std::find(list.begin(), list.end(), target.file) == list.end()) {
+        list.push_back(target.file);
+      }
     } else if (reference.additive) {
       if (context.entry) {  // in front of the caller's files
         markDependent(frame);
@@ -918,7 +922,12 @@ bool Builder::runStart(const StartProgram& start) {
   if (file == kNoFile) return false;
   graph_.startPaths.push_back(start.path);
   const SetId entry = possibilities_.single(possibilities_.context(Context{prefix, {}}));
-  const Target target{files_.programNode(file, spelled), file, 0};
+  Target target{files_.programNode(file, spelled), file, 0};
+  // A Clipper program whose code is all in its functions starts at the first of them.
+  if (options_.dialect == Dialect::kClipper && files_.references(file, 0).empty() &&
+      files_.unitCount(file) > 1) {
+    target = Target{files_.unitNode(file, 1), file, 1};
+  }
   bool walked = false;
   std::uint32_t visit = visitFor(target, entry, &walked);
   if (!runFrames()) return false;

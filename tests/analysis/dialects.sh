@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The dialects through the real program: a small FoxPro and a small Clipper application, each
+# written in the style of real code, with their trees (with places), --unused, --summary and
+# --xref as the source gives them line by line (dialects/*.tree, ...), the dialect chosen by
+# looking at each, and a dBase reading that sees none of their function-style calls.
+set -u
+kaltor=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=run_helpers.sh
+source "$here/run_helpers.sh"
+
+for dialect in foxpro clipper; do
+  app=$here/dialects/$dialect
+  for question in tree unused summary xref; do
+    case $question in
+      tree) args=(--lines MAIN) ;;
+      *) args=("--$question" MAIN) ;;
+    esac
+    [ "$question" = xref ] && args=(-x MAIN)
+    run_in "$app" "${args[@]}"
+    expect 0 "$dialect $question"
+    no_errors "$dialect $question"
+    cmp -s "$work/out" "$here/dialects/$dialect.$question" ||
+      fail "$dialect $question: $(diff "$here/dialects/$dialect.$question" "$work/out")"
+  done
+  # Named, the dialect gives the same tree as chosen by looking.
+  run_in "$app" --lines --dialect "$dialect" MAIN
+  cmp -s "$work/out" "$here/dialects/$dialect.tree" || fail "--dialect $dialect: tree differs"
+done
+
+# Read as dBase III, FoxPro's calls are no references and its list of procedure files one name.
+run_in "$here/dialects/foxpro" --dialect dbase MAIN
+expect 0 "--dialect dbase"
+grep -q "val_ld\|Beep\|_vldCodigo" "$work/out" && fail "--dialect dbase: a function call was read"
+grep -q "utils,.PRG (PROC) (file not found)\|utils,.PRG" "$work/out" ||
+  fail "--dialect dbase: SET PROCEDURE TO a, b: $(cat "$work/out")"
+# The dialect goes with analysis runs only.
+run_in "$here/dialects/foxpro" --classic --dialect foxpro MAIN
+expect 2 "--classic --dialect"
+echo "dialects: all passed"

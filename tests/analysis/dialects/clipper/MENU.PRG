@@ -1,0 +1,6 @@
+FUNCTION Menu()
+   /* the first menu */
+RETURN 1
+
+FUNCTION Touch( x )
+RETURN x

@@ -1,0 +1,3 @@
+// another menu, linked later
+FUNCTION Menu()
+RETURN 2

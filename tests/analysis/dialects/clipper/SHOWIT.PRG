@@ -1,0 +1,7 @@
+FUNCTION ShowIt()
+   ? IsValid( 1 )
+   ? Len( "abc" )
+RETURN NIL
+
+STATIC FUNCTION IsValid( n )
+RETURN n < 0

@@ -1,0 +1,2 @@
+FUNCTION Unused()
+RETURN NIL

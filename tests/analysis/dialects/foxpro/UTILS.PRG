@@ -1,0 +1,9 @@
+PROCEDURE Beep
+?? CHR(7)
+RETURN
+
+FUNCTION _vldCodigo
+RETURN !EMPTY(m.code)
+
+FUNCTION Error
+RETURN .F.

@@ -1,0 +1,4 @@
+PROCEDURE Other
+RETURN
+function permit
+return .t.
