@@ -202,12 +202,8 @@ int openCheckedFirst(const char* path, off_t* size) {
 #endif
 
 // Opens what a stat has just found to be a regular file. The entry may have been replaced
-// since the stat: it is checked before it is opened where the system allows (Linux), and
-// the fstat after the open tells elsewhere, before a byte is read.
+// since the stat: the fstat after the open tells, before a byte is read.
 int openFoundRegularFile(const char* path, off_t* size) {
-#ifdef O_PATH
-  if (const int fd = openCheckedFirst(path, size); fd >= 0 || errno != ENOSYS) return fd;
-#endif
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
@@ -222,6 +218,16 @@ int openFoundRegularFile(const char* path, off_t* size) {
   }
   if (size != nullptr) *size = info.st_size;
   return fd;
+}
+
+// The same for the analysis runs' reads: the entry is checked before it is opened where the
+// system allows (Linux), so a device swapped in after the stat is never opened. The dialogue
+// keeps the plain open above: its system calls are its measured scan.
+int openCheckedRegularFile(const char* path, off_t* size) {
+#ifdef O_PATH
+  if (const int fd = openCheckedFirst(path, size); fd >= 0 || errno != ENOSYS) return fd;
+#endif
+  return openFoundRegularFile(path, size);
 }
 
 }  // namespace
@@ -352,7 +358,7 @@ std::unique_ptr<SourceFile> PosixFileSystem::openResolved(const std::string& dis
   if (lastResolved_.empty() || diskPath != lastResolved_) return openForReading(diskPath, error);
   lastResolved_.clear();
   off_t size = 0;
-  const int fd = openFoundRegularFile(diskPath.c_str(), &size);
+  const int fd = openCheckedRegularFile(diskPath.c_str(), &size);
   if (fd < 0) {
     *error = fsErrorFromErrno(errno);
     return nullptr;
@@ -416,7 +422,7 @@ std::optional<FoundFile> PosixFileSystem::find(const std::string& path, bool* bu
 
 std::unique_ptr<SourceFile> PosixFileSystem::openConcurrently(const FoundFile& found) {
   off_t size = 0;
-  const int fd = openFoundRegularFile(found.diskPath.c_str(), &size);
+  const int fd = openCheckedRegularFile(found.diskPath.c_str(), &size);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixSourceFile>(fd, size);
 }
