@@ -40,10 +40,8 @@ class Formatter : public CLI::Formatter {
 };
 
 const std::map<std::string, OutputFormat> kFormats = {
-    {"tree", OutputFormat::kTree},
-    {"report", OutputFormat::kReport},
-    {"dot", OutputFormat::kDot},
-    {"json", OutputFormat::kJson},
+    {"tree", OutputFormat::kTree}, {"report", OutputFormat::kReport}, {"dot", OutputFormat::kDot},
+    {"json", OutputFormat::kJson}, {"html", OutputFormat::kHtml},
 };
 
 struct Parser {
@@ -66,8 +64,8 @@ struct Parser {
                    "answer")
         ->type_name("PREFIX");
     app.add_flag("--classic", options.classic, "Read and scan as the dialogue does");
-    app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot or json")
-        ->check(CLI::IsMember({"tree", "report", "dot", "json"}))
+    app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot, json or html")
+        ->check(CLI::IsMember({"tree", "report", "dot", "json", "html"}))
         ->option_text("FORMAT");
     app.add_option("-o,--output", output, "Write to FILE (replaced, never through a link)")
         ->type_name("FILE");
@@ -90,8 +88,8 @@ struct Parser {
   std::string conflict() const {
     if (hasQuery() &&
         (options.format == OutputFormat::kDot || options.format == OutputFormat::kReport)) {
-      return "--callers, --xref, --unused, --dynamic and --summary go with --format tree or "
-             "json only";
+      return "--callers, --xref, --unused, --dynamic and --summary go with --format tree, json or "
+             "html only";
     }
     if (options.classic) {
       if (options.format != OutputFormat::kTree && options.format != OutputFormat::kReport) {

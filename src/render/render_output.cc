@@ -3,6 +3,7 @@
 #include <string>
 
 #include "render/dot_graph.h"
+#include "render/html_page.h"
 #include "render/query_output.h"
 #include "render/report_renderer.h"
 #include "render/tree_renderer.h"
@@ -28,6 +29,9 @@ void renderOutput(const CallGraph& graph, const AnalysisOptions& options, FileSy
       break;
     case OutputFormat::kJson:
       writeAnswersJson(graph, options, fileSystem, text);
+      break;
+    case OutputFormat::kHtml:
+      writeHtmlPage(graph, options, fileSystem, utcNow(), text);
       break;
   }
   out.write(text);
