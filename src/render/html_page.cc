@@ -118,7 +118,7 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
   out.append(html_assets::kCss);
   out.append(
       "</style>\n</head>\n<body>\n"
-      "<header id=\"head\"><h1 id=\"title\">Call graph</h1><p id=\"made\"></p>"
+      "<header id=\"head\"><div><h1 id=\"title\">Call graph</h1><p id=\"made\"></p></div>"
       "<table id=\"counts\"></table></header>\n"
       "<div id=\"find\"><label for=\"search\">Search</label> <input id=\"search\" "
       "type=\"search\" autocomplete=\"off\" placeholder=\"program, procedure, form, file (/)\">"

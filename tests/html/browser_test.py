@@ -6,6 +6,7 @@ text. No page may run a script of its own making, log an error, or make a reques
 
 Usage: browser_test.py KALTOR SOURCE_DIR [--screenshot PNG]
 Exits 77 (skipped) where Chromium, its driver or Selenium is absent."""
+import json
 import os
 import re
 import shutil
@@ -186,6 +187,28 @@ def check_see_link(driver, tree):
           tree.splitlines()[number - 1].strip(), "[see N]'s row is the text tree's line N")
 
 
+def with_fields_to_come(page):
+    """The page with its document as later versions may make it: a node kind and an edge kind
+    it does not know, and members it does not know on the document, a node and an edge."""
+    with open(page, encoding="utf-8") as f:
+        html = f.read()
+    start = html.index('id="kaltor-graph">') + len('id="kaltor-graph">')
+    end = html.index("</script>", start)
+    document = json.loads(html[start:end])
+    document["format"] = "kaltor-graph"
+    document["version"] = 2
+    document["nodes"][1]["kind"] = "screen"
+    document["nodes"][1]["tables"] = ["CUSTOMER"]
+    document["edges"][0]["kind"] = "handler"
+    document["edges"][0]["event"] = "key"
+    document["edges"][0]["unresolved_on_some_paths"] = True
+    text = json.dumps(document).replace("<", "\\u003c").replace(">", "\\u003e").replace("&", "\\u0026")
+    changed = page.replace(".html", ".later.html")
+    with open(changed, "w", encoding="utf-8") as f:
+        f.write(html[:start] + text + html[end:])
+    return changed
+
+
 def hostile_application(folder):
     os.makedirs(folder)
     hostile = "<img src=x onerror=window.kaltorRan=1>"
@@ -230,6 +253,16 @@ def main():
         check(driver.find_element(By.CSS_SELECTOR, "#row-%d" % 11).get_attribute("class").find("flash") >= 0,
               "#node=ID marks its first row")
         quiet_and_offline(driver, "realistic, deep link")
+
+        open_page(driver, with_fields_to_come(page), "#node=1")
+        detail = driver.find_element(By.ID, "detail").text
+        check("screen" in detail and "CUSTOMER" in detail, "an unknown kind and member are shown")
+        open_page(driver, with_fields_to_come(page), "#node=0")
+        detail = driver.find_element(By.ID, "detail").text
+        check("handler" in detail and "event: key" in detail and "unresolved_on_some_paths: true" in detail,
+              "an unknown edge kind and members are shown " + detail[:300])
+        check("format: kaltor-graph" in driver.find_element(By.ID, "made").text, "document members shown")
+        quiet_and_offline(driver, "fields to come")
 
         evil = os.path.join(work, "hostile")
         hostile = hostile_application(evil)
