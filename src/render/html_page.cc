@@ -1,12 +1,16 @@
 #include "render/html_page.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "graph/source_excerpts.h"
 #include "render/html_assets.h"
 #include "render/query_output.h"
-#include "render/source_excerpts.h"
 #include "render/tree_walk.h"
 #include "render/utf8_name.h"
 
@@ -14,60 +18,99 @@ namespace kaltor {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::uint32_t kLinesAround = 2;
 
-// Appends JSON text to be the content of a <script type="application/json">: `<`, `>` and
-// `&` only ever stand inside its strings, where their \u escapes read the same, so no
-// `</script>` or `<!--` can end or change the element.
-void appendScriptSafe(std::string& out, std::string_view json) {
-  out.reserve(out.size() + json.size());
-  for (const char c : json) {
-    switch (c) {
-      case '<':
-        out.append("\\u003c");
-        break;
-      case '>':
-        out.append("\\u003e");
-        break;
-      case '&':
-        out.append("\\u0026");
-        break;
-      default:
-        out.push_back(c);
-    }
+// `<`, `>` and `&` as \u escapes: in the content of a <script type="application/json"> they
+// only ever stand inside JSON strings, where the escapes read the same, so no `</script>` or
+// `<!--` can end or change the element.
+const char* scriptEscape(char c) {
+  switch (c) {
+    case '<':
+      return "\\u003c";
+    case '>':
+      return "\\u003e";
+    case '&':
+      return "\\u0026";
+    default:
+      return nullptr;
   }
 }
 
-std::string dump(const Json& json) {
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+// Appends JSON text as the content of such an element.
+void appendScriptSafe(std::string& out, std::string_view json) {
+  out.reserve(out.size() + json.size());
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char* escape = scriptEscape(json[i]);
+    if (escape == nullptr) continue;
+    out.append(json, run, i - run).append(escape);
+    run = i + 1;
+  }
+  out.append(json, run);
 }
 
-// What the page needs beside the document: the walk as visits (unit, then edge and target
-// visit for each step, -1 for none), each edge's item text as the tree shows it, and the
-// source lines around each reference by file node and line.
-std::string pageData(const CallGraph& graph, FileSystem& fileSystem) {
-  std::string out = "{\"version\":";
-  out.append(dump(Json(html_assets::kVersion)));
+// Appends `bytes` (code page 437 where they are not UTF-8) as a JSON string, escaped for the
+// content of such an element.
+void appendString(std::string& out, std::string_view bytes) {
+  const std::string text = utf8Name(bytes, false);
+  out.push_back('"');
+  for (const char c : text) {
+    if (const char* escape = scriptEscape(c)) {
+      out.append(escape);
+    } else if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+      out.append(code);
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+}
+
+void appendNumber(std::string& out, std::uint64_t number) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, written.ptr);
+}
+
+// What the page needs beside the document, escaped for its element: the walk as visits
+// (unit, then edge and target visit for each step, -1 for none), each edge's item text as the
+// tree shows it, the source lines around each reference by file node and line, and the
+// version and time it was made.
+void appendPageData(const CallGraph& graph, const std::vector<FileExcerpt>& excerpts,
+                    std::string_view madeAt, std::string& out) {
+  out.append("{\"version\":");
+  appendString(out, html_assets::kVersion);
+  out.append(",\"made\":");
+  appendString(out, madeAt);
   out.append(",\"startPaths\":[");
   for (std::size_t i = 0; i < graph.startPaths.size(); ++i) {
     if (i > 0) out.push_back(',');
-    out.append(dump(Json(utf8Name(graph.startPaths[i], false))));
+    appendString(out, graph.startPaths[i]);
   }
   out.append("],\"startVisits\":[");
   for (std::size_t i = 0; i < graph.starts.size(); ++i) {
     if (i > 0) out.push_back(',');
-    out.append(std::to_string(graph.starts[i]));
+    appendNumber(out, graph.starts[i]);
   }
   out.append("],\"visits\":[");
   for (std::size_t v = 0; v < graph.visits.size(); ++v) {
     const Visit& visit = graph.visits[v];
-    out.append(v > 0 ? ",[" : "[").append(std::to_string(visit.unit));
+    out.append(v > 0 ? ",[" : "[");
+    appendNumber(out, visit.unit);
     for (const Visit::Step& step : visit.steps) {
       out.push_back(',');
-      out.append(std::to_string(step.edge)).push_back(',');
-      out.append(step.target == kNoVisit ? "-1" : std::to_string(step.target));
+      appendNumber(out, step.edge);
+      out.push_back(',');
+      if (step.target == kNoVisit) {
+        out.append("-1");
+      } else {
+        appendNumber(out, step.target);
+      }
     }
     out.push_back(']');
   }
@@ -77,36 +120,52 @@ std::string pageData(const CallGraph& graph, FileSystem& fileSystem) {
     if (e > 0) out.push_back(',');
     text.clear();
     appendItemText(graph, graph.edges[e], &text);
-    out.append(dump(Json(utf8Name(text, false))));
+    appendString(out, text);
   }
   out.append("],\"sources\":{");
-  bool firstFile = true;
-  for (const FileExcerpt& excerpt : readExcerpts(graph, fileSystem, kLinesAround)) {
-    out.append(firstFile ? "\"" : ",\"").append(std::to_string(excerpt.file)).append("\":{");
-    firstFile = false;
-    for (std::size_t i = 0; i < excerpt.lines.size(); ++i) {
-      if (i > 0) out.push_back(',');
-      out.push_back('"');
-      out.append(std::to_string(excerpt.lines[i].number)).append("\":");
-      out.append(dump(Json(utf8Name(excerpt.lines[i].text, false))));
+  for (std::size_t f = 0; f < excerpts.size(); ++f) {
+    out.append(f > 0 ? ",\"" : "\"");
+    appendNumber(out, excerpts[f].file);
+    out.append("\":{");
+    for (std::size_t i = 0; i < excerpts[f].lines.size(); ++i) {
+      out.append(i > 0 ? ",\"" : "\"");
+      appendNumber(out, excerpts[f].lines[i].number);
+      out.append("\":");
+      appendString(out, excerpts[f].lines[i].text);
     }
     out.push_back('}');
   }
   out.append("}}");
-  return out;
 }
 
 }  // namespace
 
 void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileSystem& fileSystem,
                    std::string_view madeAt, std::string& out) {
+  // The source lines are read while the document is made, on a thread of their own where
+  // one can be had (the file system's concurrent calls only, as the read-ahead's workers).
+  std::vector<FileExcerpt> excerpts;
+  std::thread reader;
+  if (fileSystem.concurrentReaders() > 1) {
+    try {
+      reader = std::thread(
+          [&] { excerpts = readExcerptsConcurrently(graph, fileSystem, kLinesAround); });
+    } catch (const std::system_error&) {
+      // read below, on this thread
+    }
+  }
   AnalysisOptions asked = options;
   asked.unused = true;
   asked.dynamic = true;
   asked.summary = true;
   std::string document;
   writeAnswersJson(graph, asked, fileSystem, document);
-
+  if (reader.joinable()) {
+    reader.join();
+    finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);
+  } else {
+    excerpts = readExcerpts(graph, fileSystem, kLinesAround);
+  }
   out.append(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '");
@@ -134,10 +193,7 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
       "<script type=\"application/json\" id=\"kaltor-graph\">");
   appendScriptSafe(out, document);
   out.append("</script>\n<script type=\"application/json\" id=\"kaltor-page\">");
-  std::string data = pageData(graph, fileSystem);
-  data.pop_back();  // the closing brace: the time made goes last
-  data.append(",\"made\":").append(dump(Json(std::string(madeAt)))).push_back('}');
-  appendScriptSafe(out, data);
+  appendPageData(graph, excerpts, madeAt, out);
   out.append("</script>\n<script>");
   out.append(html_assets::kJs);
   out.append("</script>\n</body>\n</html>\n");

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "graph/source_excerpts.h"
 #include "graph_maker.h"
 #include "memory_file_system.h"
 #include "render/query_output.h"
-#include "render/source_excerpts.h"
 
 namespace kaltor {
 namespace {

@@ -175,6 +175,7 @@
     tree.appendChild(made);
     // The first two levels open: the start programs and what they call.
     rowLevel.forEach((level, row) => { if (level <= 1) setOpen(row, true); });
+    performance.mark('kaltor-tree-shown');  // what the benchmark times the page's load by
   })();
   window.addEventListener('beforeprint', () => {
     rowLevel.forEach((level, row) => { if (rowEnd[row] > row + 1 && !rowElement.has(row)) reveal(row, false); });
