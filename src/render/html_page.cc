@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -36,9 +37,17 @@ const char* scriptEscape(char c) {
   }
 }
 
-// Appends JSON text as the content of such an element.
-void appendScriptSafe(std::string& out, std::string_view json) {
-  out.reserve(out.size() + json.size());
+// Makes the JSON text appended to `out` from `from` on the content of such an element; most
+// documents hold none of the three bytes, and are only looked through.
+void makeScriptSafe(std::string& out, std::size_t from) {
+  const char* const text = out.data() + from;
+  const std::size_t size = out.size() - from;
+  if (!std::memchr(text, '<', size) && !std::memchr(text, '>', size) &&
+      !std::memchr(text, '&', size)) {
+    return;
+  }
+  const std::string json = out.substr(from);
+  out.resize(from);
   std::size_t run = 0;
   for (std::size_t i = 0; i < json.size(); ++i) {
     const char* escape = scriptEscape(json[i]);
@@ -49,25 +58,40 @@ void appendScriptSafe(std::string& out, std::string_view json) {
   out.append(json, run);
 }
 
+// Whether a byte of a name or line is written as it is in a JSON string of the page.
+constexpr bool plainInString(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && !scriptEscape(static_cast<char>(c));
+}
+
 // Appends `bytes` (code page 437 where they are not UTF-8) as a JSON string, escaped for the
 // content of such an element.
 void appendString(std::string& out, std::string_view bytes) {
-  const std::string text = utf8Name(bytes, false);
+  std::string converted;
+  std::string_view text = bytes;
+  if (std::any_of(bytes.begin(), bytes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    converted = utf8Name(bytes, false);
+    text = converted;
+  }
   out.push_back('"');
-  for (const char c : text) {
-    if (const char* escape = scriptEscape(c)) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (plainInString(c) || c >= 0x80) continue;  // UTF-8 from here on is kept as it is
+    out.append(text, run, i - run);
+    run = i + 1;
+    if (const char* escape = scriptEscape(text[i])) {
       out.append(escape);
     } else if (c == '"' || c == '\\') {
       out.push_back('\\');
-      out.push_back(c);
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      out.push_back(text[i]);
+    } else {
       char code[8];
       std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
       out.append(code);
-    } else {
-      out.push_back(c);
     }
   }
+  out.append(text, run);
   out.push_back('"');
 }
 
@@ -158,14 +182,6 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
   asked.unused = true;
   asked.dynamic = true;
   asked.summary = true;
-  std::string document;
-  writeAnswersJson(graph, asked, fileSystem, document);
-  if (reader.joinable()) {
-    reader.join();
-    finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);
-  } else {
-    excerpts = readExcerpts(graph, fileSystem, kLinesAround);
-  }
   out.append(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '");
@@ -191,7 +207,15 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
       "<noscript><p>The page shows the graph with its script; the data is in the page's "
       "source.</p></noscript>\n"
       "<script type=\"application/json\" id=\"kaltor-graph\">");
-  appendScriptSafe(out, document);
+  const std::size_t documentAt = out.size();
+  writeAnswersJson(graph, asked, fileSystem, out);
+  makeScriptSafe(out, documentAt);
+  if (reader.joinable()) {
+    reader.join();
+    finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);
+  } else {
+    excerpts = readExcerpts(graph, fileSystem, kLinesAround);
+  }
   out.append("</script>\n<script type=\"application/json\" id=\"kaltor-page\">");
   appendPageData(graph, excerpts, madeAt, out);
   out.append("</script>\n<script>");
