@@ -245,6 +245,15 @@ def main():
         shutil.copytree(os.path.join(SOURCE, "tests", "analysis", "realistic", "app"), realistic)
         page, tree = check_application(driver, realistic, "realistic")
         check_see_link(driver, tree)
+        # Printed, the whole tree is open; on a narrow window the details go below the tree.
+        driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        check(shown_rows(driver) == tree_lines(tree, 99), "printing opens the whole tree")
+        driver.set_window_size(700, 800)
+        below = driver.execute_script(
+            "return document.getElementById('panel').getBoundingClientRect().top >="
+            " document.getElementById('tree-pane').getBoundingClientRect().bottom")
+        check(below, "on a narrow window the details are below the tree")
+        driver.set_window_size(1280, 800)
         ids = driver.execute_script(
             "return JSON.parse(document.getElementById('kaltor-graph').textContent).nodes"
             ".filter((n) => n.name === 'Beep').map((n) => n.id);")

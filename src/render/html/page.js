@@ -189,11 +189,9 @@ function reveal(row, flash) {
   });
   performance.mark('kaltor-tree-shown');  // what the benchmark times the page's load by
 })();
+// Printed, the whole tree is open: in row order each row is made before it is opened.
 window.addEventListener('beforeprint', () => {
-  rowLevel.forEach((level, row) => {
-    if (rowEnd[row] > row + 1 && !rowElement.has(row)) reveal(row, false);
-  });
-  rowElement.forEach((div, row) => setOpen(row, true));
+  for (let row = 0; row < rowLevel.length; ++row) setOpen(row, true);
 });
 
 // --- the details of the node chosen
