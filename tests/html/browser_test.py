@@ -197,6 +197,7 @@ def with_fields_to_come(page):
     document = json.loads(html[start:end])
     document["format"] = "kaltor-graph"
     document["version"] = 2
+    document["summary"]["dialect"] = "FoxPro 2.6"
     document["nodes"][1]["kind"] = "screen"
     document["nodes"][1]["tables"] = ["CUSTOMER"]
     document["edges"][0]["kind"] = "handler"
@@ -271,6 +272,7 @@ def main():
         check("handler" in detail and "event: key" in detail and "unresolved_on_some_paths: true" in detail,
               "an unknown edge kind and members are shown " + detail[:300])
         check("format: kaltor-graph" in driver.find_element(By.ID, "made").text, "document members shown")
+        check("FoxPro 2.6" in driver.find_element(By.ID, "counts").text, "summary members shown")
         quiet_and_offline(driver, "fields to come")
 
         evil = os.path.join(work, "hostile")

@@ -401,6 +401,14 @@ document.getElementById('made').textContent = made.join(' \u00b7 ');
           summary.deepestChain.map((id) => shown((nodeOf(id) || {}).name)).join(' > ') + ')'
     ]);
   }
+  // Members to come (the dialect and reading, say) are shown as they stand.
+  const knownPlain = ['dynamicReferences', 'linesRead', 'bytesRead', 'deepestChain'];
+  Object.keys(summary).forEach((key) => {
+    const value = summary[key];
+    if (!knownPlain.includes(key) && (value === null || typeof value !== 'object')) {
+      plain.unshift([key, shown(value)]);
+    }
+  });
   plain.forEach(([label, value]) => {
     if (value === undefined) return;
     const tr = el('tr');
