@@ -24,7 +24,7 @@ constexpr std::uint32_t kLinesAround = 2;
 // `<`, `>` and `&` as \u escapes: in the content of a <script type="application/json"> they
 // only ever stand inside JSON strings, where the escapes read the same, so no `</script>` or
 // `<!--` can end or change the element.
-const char* scriptEscape(char c) {
+constexpr const char* scriptEscape(char c) {
   switch (c) {
     case '<':
       return "\\u003c";
