@@ -10,7 +10,7 @@ namespace kaltor {
 // An analysis run as the command line asks for it: plain data, so a parse can be checked
 // without running anything.
 
-enum class OutputFormat { kTree, kReport, kDot, kJson };
+enum class OutputFormat { kTree, kReport, kDot, kJson, kHtml };
 
 struct AnalysisOptions {
   std::vector<std::string> starts;  // START arguments, in order

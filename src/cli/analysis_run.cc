@@ -48,6 +48,7 @@ ScreenText screenText(OutputFormat format) {
       return ScreenText::kBinary;
     case OutputFormat::kDot:
     case OutputFormat::kJson:
+    case OutputFormat::kHtml:
       return ScreenText::kUtf8;
     case OutputFormat::kTree:
       break;

@@ -49,10 +49,8 @@ class Formatter : public CLI::Formatter {
 };
 
 const std::map<std::string, OutputFormat> kFormats = {
-    {"tree", OutputFormat::kTree},
-    {"report", OutputFormat::kReport},
-    {"dot", OutputFormat::kDot},
-    {"json", OutputFormat::kJson},
+    {"tree", OutputFormat::kTree}, {"report", OutputFormat::kReport}, {"dot", OutputFormat::kDot},
+    {"json", OutputFormat::kJson}, {"html", OutputFormat::kHtml},
 };
 
 struct Parser {
@@ -84,8 +82,8 @@ struct Parser {
                    "dbase, foxpro, clipper, or auto (the default): how the code is read")
         ->check(CLI::IsMember({"dbase", "foxpro", "clipper", "auto"}))
         ->option_text("DIALECT");
-    app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot or json")
-        ->check(CLI::IsMember({"tree", "report", "dot", "json"}))
+    app.add_option("--format", format, "tree (the default), report (KALTOR.TXT), dot, json or html")
+        ->check(CLI::IsMember({"tree", "report", "dot", "json", "html"}))
         ->option_text("FORMAT");
     app.add_option("-o,--output", output,
                    "Write to FILE (replaced once whole, never through a link)")
@@ -154,8 +152,8 @@ struct Parser {
   std::string conflict() const {
     if (hasQuery() &&
         (options.format == OutputFormat::kDot || options.format == OutputFormat::kReport)) {
-      return "--callers, --xref, --unused, --dynamic and --summary go with --format tree or "
-             "json only";
+      return "--callers, --xref, --unused, --dynamic and --summary go with --format tree, json or "
+             "html only";
     }
     if (options.classic) {
       if (options.format != OutputFormat::kTree && options.format != OutputFormat::kReport) {

@@ -5,6 +5,7 @@
 #include "render/dot_graph.h"
 #include "render/escaped_text.h"
 #include "render/graph_scope.h"
+#include "render/html_page.h"
 #include "render/query_output.h"
 #include "render/report_renderer.h"
 #include "render/tree_renderer.h"
@@ -51,6 +52,9 @@ void renderOutput(const CallGraph& graph, const AnalysisOptions& options, FileSy
       break;
     case OutputFormat::kJson:
       writeAnswersJson(graph, options, fileSystem, text);
+      break;
+    case OutputFormat::kHtml:
+      writeHtmlPage(graph, options, fileSystem, utcNow(), text);
       break;
   }
   out.write(text);

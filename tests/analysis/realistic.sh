@@ -112,7 +112,9 @@ done <<'CASES'
 STATLIB NOSUCH|1
 --strict --format dot --xref MAIN|2
 --format report --unused MAIN|2
---format html MAIN|2
+--format xml MAIN|2
+--format html MAIN|0
+--strict --format html MAIN|3
 --no-such-option MAIN|2
 CASES
 

@@ -1,0 +1,174 @@
+#include "graph/source_excerpts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "graph/read_ahead.h"
+#include "scanner/control_bytes.h"
+
+namespace kaltor {
+
+namespace {
+
+using Wanted = std::pair<NodeId, std::uint32_t>;  // file, line
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kFilesForWorkers = 64;  // fewer are read at once by the run's thread
+
+constexpr ControlBytes kLineBytes = controlBytes({kLf, kCr, kCtrlZ});
+
+// Reads `file` line by line into `buffer`, keeping the lines of `wanted` (ascending, one
+// file's); stops after the last of them.
+void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wanted* wantedEnd,
+               std::vector<char>& buffer, FileExcerpt* excerpt) {
+  std::uint32_t line = 1;
+  bool afterCr = false;  // a LF at the start of the next read ends no line
+  bool ended = false;
+  std::string text;
+  auto endLine = [&] {
+    if (wanted != wantedEnd && wanted->second == line) {
+      excerpt->lines.push_back(ExcerptLine{line, std::move(text)});
+      ++wanted;
+    }
+    text.clear();
+    ++line;
+  };
+  while (!ended && wanted != wantedEnd) {
+    const SourceFile::ReadResult read = file->read(buffer.data(), buffer.size());
+    if (read.error != FsError::kNone || read.bytes == 0) break;
+    const char* p = buffer.data();
+    const char* const end = p + read.bytes;
+    if (afterCr && *p == kLf) ++p;
+    afterCr = false;
+    while (p < end && wanted != wantedEnd) {
+      const char* const stop = findControlByte(p, end, kLineBytes);
+      if (wanted->second == line) text.append(p, static_cast<std::size_t>(stop - p));
+      if (stop == end) break;
+      if (*stop == kCtrlZ) {
+        ended = true;
+        break;
+      }
+      p = stop + 1;
+      if (*stop == kCr) {
+        if (p == end)
+          afterCr = true;
+        else if (*p == kLf)
+          ++p;
+      }
+      endLine();
+    }
+  }
+  if (wanted != wantedEnd && !text.empty()) endLine();  // the last line, with no line end
+  (void)file->close();  // read only: nothing of the excerpts hangs on the release
+}
+
+// The lines wanted, by file and line, and where each file's begin.
+struct Plan {
+  std::vector<Wanted> wanted;
+  std::vector<std::size_t> starts;  // one a file, then wanted.size()
+};
+
+Plan plan(const CallGraph& graph, std::uint32_t around) {
+  Plan plan;
+  plan.wanted.reserve(graph.edges.size() * (2 * around + 1));
+  for (const Edge& edge : graph.edges) {
+    if (edge.file >= graph.nodes.size() || !graph.nodes[edge.file].path || edge.line == 0) {
+      continue;
+    }
+    const std::uint32_t first = edge.line > around ? edge.line - around : 1;
+    for (std::uint32_t line = first; line <= edge.line + around; ++line) {
+      plan.wanted.emplace_back(edge.file, line);
+    }
+  }
+  std::sort(plan.wanted.begin(), plan.wanted.end());
+  plan.wanted.erase(std::unique(plan.wanted.begin(), plan.wanted.end()), plan.wanted.end());
+  for (std::size_t i = 0; i < plan.wanted.size(); ++i) {
+    if (i == 0 || plan.wanted[i].first != plan.wanted[i - 1].first) plan.starts.push_back(i);
+  }
+  plan.starts.push_back(plan.wanted.size());
+  return plan;
+}
+
+std::vector<FileExcerpt> emptyExcerpts(const Plan& plan) {
+  std::vector<FileExcerpt> excerpts(plan.starts.size() - 1);
+  for (std::size_t f = 0; f < excerpts.size(); ++f) {
+    excerpts[f].file = plan.wanted[plan.starts[f]].first;
+  }
+  return excerpts;
+}
+
+// Reads the files in turn, through the concurrent calls, as each of several threads may.
+void readInTurn(FileSystem& fileSystem, const CallGraph& graph, const Plan& plan,
+                std::vector<FileExcerpt>& excerpts, std::atomic<std::size_t>& next) {
+  std::vector<char> buffer(kBufferSize);
+  for (std::size_t f = next.fetch_add(1); f < excerpts.size(); f = next.fetch_add(1)) {
+    const std::optional<FoundFile> found =
+        fileSystem.findConcurrently(*graph.nodes[excerpts[f].file].path);
+    if (!found) continue;
+    std::unique_ptr<SourceFile> file = fileSystem.openConcurrently(*found);
+    if (!file) continue;
+    readLines(std::move(file), plan.wanted.data() + plan.starts[f],
+              plan.wanted.data() + plan.starts[f + 1], buffer, &excerpts[f]);
+    excerpts[f].read = true;
+  }
+}
+
+}  // namespace
+
+std::vector<FileExcerpt> readExcerptsConcurrently(const CallGraph& graph, FileSystem& fileSystem,
+                                                  std::uint32_t around) {
+  const Plan wanted = plan(graph, around);
+  std::vector<FileExcerpt> excerpts = emptyExcerpts(wanted);
+  const unsigned workersWanted = excerpts.size() < kFilesForWorkers
+                                     ? 0
+                                     : ReadAhead::workersFor(fileSystem.concurrentReaders());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < workersWanted; ++w) {
+    try {
+      workers.emplace_back([&] { readInTurn(fileSystem, graph, wanted, excerpts, next); });
+    } catch (const std::system_error&) {
+      break;  // this thread reads what no worker does
+    }
+  }
+  readInTurn(fileSystem, graph, wanted, excerpts, next);
+  for (std::thread& worker : workers) worker.join();
+  return excerpts;
+}
+
+void finishExcerpts(const CallGraph& graph, FileSystem& fileSystem, std::uint32_t around,
+                    std::vector<FileExcerpt>* excerpts) {
+  if (std::any_of(excerpts->begin(), excerpts->end(),
+                  [](const FileExcerpt& excerpt) { return !excerpt.read; })) {
+    const Plan wanted = plan(graph, around);
+    std::vector<char> buffer(kBufferSize);
+    for (std::size_t f = 0; f < excerpts->size(); ++f) {
+      FileExcerpt& excerpt = (*excerpts)[f];
+      if (excerpt.read) continue;
+      FsError error = FsError::kNone;
+      std::unique_ptr<SourceFile> file =
+          fileSystem.openForReading(*graph.nodes[excerpt.file].path, &error);
+      if (file) {
+        readLines(std::move(file), wanted.wanted.data() + wanted.starts[f],
+                  wanted.wanted.data() + wanted.starts[f + 1], buffer, &excerpt);
+      }
+      excerpt.read = true;
+    }
+  }
+  std::erase_if(*excerpts, [](const FileExcerpt& excerpt) { return excerpt.lines.empty(); });
+}
+
+std::vector<FileExcerpt> readExcerpts(const CallGraph& graph, FileSystem& fileSystem,
+                                      std::uint32_t around) {
+  std::vector<FileExcerpt> excerpts = fileSystem.concurrentReaders() > 1
+                                          ? readExcerptsConcurrently(graph, fileSystem, around)
+                                          : emptyExcerpts(plan(graph, around));
+  finishExcerpts(graph, fileSystem, around, &excerpts);
+  return excerpts;
+}
+
+}  // namespace kaltor

@@ -1,0 +1,239 @@
+#include "render/html_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "graph/source_excerpts.h"
+#include "render/html_assets.h"
+#include "render/query_output.h"
+#include "render/tree_walk.h"
+#include "render/utf8_name.h"
+
+namespace kaltor {
+
+namespace {
+
+constexpr std::uint32_t kLinesAround = 2;
+
+// `<`, `>` and `&` as \u escapes: in the content of a <script type="application/json"> they
+// only ever stand inside JSON strings, where the escapes read the same, so no `</script>` or
+// `<!--` can end or change the element.
+constexpr const char* scriptEscape(char c) {
+  switch (c) {
+    case '<':
+      return "\\u003c";
+    case '>':
+      return "\\u003e";
+    case '&':
+      return "\\u0026";
+    default:
+      return nullptr;
+  }
+}
+
+// Makes the JSON text appended to `out` from `from` on the content of such an element; most
+// documents hold none of the three bytes, and are only looked through.
+void makeScriptSafe(std::string& out, std::size_t from) {
+  const char* const text = out.data() + from;
+  const std::size_t size = out.size() - from;
+  if (!std::memchr(text, '<', size) && !std::memchr(text, '>', size) &&
+      !std::memchr(text, '&', size)) {
+    return;
+  }
+  const std::string json = out.substr(from);
+  out.resize(from);
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char* escape = scriptEscape(json[i]);
+    if (escape == nullptr) continue;
+    out.append(json, run, i - run).append(escape);
+    run = i + 1;
+  }
+  out.append(json, run);
+}
+
+// Whether a byte of a name or line is written as it is in a JSON string of the page.
+constexpr bool plainInString(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && !scriptEscape(static_cast<char>(c));
+}
+
+// Appends `bytes` (code page 437 where they are not UTF-8) as a JSON string, escaped for the
+// content of such an element.
+void appendString(std::string& out, std::string_view bytes) {
+  std::string converted;
+  std::string_view text = bytes;
+  if (std::any_of(bytes.begin(), bytes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    converted = utf8Name(bytes, false);
+    text = converted;
+  }
+  out.push_back('"');
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (plainInString(c) || c >= 0x80) continue;  // UTF-8 from here on is kept as it is
+    out.append(text, run, i - run);
+    run = i + 1;
+    if (const char* escape = scriptEscape(text[i])) {
+      out.append(escape);
+    } else if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(text[i]);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+      out.append(code);
+    }
+  }
+  out.append(text, run);
+  out.push_back('"');
+}
+
+void appendNumber(std::string& out, std::uint64_t number) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, written.ptr);
+}
+
+// What the page needs beside the document, escaped for its element: the walk as visits
+// (unit, then edge and target visit for each step, -1 for none), each edge's item text as the
+// tree shows it, the source lines around each reference by file node and line, and the
+// version and time it was made.
+void appendPageData(const CallGraph& graph, const std::vector<FileExcerpt>& excerpts,
+                    std::string_view madeAt, std::string& out) {
+  out.append("{\"version\":");
+  appendString(out, html_assets::kVersion);
+  out.append(",\"made\":");
+  appendString(out, madeAt);
+  out.append(",\"startPaths\":[");
+  for (std::size_t i = 0; i < graph.startPaths.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendString(out, graph.startPaths[i]);
+  }
+  out.append("],\"startVisits\":[");
+  for (std::size_t i = 0; i < graph.starts.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendNumber(out, graph.starts[i]);
+  }
+  out.append("],\"visits\":[");
+  for (std::size_t v = 0; v < graph.visits.size(); ++v) {
+    const Visit& visit = graph.visits[v];
+    out.append(v > 0 ? ",[" : "[");
+    appendNumber(out, visit.unit);
+    for (const Visit::Step& step : visit.steps) {
+      out.push_back(',');
+      appendNumber(out, step.edge);
+      out.push_back(',');
+      if (step.target == kNoVisit) {
+        out.append("-1");
+      } else {
+        appendNumber(out, step.target);
+      }
+    }
+    out.push_back(']');
+  }
+  out.append("],\"items\":[");
+  std::string text;
+  for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+    if (e > 0) out.push_back(',');
+    text.clear();
+    appendItemText(graph, graph.edges[e], true, &text);
+    appendString(out, text);
+  }
+  out.append("],\"sources\":{");
+  for (std::size_t f = 0; f < excerpts.size(); ++f) {
+    out.append(f > 0 ? ",\"" : "\"");
+    appendNumber(out, excerpts[f].file);
+    out.append("\":{");
+    for (std::size_t i = 0; i < excerpts[f].lines.size(); ++i) {
+      out.append(i > 0 ? ",\"" : "\"");
+      appendNumber(out, excerpts[f].lines[i].number);
+      out.append("\":");
+      appendString(out, excerpts[f].lines[i].text);
+    }
+    out.push_back('}');
+  }
+  out.append("}}");
+}
+
+}  // namespace
+
+void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileSystem& fileSystem,
+                   std::string_view madeAt, std::string& out) {
+  // The source lines are read while the document is made, on a thread of their own where
+  // one can be had (the file system's concurrent calls only, as the read-ahead's workers).
+  std::vector<FileExcerpt> excerpts;
+  std::thread reader;
+  if (fileSystem.concurrentReaders() > 1) {
+    try {
+      reader = std::thread(
+          [&] { excerpts = readExcerptsConcurrently(graph, fileSystem, kLinesAround); });
+    } catch (const std::system_error&) {
+      // read below, on this thread
+    }
+  }
+  AnalysisOptions asked = options;
+  asked.unused = true;
+  asked.dynamic = true;
+  asked.summary = true;
+  out.append(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '");
+  out.append(html_assets::kJsHash).append("'; style-src '").append(html_assets::kCssHash);
+  out.append(
+      "'; base-uri 'none'; form-action 'none'\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>kaltor call graph</title>\n<style>");
+  out.append(html_assets::kCss);
+  out.append(
+      "</style>\n</head>\n<body>\n"
+      "<header id=\"head\"><div><h1 id=\"title\">Call graph</h1><p id=\"made\"></p></div>"
+      "<table id=\"counts\"></table></header>\n"
+      "<div id=\"find\"><label for=\"search\">Search</label> <input id=\"search\" "
+      "type=\"search\" autocomplete=\"off\" placeholder=\"program, procedure, form, file (/)\">"
+      " <span id=\"search-note\"></span><ul id=\"matches\"></ul></div>\n"
+      "<main id=\"main\"><section id=\"tree-pane\"><h2>Call tree</h2>"
+      "<div id=\"tree\" role=\"tree\"></div></section>\n"
+      "<aside id=\"panel\"><h2>Details</h2><div id=\"detail\"><p>Choose a name in the tree."
+      "</p></div></aside></main>\n"
+      "<section id=\"lists\"><h2>Unused</h2><div id=\"unused\"></div>"
+      "<h2>Made at run time</h2><div id=\"dynamic\"></div></section>\n"
+      "<noscript><p>The page shows the graph with its script; the data is in the page's "
+      "source.</p></noscript>\n"
+      "<script type=\"application/json\" id=\"kaltor-graph\">");
+  const std::size_t documentAt = out.size();
+  writeAnswersJson(graph, asked, fileSystem, out);
+  makeScriptSafe(out, documentAt);
+  if (reader.joinable()) {
+    reader.join();
+    finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);
+  } else {
+    excerpts = readExcerpts(graph, fileSystem, kLinesAround);
+  }
+  out.append("</script>\n<script type=\"application/json\" id=\"kaltor-page\">");
+  appendPageData(graph, excerpts, madeAt, out);
+  out.append("</script>\n<script>");
+  out.append(html_assets::kJs);
+  out.append("</script>\n</body>\n</html>\n");
+}
+
+std::string utcNow() {
+  using namespace std::chrono;
+  const auto now = floor<minutes>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss<minutes> time{now - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d UTC", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
+  return text;
+}
+
+}  // namespace kaltor

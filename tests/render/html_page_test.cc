@@ -1,0 +1,114 @@
+#include "render/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "graph/source_excerpts.h"
+#include "graph_maker.h"
+#include "memory_file_system.h"
+#include "render/query_output.h"
+
+namespace kaltor {
+namespace {
+
+using testing::GraphMaker;
+using testing::Inventory;
+using testing::MemoryFileSystem;
+
+// The text of the element `<script type="application/json" id="ID">`.
+std::string dataOf(const std::string& page, const std::string& id) {
+  const std::string open = "<script type=\"application/json\" id=\"" + id + "\">";
+  const std::size_t begin = page.find(open);
+  if (begin == std::string::npos) return "";
+  const std::size_t start = begin + open.size();
+  return page.substr(start, page.find("</script>", start) - start);
+}
+
+TEST(SourceExcerptsTest, TheLinesAroundEachReferenceAsTheReaderEndsThem) {
+  struct Case {
+    const char* what;
+    std::string source;
+    std::uint32_t line;
+    std::vector<std::pair<std::uint32_t, std::string>> expected;
+  };
+  const Case cases[] = {
+      {"LF", "a\nb\nDO X\nd\ne\nf\n", 3, {{1, "a"}, {2, "b"}, {3, "DO X"}, {4, "d"}, {5, "e"}}},
+      {"CR LF and lone CR", "a\r\nb\rDO X\r\nd", 3, {{1, "a"}, {2, "b"}, {3, "DO X"}, {4, "d"}}},
+      {"at the top, no last line end", "DO X\nb", 1, {{1, "DO X"}, {2, "b"}}},
+      {"Ctrl-Z ends the file",
+       "a\nDO X\x1A"
+       "after\nmore\n",
+       2,
+       {{1, "a"}, {2, "DO X"}}},
+      {"empty lines and bytes kept",
+       std::string("\n\nDO \x82\0X\n", 9),
+       3,
+       {{1, ""}, {2, ""}, {3, std::string("DO \x82\0X", 6)}}},
+  };
+  for (const Case& c : cases) {
+    GraphMaker make;
+    const NodeId main = make.program("MAIN.PRG", "MAIN.PRG");
+    const VisitId start = make.start(main);
+    make.refer(start, make.missing("X.PRG"), EdgeKind::kCall, c.line);
+    MemoryFileSystem fs;
+    fs.addFile("MAIN.PRG", c.source);
+    fs.setReadChunk(3);  // lines across reads
+    const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
+    ASSERT_EQ(excerpts.size(), 1u) << c.what;
+    std::vector<std::pair<std::uint32_t, std::string>> got;
+    for (const ExcerptLine& line : excerpts[0].lines) got.emplace_back(line.number, line.text);
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+}
+
+TEST(SourceExcerptsTest, AFileNoLongerThereGivesNoLines) {
+  const Inventory app;
+  MemoryFileSystem fs;
+  fs.addFile("app/menu.prg", "x\n");
+  EXPECT_TRUE(readExcerpts(app.make.graph, fs, 2).empty());
+}
+
+TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
+  GraphMaker make;
+  const std::string hostile = "<img src=x onerror=alert(1)></script><!--&";
+  const NodeId main = make.program("MAIN.PRG", "MAIN.PRG");
+  const VisitId start = make.start(main);
+  make.refer(start, make.missing(hostile), EdgeKind::kCall, 2);
+  MemoryFileSystem fs;
+  fs.addFile("MAIN.PRG", "* </script><script>alert(1)</script>\nDO " + hostile + "\n");
+  AnalysisOptions options;
+  std::string page;
+  writeHtmlPage(make.graph, options, fs, "2026-01-02 03:04 UTC", page);
+
+  // Markup from the graph never reaches the page's markup: one script of ours, two data.
+  std::size_t scripts = 0;
+  for (std::size_t at = page.find("<script"); at != std::string::npos;
+       at = page.find("<script", at + 1)) {
+    ++scripts;
+  }
+  EXPECT_EQ(scripts, 3u);
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+  EXPECT_EQ(page.find("<!--"), std::string::npos);
+  EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'; script-src "
+                      "'sha256-"),
+            std::string::npos);
+
+  AnalysisOptions lists = options;
+  lists.unused = lists.dynamic = lists.summary = true;
+  std::string document;
+  writeAnswersJson(make.graph, lists, fs, document);
+  EXPECT_EQ(nlohmann::ordered_json::parse(dataOf(page, "kaltor-graph")),
+            nlohmann::ordered_json::parse(document));
+
+  const auto data = nlohmann::json::parse(dataOf(page, "kaltor-page"));
+  EXPECT_EQ(data["made"], "2026-01-02 03:04 UTC");
+  EXPECT_EQ(data["items"][0], hostile + " (file not found)");
+  EXPECT_EQ(data["visits"], nlohmann::json::parse("[[0, 0, -1]]"));
+  EXPECT_EQ(data["sources"]["0"]["1"], "* </script><script>alert(1)</script>");
+  EXPECT_EQ(data["sources"]["0"]["2"], "DO " + hostile);
+}
+
+}  // namespace
+}  // namespace kaltor
