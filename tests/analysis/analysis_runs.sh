@@ -182,6 +182,19 @@ expect 1 "odd bytes in START"
 grep -qx 'kaltor: cannot read X\\x01\\x1B\[2J\\xFF.PRG: no such file' "$work/err" ||
   fail "odd bytes in START: $(od -c "$work/err" | head)"
 
+# --- a name from the root means that path, whatever folder START is in; a relative one is
+# looked for in START's folder
+rooted=$work/rooted
+mkdir -p "$rooted/app" "$rooted/lib"
+printf 'DO %s/lib/SHARED\r\nDO LOCAL\r\nREPORT FORM %s/lib/LIST\r\n' "$rooted" "$rooted" >"$rooted/app/MAIN.PRG"
+printf 'RETURN\r\n' >"$rooted/lib/SHARED.PRG"
+printf 'RETURN\r\n' >"$rooted/app/LOCAL.PRG"
+printf 'x\r\n' >"$rooted/lib/LIST.FRM"
+run_in "$work" rooted/app/MAIN
+expect 0 "a name from the root"
+printf 'rooted/app/MAIN.PRG\n     %s/lib/SHARED.PRG\n     LOCAL.PRG\n     %s/lib/LIST.FRM\n' \
+  "$rooted" "$rooted" | cmp -s - "$work/out" || fail "a name from the root: $(cat "$work/out")"
+
 # --- a file that can't be read: exit 1, the file named (root reads everything, so the run
 # is made as nobody where that is possible)
 unreadable=$work/unreadable
