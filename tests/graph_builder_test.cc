@@ -135,23 +135,27 @@ TEST(GraphBuilder, ResolutionOrder) {
         {"LIB.PRG", "PROCEDURE X\n"}},
        "MAIN.PRG\n     LIB.PRG (PROC)\n     X.PRG (file not found)\n"},
       {"a CLOSE PROCEDURE in a loop: the loop's start sees both",
-       {{"MAIN.PRG",
-         "SET PROCEDURE TO LIB\nDO WHILE .T.\n  DO X\n  CLOSE PROCEDURE\nENDDO\n"},
-        {"LIB.PRG", "PROCEDURE X\n"}, {"X.PRG", ""}},
+       {{"MAIN.PRG", "SET PROCEDURE TO LIB\nDO WHILE .T.\n  DO X\n  CLOSE PROCEDURE\nENDDO\n"},
+        {"LIB.PRG", "PROCEDURE X\n"},
+        {"X.PRG", ""}},
        "MAIN.PRG\n     LIB.PRG (PROC)\n     X.PRG\n     X (PROC)\n"},
       {"a procedure file replaced inside an IF without ELSE: both reach the DO",
        {{"MAIN.PRG", "SET PROC TO A\nIF x\n  SET PROC TO B\nENDIF\nDO P\n"},
-        {"A.PRG", "PROCEDURE P\n"}, {"B.PRG", "PROCEDURE P\n"}},
+        {"A.PRG", "PROCEDURE P\n"},
+        {"B.PRG", "PROCEDURE P\n"}},
        "MAIN.PRG\n     A.PRG (PROC)\n     B.PRG (PROC)\n     P (PROC)\n     P (PROC)\n"},
       {"ELSEIF without ELSE passes on what came in",
-       {{"MAIN.PRG", "SET PROC TO A\nIF x\n  SET PROC TO B\nELSEIF y\n  SET PROC TO B\nENDIF\nDO P\n"},
-        {"A.PRG", "PROCEDURE P\n"}, {"B.PRG", "PROCEDURE P\n"}},
+       {{"MAIN.PRG",
+         "SET PROC TO A\nIF x\n  SET PROC TO B\nELSEIF y\n  SET PROC TO B\nENDIF\nDO P\n"},
+        {"A.PRG", "PROCEDURE P\n"},
+        {"B.PRG", "PROCEDURE P\n"}},
        "MAIN.PRG\n     A.PRG (PROC)\n     B.PRG (PROC)\n     B.PRG (PROC)\n     P (PROC)\n"
        "     P (PROC)\n"},
       {"a RETURN in a branch gives the unit's exit; code after it is not run",
        {{"MAIN.PRG", "DO SETUP\nDO P\n"},
         {"SETUP.PRG", "IF x\n  SET PROC TO A\n  RETURN\nENDIF\nSET PROC TO B\nRETURN\nDO GONE\n"},
-        {"A.PRG", "PROCEDURE P\n"}, {"B.PRG", "PROCEDURE P\n"}},
+        {"A.PRG", "PROCEDURE P\n"},
+        {"B.PRG", "PROCEDURE P\n"}},
        "MAIN.PRG\n     SETUP.PRG\n          A.PRG (PROC)\n          B.PRG (PROC)\n"
        "     P (PROC)\n     P (PROC)\n"},
       {"handlers of each event are followed; ON KEY alone names nothing",
@@ -167,7 +171,8 @@ TEST(GraphBuilder, ResolutionOrder) {
        "     help.PRG (file not found)\n"},
       {"unbalanced structure never ends the reading",
        {{"MAIN.PRG", "ENDIF\nDO A\nIF x\nDO WHILE y\nENDIF\nDO B\nDO CASE\nCASE z\n"},
-        {"A.PRG", ""}, {"B.PRG", ""}},
+        {"A.PRG", ""},
+        {"B.PRG", ""}},
        "MAIN.PRG\n     A.PRG\n     B.PRG\n"},
       {"recursion through a setup program passes its possibilities on",
        {{"MAIN.PRG", "DO SETUP\nDO P\n"},
@@ -193,6 +198,35 @@ TEST(GraphBuilder, ResolutionOrder) {
     EXPECT_FALSE(built.build.failure) << c.what;
     EXPECT_EQ(built.tree, c.tree) << c.what;
     EXPECT_EQ(edgesOf(built.build.graph), edgesOf(perEntry(files).graph)) << c.what;
+  }
+}
+
+// A missing name's lookup says where its unit last closed the procedure files on that path.
+TEST(GraphBuilder, AMissingNameSaysWhereTheProcedureFilesWereClosed) {
+  struct Case {
+    const char* what;
+    const char* main;
+    const char* closedAt;
+  };
+  const Case cases[] = {
+      {"closed before the DO", "SET PROC TO LIB\nCLOSE ALL\nDO X\n", "MAIN.PRG:2"},
+      {"an empty SET PROCEDURE TO", "SET PROC TO LIB\nSET PROC TO\nDO X\n", "MAIN.PRG:2"},
+      {"the latest of two", "SET PROC TO LIB\nCLOSE ALL\nSET PROC TO LIB\nCLOSE PROC\nDO X\n",
+       "MAIN.PRG:4"},
+      {"never opened", "DO X\n", ""},
+      {"closed in the other branch only", "IF a\n  CLOSE ALL\nELSE\n  DO X\nENDIF\n", ""},
+      {"closed in a CASE before the DO's",
+       "DO CASE\nCASE a\n  CLOSE ALL\nCASE b\n  DO X\nENDCASE\n", ""},
+      {"closed in a branch, the DO after the block", "IF a\n  CLOSE ALL\nENDIF\nDO X\n",
+       "MAIN.PRG:2"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", c.main);
+    files.addFile("LIB.PRG", "PROCEDURE P\n");
+    const CallGraph& graph = buildFrom(files).build.graph;
+    ASSERT_EQ(graph.lookups.size(), 1U) << c.what;
+    EXPECT_EQ(graph.lookups[0].closedAt, c.closedAt) << c.what;
   }
 }
 

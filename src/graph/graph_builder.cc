@@ -27,6 +27,7 @@ using NameId = ApplicationFiles::NameId;
 
 constexpr std::uint32_t kNoEdge = std::numeric_limits<std::uint32_t>::max();
 constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
+constexpr std::uint32_t kNoReference = std::numeric_limits<std::uint32_t>::max();
 
 // What a reference runs or names under one context.
 struct Target {
@@ -49,6 +50,9 @@ struct WalkStep {
   std::uint32_t runs = kNoVisit;  // the walk's visit the step runs
   SetId possibilities = Possibilities::kNone;
   bool someUnresolved = false;
+  // The CLOSE (or SET PROCEDURE TO with no name) its unit ran last before it, if any: where
+  // the procedure files may have been closed (over every file read).
+  std::uint32_t closedBy = kNoReference;
 };
 
 // One way a unit is run: entered with a set of possibilities.
@@ -107,6 +111,10 @@ struct Block {
   std::uint32_t bodyStart = 0;          // a loop: the reference after its start
   std::size_t stepsAtStart = 0;         // a loop: the visit's steps before its body
   SetId looped = Possibilities::kNone;  // a loop: what LOOP statements take back
+  // The unit's last close before the block, and the last one met in a branch ended so far:
+  // each branch starts from the first, and what follows the block from either.
+  std::uint32_t closeBefore = kNoReference;
+  std::uint32_t closedInBranch = kNoReference;
 };
 
 struct Frame {
@@ -119,6 +127,7 @@ struct Frame {
   SetId exits = Possibilities::kNone;    // what the RETURNs met leave
   bool dependent = false;   // what the walk found depends on the caller's procedure files
   bool unbalanced = false;  // a closer met no block of its kind
+  std::uint32_t lastClose = kNoReference;  // see WalkStep::closedBy
   std::vector<Block> blocks;
   // A call whose visits are being walked: what comes after it joins their exits.
   bool calling = false;
@@ -496,6 +505,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     WalkStep step;
     step.reference = index;
     step.possibilities = frame.current;
+    step.closedBy = frame.lastClose;
     if (first.node == kNoNode) {
       if (function) return;
       step.to = missingNode(reference, frame.current, first.missingExpected);
@@ -554,6 +564,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     WalkStep step;
     step.reference = index;
     step.possibilities = possibilities_.set(contexts);
+    step.closedBy = frame.lastClose;
     if (target.node == kNoNode) {
       if (someResolved || function) continue;  // missing only where no possibility finds it
       step.to = missingNode(reference, step.possibilities, target.missingExpected);
@@ -630,6 +641,7 @@ void Builder::setProcedure(Frame& frame, const FileReference& reference) {
   for (const ContextId id : possibilities_.members(frame.current)) {
     Context context = possibilities_.context(id);
     if (clears) {
+      frame.lastClose = index;
       context.procedureFiles.clear();
       context.entry = false;
       after.push_back(possibilities_.context(std::move(context)));
@@ -734,9 +746,23 @@ void Builder::structure(Frame& frame, const FileReference& reference) {
     while (frame.blocks.back().kind != kind) frame.blocks.pop_back();
     return true;
   };
+  // A close met in one branch says nothing of the next.
+  auto enterBranch = [&](Block& block) {
+    if (frame.lastClose != block.closeBefore) block.closedInBranch = frame.lastClose;
+    frame.lastClose = block.closeBefore;
+  };
+  auto leaveBlock = [&](const Block& block) {
+    if (frame.lastClose == block.closeBefore && block.closedInBranch != kNoReference)
+      frame.lastClose = block.closedInBranch;
+  };
+  auto open = [&](BlockKind kind) {
+    Block block{kind, frame.current};
+    block.closeBefore = frame.lastClose;
+    frame.blocks.push_back(block);
+  };
   switch (reference.kind) {
     case ReferenceKind::kIf:
-      frame.blocks.push_back(Block{BlockKind::kIf, frame.current});
+      open(BlockKind::kIf);
       return;
     case ReferenceKind::kElse:
     case ReferenceKind::kElseIf:
@@ -745,6 +771,7 @@ void Builder::structure(Frame& frame, const FileReference& reference) {
         Block& block = frame.blocks.back();
         block.after = possibilities_.join(block.after, frame.current);
         frame.current = block.entry;
+        enterBranch(block);
         // After ELSEIF, no branch may be taken yet: only an ELSE says one is.
         if (reference.kind == ReferenceKind::kElse) block.defaulted = true;
       }
@@ -754,13 +781,14 @@ void Builder::structure(Frame& frame, const FileReference& reference) {
       {
         const Block block = frame.blocks.back();
         frame.blocks.pop_back();
+        leaveBlock(block);
         SetId after = possibilities_.join(block.after, frame.current);
         if (!block.defaulted) after = possibilities_.join(after, block.entry);
         frame.current = after;
       }
       return;
     case ReferenceKind::kDoCase:
-      frame.blocks.push_back(Block{BlockKind::kCase, frame.current});
+      open(BlockKind::kCase);
       frame.current = Possibilities::kNone;  // before the first CASE nothing runs
       return;
     case ReferenceKind::kCase:
@@ -771,6 +799,7 @@ void Builder::structure(Frame& frame, const FileReference& reference) {
         if (block.inBranch) block.after = possibilities_.join(block.after, frame.current);
         block.inBranch = true;
         frame.current = block.entry;
+        enterBranch(block);
         if (reference.kind == ReferenceKind::kOtherwise) block.defaulted = true;
       }
       return;
@@ -779,6 +808,7 @@ void Builder::structure(Frame& frame, const FileReference& reference) {
       {
         const Block block = frame.blocks.back();
         frame.blocks.pop_back();
+        leaveBlock(block);
         SetId after = block.after;
         if (block.inBranch) after = possibilities_.join(after, frame.current);
         if (!block.defaulted) after = possibilities_.join(after, block.entry);
@@ -854,6 +884,7 @@ void Builder::step(Frame& frame, const FileReference& reference) {
       setProcedure(frame, reference);
       return;
     case ReferenceKind::kCloseProcedure: {
+      frame.lastClose = frame.next - 1;
       std::vector<ContextId> after;
       for (const ContextId id : possibilities_.members(frame.current)) {
         Context context = possibilities_.context(id);
@@ -1069,6 +1100,12 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
     std::vector<std::string> files;
     for (const FileIndex f : possibilities_.context(id).procedureFiles) {
       files.push_back(*graph_.nodes[files_.programNode(f)].path);
+    }
+    if (files.empty() && step.closedBy != kNoReference &&
+        graph_.lookups[made.lookup].closedAt.empty()) {
+      graph_.lookups[made.lookup].closedAt = *graph_.nodes[files_.programNode(visit.file)].path +
+                                             ":" +
+                                             std::to_string(files_.reference(step.closedBy).line);
     }
     if (std::find(lists.begin(), lists.end(), files) == lists.end())
       lists.push_back(std::move(files));
