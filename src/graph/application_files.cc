@@ -4,6 +4,8 @@
 
 #include "graph/dbase_reader.h"
 #include "graph/reference_name.h"
+#include "graph/table_program.h"
+#include "tables/read_table_code.h"
 
 namespace kaltor {
 
@@ -70,9 +72,75 @@ void ApplicationFiles::noteFolder(std::string_view diskPath) {
 ApplicationFiles::FileIndex ApplicationFiles::program(std::string_view path) {
   if (failure_) return kNoFile;
   const StringTable::Id disk = onDisk(path);
-  if (disk == StringTable::kNone) return kNoFile;
+  if (disk == StringTable::kNone) return readFromTable(path);
   if (const FileIndex known = state(disk).file; known != kNoFile) return known;
   return read(path, disk);
+}
+
+namespace {
+
+// The extension of a path's last part, without its dot; empty when it has none.
+std::string_view extensionOf(std::string_view path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || path.find_first_of("/\\", dot) != std::string_view::npos) {
+    return {};
+  }
+  return path.substr(dot + 1);
+}
+
+std::string_view lastPart(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view path) {
+  const std::string_view extension = extensionOf(path);
+  const bool screen = sameLetters(extension, "SPR");
+  if (!screen && !sameLetters(extension, "MPR")) return kNoFile;
+  // The table's extension in the case of the program's: x.spr, x.scx.
+  const bool lower = extension[0] >= 'a' && extension[0] <= 'z';
+  std::string tablePath(path.substr(0, path.size() - extension.size()));
+  tablePath += screen ? (lower ? "scx" : "SCX") : (lower ? "mnx" : "MNX");
+  const StringTable::Id disk = onDisk(tablePath);
+  if (disk == StringTable::kNone) return kNoFile;
+  if (const FileIndex known = state(disk).file; known != kNoFile) return known;
+  const std::string diskPath(paths_.text(disk));
+  TableCode code;
+  const std::optional<TableError> error = screen ? readScreenCode(fileSystem_, diskPath, &code)
+                                                 : readMenuCode(fileSystem_, diskPath, &code);
+  // A bad table is read as a program with no code: the run goes on, and its node says why.
+  if (error) code.snippets.clear();
+  const SourceFacts facts = tableProgramFacts(code);
+  graph_.linesRead += facts.lines;
+  graph_.bytesRead += facts.bytes;
+  noteFolder(diskPath);
+  const auto index = static_cast<FileIndex>(files_.size());
+  keep(facts, disk);
+  files_[index].table = static_cast<std::uint32_t>(tables_.size());
+  tables_.push_back(TableOrigin{std::string(lastPart(diskPath)), error ? error->message : ""});
+  state(disk).file = index;
+  return index;
+}
+
+std::string_view ApplicationFiles::tableSource(FileIndex file) const {
+  const std::uint32_t table = files_[file].table;
+  return table == kNoTable ? std::string_view() : std::string_view(tables_[table].source);
+}
+
+std::string_view ApplicationFiles::tableError(FileIndex file) const {
+  const std::uint32_t table = files_[file].table;
+  return table == kNoTable ? std::string_view() : std::string_view(tables_[table].error);
 }
 
 ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
@@ -131,10 +199,10 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
     for (const Reference& reference : unit.references) {
       const std::uint64_t hash = nameHashes_[nextHash++];
       const NameId name = reference.name.empty() ? emptyName_ : names_.add(reference.name, hash);
-      references_.push_back(FileReference{
-          reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
-          false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
-          reference.event});
+      references_.push_back(FileReference{reference.kind, reference.dynamic, reference.additive,
+                                          namesFileOnly(reference.name), false, reference.line,
+                                          name, foldedId(reference.name, name),
+                                          nameId(reference.inFile), reference.event});
     }
     for (std::size_t r = 1; r < unit.references.size(); ++r) {
       if (unit.references[r].line == unit.references[r - 1].line) {
@@ -168,6 +236,10 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
   file.programNode = programId;
   file.spelledBy = spelledBy;
+  if (file.table != kNoTable) {
+    graph_.tablePrograms.push_back(
+        TableProgram{programId, tables_[file.table].source, tables_[file.table].error});
+  }
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];
@@ -178,6 +250,7 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
     node.file = u == 0 ? kNoNode : programId;
     const bool empty = unit.lastLine < unit.firstLine;
     node.firstLine = empty ? 0 : unit.firstLine;
+
     node.lastLine = empty ? 0 : unit.lastLine;
     unitNodes_[file.firstUnit + u] = static_cast<NodeId>(graph_.nodes.size());
     graph_.nodes.push_back(std::move(node));
@@ -224,6 +297,7 @@ void ApplicationFiles::release() {
   units_ = {};
   unitNodes_ = {};
   references_ = {};
+  tables_ = {};
   names_ = {};
   procedures_ = {};
   paths_ = {};

@@ -94,6 +94,13 @@ struct Visit {
   std::vector<Step> steps;  // the unit's references in source order
 };
 
+// A screen's or menu's generated program read from its table where the program is not there.
+struct TableProgram {
+  NodeId program = kNoNode;  // the program's main body node
+  std::string table;         // the table's file name (`CUST.SCX`)
+  std::string error;         // why the table's code could not be read; empty when it was
+};
+
 struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
@@ -107,6 +114,25 @@ struct CallGraph {
   // Units whose structure did not balance (an ENDIF too many, a block left open): each read
   // as if its blocks ended where they could.
   std::uint32_t unbalancedUnits = 0;
+  // By program node, in increasing order (see tableProgramOf).
+  std::vector<TableProgram> tablePrograms;
 };
+
+// The table `node` (a program's main body) was read from; null for a program read as one.
+inline const TableProgram* tableProgramOf(const CallGraph& graph, NodeId node) {
+  std::size_t low = 0;
+  std::size_t high = graph.tablePrograms.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (graph.tablePrograms[middle].program < node) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < graph.tablePrograms.size() && graph.tablePrograms[low].program == node
+             ? &graph.tablePrograms[low]
+             : nullptr;
+}
 
 }  // namespace kaltor

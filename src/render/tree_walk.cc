@@ -90,6 +90,11 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
     default:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      if (const TableProgram* table = tableProgramOf(graph, edge.to)) {
+        text->append(" (from ").append(table->table);
+        if (!table->error.empty()) text->append(": bad table");
+        text->append(")");
+      }
       break;
   }
   if (annotate) appendAnnotation(graph, edge, text);

@@ -1,0 +1,95 @@
+#include "graph/table_program.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dialect/function_calls.h"
+#include "dialect/runtime_names.h"
+#include "graph/dbase_reader.h"
+#include "tables/snippet_list.h"
+
+namespace kaltor {
+
+namespace {
+
+// The line ends in text[0, end), as the program reader counts them (CR LF one, LF or CR one).
+std::uint32_t lineEndsBefore(std::string_view text, std::size_t end) {
+  std::uint32_t ends = 0;
+  for (std::size_t i = 0; i < end && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++ends;
+    }
+  }
+  return ends;
+}
+
+bool endsWithLineEnd(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+void addStatements(const CodeSnippet& snippet, SourceFacts* facts) {
+  DbaseReader reader;
+  reader.feed(snippet.text);
+  SourceFacts read = reader.finish();
+  const std::uint32_t shift = snippet.firstLine - 1;
+  Unit& main = facts->units.front();
+  for (Reference& reference : read.units.front().references) {
+    if (!namesSomething(reference.kind)) continue;
+    reference.line += shift;
+    main.references.push_back(std::move(reference));
+  }
+  for (std::size_t u = 1; u < read.units.size(); ++u) {
+    Unit unit = std::move(read.units[u]);
+    unit.firstLine += shift;
+    unit.lastLine += shift;
+    for (Reference& reference : unit.references) reference.line += shift;
+    facts->units.push_back(std::move(unit));
+  }
+}
+
+void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,
+                   SourceFacts* facts) {
+  findFunctionCalls(Dialect::kFoxPro, snippet.text, calls);
+  std::string upper;
+  for (const FunctionCall& call : calls) {
+    if (call.kind != FunctionCall::Kind::kName) continue;
+    upper.assign(call.name);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (isRuntimeName(Dialect::kFoxPro, upper)) continue;
+    Reference reference;
+    reference.kind = ReferenceKind::kFunction;
+    reference.name.assign(call.name);
+    reference.line = snippet.firstLine + lineEndsBefore(snippet.text, call.offset);
+    facts->units.front().references.push_back(std::move(reference));
+  }
+}
+
+}  // namespace
+
+SourceFacts tableProgramFacts(const TableCode& code) {
+  SourceFacts facts;
+  facts.units.emplace_back();
+  for (const CodeSnippet& snippet : code.snippets) {
+    facts.lines = snippet.firstLine - 1 + lineCount(snippet.text);
+    facts.bytes += snippet.text.size() + (endsWithLineEnd(snippet.text) ? 0 : 2);
+  }
+  std::vector<FunctionCall> calls;
+  for (const CodeSnippet& snippet : code.snippets) {
+    if (snippet.expression) {
+      addExpression(snippet, calls, &facts);
+    } else {
+      addStatements(snippet, &facts);
+    }
+  }
+  // The main body ends before the first heading.
+  facts.units.front().lastLine =
+      facts.units.size() > 1 ? facts.units[1].firstLine - 1 : facts.lines;
+  return facts;
+}
+
+}  // namespace kaltor
