@@ -49,15 +49,14 @@ TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
   EXPECT_EQ(facts.units[0].firstLine, 1u);
   EXPECT_EQ(facts.units[0].lastLine, 12u);
   // The clause's RETURN is its own function's: the screen goes on, DO after is named.
-  EXPECT_EQ(named(facts.units[0]),
-            (std::vector<Named>{{ReferenceKind::kSetProcedure, "utils", 1},
-                                {ReferenceKind::kCall, "opendb", 2},
-                                {ReferenceKind::kFunction, "vldcode", 3},
-                                {ReferenceKind::kFunction, "chk", 3},
-                                {ReferenceKind::kCall, "saverec", 5},
-                                {ReferenceKind::kCall, "after", 8},
-                                {ReferenceKind::kFunction, "late", 10},
-                                {ReferenceKind::kCall, "closedb", 11}}));
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kSetProcedure, "utils", 1},
+                                                       {ReferenceKind::kCall, "opendb", 2},
+                                                       {ReferenceKind::kFunction, "vldcode", 3},
+                                                       {ReferenceKind::kFunction, "chk", 3},
+                                                       {ReferenceKind::kCall, "saverec", 5},
+                                                       {ReferenceKind::kCall, "after", 8},
+                                                       {ReferenceKind::kFunction, "late", 10},
+                                                       {ReferenceKind::kCall, "closedb", 11}}));
   EXPECT_EQ(facts.units[1].name, "vldcode");
   EXPECT_EQ(facts.units[1].firstLine, 13u);
   EXPECT_EQ(facts.units[1].lastLine, 14u);

@@ -128,7 +128,11 @@ ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view pat
   const auto index = static_cast<FileIndex>(files_.size());
   keep(facts, disk);
   files_[index].table = static_cast<std::uint32_t>(tables_.size());
-  tables_.push_back(TableOrigin{std::string(lastPart(diskPath)), error ? error->message : ""});
+  TableOrigin origin{std::string(lastPart(diskPath)), error ? error->message : "", {}};
+  for (CodeSnippet& snippet : code.snippets) {
+    origin.snippets.push_back(TableProgram::Snippet{snippet.firstLine, std::move(snippet.place)});
+  }
+  tables_.push_back(std::move(origin));
   state(disk).file = index;
   return index;
 }
@@ -237,8 +241,9 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   file.programNode = programId;
   file.spelledBy = spelledBy;
   if (file.table != kNoTable) {
+    TableOrigin& origin = tables_[file.table];
     graph_.tablePrograms.push_back(
-        TableProgram{programId, tables_[file.table].source, tables_[file.table].error});
+        TableProgram{programId, origin.source, origin.error, std::move(origin.snippets)});
   }
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {

@@ -133,6 +133,7 @@ class ApplicationFiles {
   struct TableOrigin {
     std::string source;
     std::string error;
+    std::vector<TableProgram::Snippet> snippets;
   };
   struct FileUnit {
     NameId name = StringTable::kNone;

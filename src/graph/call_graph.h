@@ -99,6 +99,13 @@ struct TableProgram {
   NodeId program = kNoNode;  // the program's main body node
   std::string table;         // the table's file name (`CUST.SCX`)
   std::string error;         // why the table's code could not be read; empty when it was
+  // Where the program's lines come from: each snippet's first line in the program and its
+  // place in the table (`CUST.SCX:record 4 (VALID of field m.code)`), in line order.
+  struct Snippet {
+    std::uint32_t firstLine = 1;
+    std::string place;
+  };
+  std::vector<Snippet> snippets;
 };
 
 struct CallGraph {

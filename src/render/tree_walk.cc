@@ -162,8 +162,7 @@ void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const
         appendNumber(text, count);
       }
       if (style.places) {
-        text.append("  ").append(filePlace(graph, edge.file)).append(":");
-        appendNumber(text, edge.line);
+        text.append("  ").append(linePlace(graph, edge.file, edge.line));
       }
       line(level, text);
       if (descend) enter(step.target, level + 1);
