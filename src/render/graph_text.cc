@@ -110,6 +110,12 @@ std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line) {
   return path + ":" + std::to_string(line);
 }
 
+const char* tableProgramKindWord(const TableProgram& table) {
+  const std::string_view name = table.table;
+  const bool menu = name.size() >= 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".MNX");
+  return menu ? "menu" : "screen";
+}
+
 int compareIgnoringCase(std::string_view a, std::string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < common; ++i) {

@@ -31,6 +31,10 @@ const std::string& filePlace(const CallGraph& graph, NodeId file);
 // `app/CUST.SCX:record 4 (VALID of field m.code):1`. Not escaped.
 std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line);
 
+// How the JSON document and DOT name a program read from its table: `screen` (.SCX) or
+// `menu` (.MNX).
+const char* tableProgramKindWord(const TableProgram& table);
+
 // Compares ignoring the case of ASCII letters.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 int compareIgnoringCase(std::string_view a, std::string_view b);
