@@ -68,6 +68,29 @@ TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
   EXPECT_EQ(facts.units[2].references[0].kind, ReferenceKind::kReturn);
 }
 
+// A menu's pads and bars run their code when chosen; its setup and cleanup run in line.
+TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
+  TableCode code;
+  code.snippets = {
+      {"DO mnusetup\r\n", "M.MNX:record 1 (setup code)", 1, false},
+      {"DO quitapp\r\n", "M.MNX:record 4 (command of pad Quit)", 2, false},
+      {"!canedit()", "M.MNX:record 4 (SKIP FOR of pad Quit)", 3, true},
+      {"REPORT FORM list\r\nDO logprint\r\n", "M.MNX:record 5 (procedure of bar R)", 4, false},
+      {"DO mnuclean\r\n", "M.MNX:record 1 (cleanup code)", 6, false},
+  };
+  const SourceFacts facts = tableProgramFacts(code, true);
+  ASSERT_EQ(facts.units.size(), 1u);
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kCall, "mnusetup", 1},
+                                                       {ReferenceKind::kHandler, "quitapp", 2},
+                                                       {ReferenceKind::kFunction, "canedit", 3},
+                                                       {ReferenceKind::kReportForm, "list", 4},
+                                                       {ReferenceKind::kHandler, "logprint", 5},
+                                                       {ReferenceKind::kCall, "mnuclean", 6}}));
+  EXPECT_EQ(facts.units[0].references[1].event, HandlerEvent::kSelection);
+  // A screen's clauses are no handlers.
+  EXPECT_EQ(tableProgramFacts(code, false).units[0].references[1].kind, ReferenceKind::kCall);
+}
+
 TEST(TableProgram, NoCodeIsAnEmptyProgram) {
   const SourceFacts facts = tableProgramFacts(TableCode{});
   ASSERT_EQ(facts.units.size(), 1u);

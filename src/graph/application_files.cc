@@ -121,7 +121,7 @@ ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view pat
                                                  : readMenuCode(fileSystem_, diskPath, &code);
   // A bad table is read as a program with no code: the run goes on, and its node says why.
   if (error) code.snippets.clear();
-  const SourceFacts facts = tableProgramFacts(code);
+  const SourceFacts facts = tableProgramFacts(code, !screen);
   graph_.linesRead += facts.lines;
   graph_.bytesRead += facts.bytes;
   noteFolder(diskPath);

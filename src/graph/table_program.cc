@@ -30,7 +30,16 @@ bool endsWithLineEnd(std::string_view text) {
   return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
-void addStatements(const CodeSnippet& snippet, SourceFacts* facts) {
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Whether the menu runs the snippet when one of its pads or bars is chosen.
+bool runOnSelection(const CodeSnippet& snippet) {
+  return !endsWith(snippet.place, "(setup code)") && !endsWith(snippet.place, "(cleanup code)");
+}
+
+void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* facts) {
   DbaseReader reader;
   reader.feed(snippet.text);
   SourceFacts read = reader.finish();
@@ -39,6 +48,10 @@ void addStatements(const CodeSnippet& snippet, SourceFacts* facts) {
   for (Reference& reference : read.units.front().references) {
     if (!namesSomething(reference.kind)) continue;
     reference.line += shift;
+    if (onSelection && reference.kind == ReferenceKind::kCall) {
+      reference.kind = ReferenceKind::kHandler;
+      reference.event = HandlerEvent::kSelection;
+    }
     main.references.push_back(std::move(reference));
   }
   for (std::size_t u = 1; u < read.units.size(); ++u) {
@@ -71,7 +84,7 @@ void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,
 
 }  // namespace
 
-SourceFacts tableProgramFacts(const TableCode& code) {
+SourceFacts tableProgramFacts(const TableCode& code, bool menu) {
   SourceFacts facts;
   facts.units.emplace_back();
   for (const CodeSnippet& snippet : code.snippets) {
@@ -83,7 +96,7 @@ SourceFacts tableProgramFacts(const TableCode& code) {
     if (snippet.expression) {
       addExpression(snippet, calls, &facts);
     } else {
-      addStatements(snippet, &facts);
+      addStatements(snippet, menu && runOnSelection(snippet), &facts);
     }
   }
   // The main body ends before the first heading.
