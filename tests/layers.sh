@@ -14,7 +14,7 @@ allowed() {
   case $1 in
     app) echo "session cli" ;;
     cli) echo "graph render session scanner output dialect" ;;
-    graph) echo "scanner dialect" ;;
+    graph) echo "scanner dialect tables" ;;
     render) echo "graph output cli console dialect" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;

@@ -4,6 +4,8 @@
 
 #include "graph/dbase_reader.h"
 #include "graph/reference_name.h"
+#include "graph/table_program.h"
+#include "tables/read_table_code.h"
 
 namespace kaltor {
 
@@ -70,9 +72,58 @@ void ApplicationFiles::noteFolder(std::string_view diskPath) {
 ApplicationFiles::FileIndex ApplicationFiles::program(std::string_view path) {
   if (failure_) return kNoFile;
   const StringTable::Id disk = onDisk(path);
-  if (disk == StringTable::kNone) return kNoFile;
+  if (disk == StringTable::kNone) return readFromTable(path);
   if (const FileIndex known = state(disk).file; known != kNoFile) return known;
   return read(path, disk);
+}
+
+namespace {
+
+std::string_view lastPart(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view path) {
+  const std::optional<GeneratingTable> table = generatingTableOf(path);
+  if (!table) return kNoFile;
+  const std::string& tablePath = table->path;
+  const bool screen = table->screen;
+  const StringTable::Id disk = onDisk(tablePath);
+  if (disk == StringTable::kNone) return kNoFile;
+  if (const FileIndex known = state(disk).file; known != kNoFile) return known;
+  const std::string diskPath(paths_.text(disk));
+  TableCode code;
+  const std::optional<TableError> error = screen ? readScreenCode(fileSystem_, diskPath, &code)
+                                                 : readMenuCode(fileSystem_, diskPath, &code);
+  // A bad table is read as a program with no code: the run goes on, and its node says why.
+  if (error) code.snippets.clear();
+  const SourceFacts facts = tableProgramFacts(code, !screen);
+  graph_.linesRead += facts.lines;
+  graph_.bytesRead += facts.bytes;
+  noteFolder(diskPath);
+  const auto index = static_cast<FileIndex>(files_.size());
+  keep(facts, disk);
+  files_[index].table = static_cast<std::uint32_t>(tables_.size());
+  TableOrigin origin{std::string(lastPart(diskPath)), error ? error->message : "", {}};
+  for (CodeSnippet& snippet : code.snippets) {
+    origin.snippets.push_back(TableProgram::Snippet{snippet.firstLine, std::move(snippet.place)});
+  }
+  tables_.push_back(std::move(origin));
+  state(disk).file = index;
+  return index;
+}
+
+std::string_view ApplicationFiles::tableSource(FileIndex file) const {
+  const std::uint32_t table = files_[file].table;
+  return table == kNoTable ? std::string_view() : std::string_view(tables_[table].source);
+}
+
+std::string_view ApplicationFiles::tableError(FileIndex file) const {
+  const std::uint32_t table = files_[file].table;
+  return table == kNoTable ? std::string_view() : std::string_view(tables_[table].error);
 }
 
 ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
@@ -174,6 +225,11 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
   file.programNode = programId;
   file.spelledBy = spelledBy;
+  if (file.table != kNoTable) {
+    TableOrigin& origin = tables_[file.table];
+    graph_.tablePrograms.push_back(
+        TableProgram{programId, origin.source, origin.error, std::move(origin.snippets)});
+  }
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];
@@ -184,6 +240,7 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
     node.file = u == 0 ? kNoNode : programId;
     const bool empty = unit.lastLine < unit.firstLine;
     node.firstLine = empty ? 0 : unit.firstLine;
+
     node.lastLine = empty ? 0 : unit.lastLine;
     unitNodes_[file.firstUnit + u] = static_cast<NodeId>(graph_.nodes.size());
     graph_.nodes.push_back(std::move(node));
@@ -230,6 +287,7 @@ void ApplicationFiles::release() {
   units_ = {};
   unitNodes_ = {};
   references_ = {};
+  tables_ = {};
   names_ = {};
   procedures_ = {};
   paths_ = {};

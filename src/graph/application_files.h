@@ -115,6 +115,12 @@ class ApplicationFiles {
   // Program files are taken from `ahead` where it has read them (none: all read here).
   void readAheadFrom(ReadAhead* ahead);
 
+  // Where no generated screen (menu) program `x.SPR` (`x.MPR`) is, the file read for it is
+  // its table `x.SCX` (`x.MNX`): the table's file name, and why its code could not be read
+  // (empty when it was). Both empty for a file read as a program.
+  std::string_view tableSource(FileIndex file) const;
+  std::string_view tableError(FileIndex file) const;
+
   const std::optional<Failure>& failure() const { return failure_; }
   // Lets go of what the files said once the graph is built.
   void release();
@@ -126,6 +132,13 @@ class ApplicationFiles {
     StringTable::Id diskPath = StringTable::kNone;  // in paths_
     NodeId programNode = kNoNode;                   // of its main body, once reached
     NameId spelledBy = StringTable::kNone;          // see spelledBy()
+    std::uint32_t table = kNoTable;                 // into tables_, for a screen's or menu's
+  };
+  static constexpr std::uint32_t kNoTable = std::numeric_limits<std::uint32_t>::max();
+  struct TableOrigin {
+    std::string source;
+    std::string error;
+    std::vector<TableProgram::Snippet> snippets;
   };
   struct FileUnit {
     NameId name = StringTable::kNone;
@@ -146,6 +159,9 @@ class ApplicationFiles {
 
   StringTable::Id onDisk(std::string_view path);
   FileIndex read(std::string_view path, StringTable::Id diskPath);
+  // The screen's or menu's table read for the generated program `path` names, where the
+  // program is not there; kNoFile when `path` names no such program or its table isn't there.
+  FileIndex readFromTable(std::string_view path);
   void dropAheadRead();
   // Opens and reads the file into facts_.
   FsError readHere(StringTable::Id diskPath);
@@ -163,6 +179,7 @@ class ApplicationFiles {
   std::vector<FileUnit> units_;
   std::vector<NodeId> unitNodes_;  // per unit of every file; kNoNode until reached
   std::vector<FileReference> references_;
+  std::vector<TableOrigin> tables_;
   StringTable names_;
   NameId emptyName_ = StringTable::kNone;
   FlatIndex<std::uint64_t, IntegerHash> procedures_;  // (file, folded name) -> unit

@@ -94,6 +94,20 @@ struct Visit {
   std::vector<Step> steps;  // the unit's references in source order
 };
 
+// A screen's or menu's generated program read from its table where the program is not there.
+struct TableProgram {
+  NodeId program = kNoNode;  // the program's main body node
+  std::string table;         // the table's file name (`CUST.SCX`)
+  std::string error;         // why the table's code could not be read; empty when it was
+  // Where the program's lines come from: each snippet's first line in the program and its
+  // place in the table (`CUST.SCX:record 4 (VALID of field m.code)`), in line order.
+  struct Snippet {
+    std::uint32_t firstLine = 1;
+    std::string place;
+  };
+  std::vector<Snippet> snippets;
+};
+
 struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
@@ -111,6 +125,25 @@ struct CallGraph {
   std::string dialectEvidence;    // what chose it, when it was chosen by looking
   // Clipper: names several linked files define as globals (the first in link order runs).
   std::vector<std::string> globalsDefinedTwice;
+  // By program node, in increasing order (see tableProgramOf).
+  std::vector<TableProgram> tablePrograms;
 };
+
+// The table `node` (a program's main body) was read from; null for a program read as one.
+inline const TableProgram* tableProgramOf(const CallGraph& graph, NodeId node) {
+  std::size_t low = 0;
+  std::size_t high = graph.tablePrograms.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (graph.tablePrograms[middle].program < node) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < graph.tablePrograms.size() && graph.tablePrograms[low].program == node
+             ? &graph.tablePrograms[low]
+             : nullptr;
+}
 
 }  // namespace kaltor

@@ -16,6 +16,7 @@
 #include "graph/reading_closure.h"
 #include "graph/reference_name.h"
 #include "graph/string_table.h"
+#include "graph/table_program.h"
 
 namespace kaltor {
 
@@ -154,8 +155,7 @@ class Builder {
   void structure(Frame& frame, const FileReference& reference);
   void call(Frame& frame, const FileReference& reference);
   void setProcedure(Frame& frame, const FileReference& reference);
-  void leaf(Frame& frame, const FileReference& reference, NodeKind kind,
-            std::string_view extension);
+  void leaf(Frame& frame, const FileReference& reference, NodeKind kind);
   bool finishCall(Frame& frame);
   void endFrame();
 
@@ -698,28 +698,27 @@ void Builder::setProcedure(Frame& frame, const FileReference& reference) {
   frame.current = possibilities_.set(std::move(after));
 }
 
-// A form, label or format file: named under the start's prefix, the same for every possibility.
-void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind,
-                   std::string_view extension) {
+// The form a leaf's reference names.
+FormKind formKindOf(NodeKind kind) {
+  return kind == NodeKind::kForm    ? FormKind::kReport
+         : kind == NodeKind::kLabel ? FormKind::kLabel
+                                    : FormKind::kFormat;
+}
+
+// A form, label or format file: named under the start's prefix, the same for every possibility,
+// the first of the dialect's extensions found; missing under the last of them.
+void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) {
   NodeId to = kNoNode;
   if (reference.dynamic) {
     to = dynamic(kind, files_.name(reference.name));
   } else {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
-    // FoxPro looks for its own report and label tables first (.FRX, .LBX).
-    const FormKind form = kind == NodeKind::kForm    ? FormKind::kReport
-                          : kind == NodeKind::kLabel ? FormKind::kLabel
-                                                     : FormKind::kFormat;
-    for (const std::string_view tried : formExtensions(options_.dialect, form)) {
-      if (tried == extension) continue;  // the dBase file, looked for last
+    const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
+    for (const std::string_view tried : extensions) {
       const std::string_view spelled = pathOf(prefix, reference.name, tried);
       if ((to = files_.leaf(path_, kind, spelled)) != kNoNode) break;
-    }
-    if (to == kNoNode) {
-      const std::string_view spelled = pathOf(prefix, reference.name, extension);
-      to = files_.leaf(path_, kind, spelled);
-      if (to == kNoNode) to = unresolved(NodeKind::kMissing, kind, spelled);
+      if (tried == extensions.back()) to = unresolved(NodeKind::kMissing, kind, spelled);
     }
   }
   WalkStep step;
@@ -896,13 +895,13 @@ void Builder::step(Frame& frame, const FileReference& reference) {
       return;
     }
     case ReferenceKind::kReportForm:
-      leaf(frame, reference, NodeKind::kForm, ".FRM");
+      leaf(frame, reference, NodeKind::kForm);
       return;
     case ReferenceKind::kLabelForm:
-      leaf(frame, reference, NodeKind::kLabel, ".LBL");
+      leaf(frame, reference, NodeKind::kLabel);
       return;
     case ReferenceKind::kFormat:
-      leaf(frame, reference, NodeKind::kFormat, ".FMT");
+      leaf(frame, reference, NodeKind::kFormat);
       return;
     default:
       return;
@@ -1071,23 +1070,24 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
   if (newEdge) {
     MissingLookup lookup;
     const Context& context = possibilities_.context(possibilities_.members(step.possibilities)[0]);
-    switch (made.kind) {
-      case EdgeKind::kCallIn:
-        pathOf(context.prefix, reference.inFile, ".PRG");
-        break;
-      case EdgeKind::kReportForm:
-        pathOf(context.prefix, reference.name, ".FRM");
-        break;
-      case EdgeKind::kLabelForm:
-        pathOf(context.prefix, reference.name, ".LBL");
-        break;
-      case EdgeKind::kFormat:
-        pathOf(context.prefix, reference.name, ".FMT");
-        break;
-      default:
-        pathOf(context.prefix, reference.name, ".PRG");
+    const NodeKind leafKind = made.kind == EdgeKind::kReportForm  ? NodeKind::kForm
+                              : made.kind == EdgeKind::kLabelForm ? NodeKind::kLabel
+                              : made.kind == EdgeKind::kFormat    ? NodeKind::kFormat
+                                                                  : NodeKind::kProgram;
+    if (leafKind != NodeKind::kProgram) {
+      for (const std::string_view tried : formExtensions(options_.dialect, formKindOf(leafKind))) {
+        pathOf(context.prefix, reference.name, tried);
+        lookup.pathsTried.push_back(path_);  // the whole path, its prefix included
+      }
+    } else {
+      const bool in = made.kind == EdgeKind::kCallIn;
+      pathOf(context.prefix, in ? reference.inFile : reference.name, ".PRG");
+      lookup.pathsTried.push_back(path_);
+      // A screen's or menu's program not kept is looked for as its table too.
+      if (auto table = generatingTableOf(lookup.pathsTried.back())) {
+        lookup.pathsTried.push_back(std::move(table->path));
+      }
     }
-    lookup.pathsTried.push_back(path_);
     made.lookup = static_cast<std::uint32_t>(graph_.lookups.size());
     graph_.lookups.push_back(std::move(lookup));
   }

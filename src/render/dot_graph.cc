@@ -28,8 +28,17 @@ std::string_view shapeOf(NodeKind kind) {
 void writeNode(const CallGraph& graph, NodeId id, std::string_view indent, std::string& out) {
   const Node& node = graph.nodes[id];
   const bool unresolved = node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic;
-  out.append(indent).append(nodeId(id)).append(" [label=").append(dotQuoted(node.name));
+  const TableProgram* table = tableProgramOf(graph, id);
+  std::string label = node.name;
+  // A screen's or menu's program read from its table: a box with rounded corners.
+  if (table != nullptr) {
+    label.append(" (from ")
+        .append(table->table)
+        .append(table->error.empty() ? ")" : ": bad table)");
+  }
+  out.append(indent).append(nodeId(id)).append(" [label=").append(dotQuoted(label));
   out.append(", shape=").append(shapeOf(unresolved ? node.expected : node.kind));
+  if (table != nullptr) out.append(", style=rounded");
   if (node.kind == NodeKind::kMissing) out.append(", color=red, fontcolor=red");
   if (node.kind == NodeKind::kDynamic) out.append(", style=dashed");
   out.append("];\n");

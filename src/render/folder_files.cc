@@ -41,7 +41,27 @@ std::optional<NodeKind> kindByExtension(std::string_view name) {
   if (equalsIgnoringCase(extension, "FRM")) return NodeKind::kForm;
   if (equalsIgnoringCase(extension, "LBL")) return NodeKind::kLabel;
   if (equalsIgnoringCase(extension, "FMT")) return NodeKind::kFormat;
+  // A screen's or menu's table is the program generated from it, where that is not there.
+  if (equalsIgnoringCase(extension, "SCX") || equalsIgnoringCase(extension, "MNX")) {
+    return NodeKind::kProgram;
+  }
   return std::nullopt;
+}
+
+// Whether `name`, a screen's or menu's table, has its generated program (x.SPR, x.MPR) among
+// `entries`: then the program is what is run, and the table is no file of its own.
+bool generatedProgramBeside(const std::vector<FolderEntry>& entries, std::string_view name) {
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = name.substr(dot + 1);
+  const bool screen = equalsIgnoringCase(extension, "SCX");
+  if (!screen && !equalsIgnoringCase(extension, "MNX")) return false;
+  const std::string_view stem = name.substr(0, dot + 1);
+  return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& entry) {
+    const std::string_view other = entry.name;
+    return other.size() == name.size() && equalsIgnoringCase(other.substr(0, stem.size()), stem) &&
+           equalsIgnoringCase(other.substr(stem.size()), screen ? "SPR" : "MPR");
+  });
 }
 
 // Folder listings, each read once.
@@ -114,7 +134,7 @@ FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
     }
     for (const FolderEntry& entry : *entries) {
       const auto kind = kindByExtension(entry.name);
-      if (!entry.regularFile || !kind) continue;
+      if (!entry.regularFile || !kind || generatedProgramBeside(*entries, entry.name)) continue;
       result.files.push_back({joinPath(folder, entry.name), *kind, entry.device, entry.file});
     }
   }

@@ -1,5 +1,8 @@
 #include "render/graph_text.h"
 
+#include <algorithm>
+#include <string>
+
 namespace kaltor {
 
 namespace {
@@ -86,6 +89,31 @@ const std::string& filePlace(const CallGraph& graph, NodeId file) {
   if (file >= graph.nodes.size()) return kUnknown;
   const Node& node = graph.nodes[file];
   return node.path ? *node.path : node.name;
+}
+
+std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line) {
+  const std::string& path = filePlace(graph, file);
+  const TableProgram* table = tableProgramOf(graph, file);
+  const auto after = [line](std::uint32_t l, const TableProgram::Snippet& s) {
+    return l < s.firstLine;
+  };
+  if (table != nullptr && line > 0) {
+    auto at = std::upper_bound(table->snippets.begin(), table->snippets.end(), line, after);
+    if (at != table->snippets.begin()) {
+      --at;
+      const std::size_t slash = path.find_last_of("/\\");
+      std::string place = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+      place.append(at->place).append(":").append(std::to_string(line - at->firstLine + 1));
+      return place;
+    }
+  }
+  return path + ":" + std::to_string(line);
+}
+
+const char* tableProgramKindWord(const TableProgram& table) {
+  const std::string_view name = table.table;
+  const bool menu = name.size() >= 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".MNX");
+  return menu ? "menu" : "screen";
 }
 
 int compareIgnoringCase(std::string_view a, std::string_view b) {

@@ -25,6 +25,16 @@ std::string nodeItemText(const Node& node);
 // Where a file is: its path on disk as it was opened, else its name.
 const std::string& filePlace(const CallGraph& graph, NodeId file);
 
+// Where line `line` of the file `file` (a program node) is, as `file:line` answers say it:
+// `MAIN.PRG:12`; for a screen's or menu's program read from its table, the snippet's place
+// in the table and the line in the snippet, the table's folder before it:
+// `app/CUST.SCX:record 4 (VALID of field m.code):1`. Not escaped.
+std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line);
+
+// How the JSON document and DOT name a program read from its table: `screen` (.SCX) or
+// `menu` (.MNX).
+const char* tableProgramKindWord(const TableProgram& table);
+
 // Compares ignoring the case of ASCII letters.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 int compareIgnoringCase(std::string_view a, std::string_view b);

@@ -40,7 +40,8 @@ Json nodeJson(const CallGraph& graph, NodeId id, std::uint32_t fileEnd) {
   const Node& node = graph.nodes[id];
   Json json = objectOf(8);
   add(json, "id", id);
-  add(json, "kind", nodeKindWord(node.kind));
+  const TableProgram* table = tableProgramOf(graph, id);
+  add(json, "kind", table != nullptr ? tableProgramKindWord(*table) : nodeKindWord(node.kind));
   add(json, "name", utf8Name(node.name, false));
   add(json, "path", node.path ? Json(utf8Name(*node.path, false)) : Json(nullptr));
   if (fileEnd == 0) {
@@ -50,6 +51,10 @@ Json nodeJson(const CallGraph& graph, NodeId id, std::uint32_t fileEnd) {
     add(json, "main", linesJson(node.firstLine, node.lastLine));
   }
   if (node.kind == NodeKind::kProcedure) add(json, "file", node.file);
+  if (table != nullptr) {
+    add(json, "source", utf8Name(table->table, false));
+    if (!table->error.empty()) add(json, "sourceError", utf8Name(table->error, false));
+  }
   if (node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic) {
     add(json, "expected", nodeKindWord(node.expected));
   }
@@ -80,6 +85,9 @@ Json edgeJson(const CallGraph& graph, const Edge& edge) {
   add(json, "kind", edgeKindWord(edge.kind));
   add(json, "file", edge.file);
   add(json, "line", edge.line);
+  if (tableProgramOf(graph, edge.file) != nullptr) {
+    add(json, "place", utf8Name(linePlace(graph, edge.file, edge.line), false));
+  }
   if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
     add(json, "event", handlerEventWord(edge.event));
   }

@@ -75,8 +75,8 @@ void writeExplain(const CallGraph& graph, std::string_view name, std::string& ou
     if (!matchesName(target, name)) continue;
     named = true;
     if (target.kind != NodeKind::kMissing) continue;
-    appendEscaped(out, filePlace(graph, edge.file));
-    out.append(":").append(std::to_string(edge.line)).append(": ");
+    appendEscaped(out, linePlace(graph, edge.file, edge.line));
+    out.append(": ");
     std::string item;
     appendItemText(graph, edge, false, &item);
     appendEscaped(out, item);

@@ -84,6 +84,10 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
       ++answer.dynamicReferences;
     }
   }
+  answer.tablePrograms = graph.tablePrograms.size();
+  for (const TableProgram& table : graph.tablePrograms) {
+    if (!table.error.empty()) ++answer.badTables;
+  }
   answer.linesRead = graph.linesRead;
   answer.bytesRead = graph.bytesRead;
   answer.deepestChain = deepestChain(graph);
@@ -131,6 +135,13 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
     out.push_back('\n');
   }
   out.append("dynamic references: ").append(std::to_string(answer.dynamicReferences));
+  if (answer.tablePrograms > 0) {
+    out.append("\nscreens and menus read from their tables: ")
+        .append(std::to_string(answer.tablePrograms))
+        .append(" (bad tables: ")
+        .append(std::to_string(answer.badTables))
+        .append(")");
+  }
   out.append("\nsource lines read: ").append(std::to_string(answer.linesRead));
   out.append("\nbytes read: ").append(std::to_string(answer.bytesRead));
   out.append("\ndeepest call chain: ").append(std::to_string(answer.deepestChain.size()));

@@ -25,6 +25,9 @@ struct SummaryAnswer {
   SummaryRow labels;
   SummaryRow formats;
   std::uint64_t dynamicReferences = 0;
+  // Screens' and menus' programs read from their tables, and those whose table was bad.
+  std::uint64_t tablePrograms = 0;
+  std::uint64_t badTables = 0;
   std::uint64_t linesRead = 0;
   std::uint64_t bytesRead = 0;
   std::vector<NodeId> deepestChain;

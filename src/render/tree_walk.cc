@@ -90,6 +90,11 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
     default:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      if (const TableProgram* table = tableProgramOf(graph, edge.to)) {
+        text->append(" (from ").append(table->table);
+        if (!table->error.empty()) text->append(": bad table");
+        text->append(")");
+      }
       break;
   }
   if (annotate) appendAnnotation(graph, edge, text);
@@ -158,8 +163,7 @@ void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const
         appendNumber(text, count);
       }
       if (style.places) {
-        text.append("  ").append(filePlace(graph, edge.file)).append(":");
-        appendNumber(text, edge.line);
+        text.append("  ").append(linePlace(graph, edge.file, edge.line));
       }
       line(level, text);
       if (descend) enter(step.target, level + 1);

@@ -42,8 +42,8 @@ void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string
   }
   for (const NodeId id : answer.procedures) {
     const Node& node = graph.nodes[id];
-    appendEscaped(out, filePlace(graph, node.file));
-    out.append(":").append(std::to_string(node.firstLine)).append("  ");
+    appendEscaped(out, linePlace(graph, node.file, node.firstLine));
+    out.append("  ");
     appendEscaped(out, nodeItemText(node));
     out.push_back('\n');
   }

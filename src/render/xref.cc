@@ -27,8 +27,7 @@ bool placeBefore(const CallGraph& graph, std::uint32_t a, std::uint32_t b) {
 }
 
 void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
-  appendEscaped(out, filePlace(graph, edge.file));
-  out.append(":").append(std::to_string(edge.line));
+  appendEscaped(out, linePlace(graph, edge.file, edge.line));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# FoxPro screens and menus whose generated programs are not kept: `DO x.SPR` reads x.SCX,
+# `DO x.MPR` reads x.MNX, through the real program. The tables are the fixtures of
+# tests/tables (their contents in make_fixtures.py); the expected answers are written from them.
+set -u
+kaltor=$1
+here=$(cd "$(dirname "$0")" && pwd)
+tables=$here/../tables/fixtures
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=run_helpers.sh
+source "$here/run_helpers.sh"
+
+app=$work/app
+cp -a "$here/screens" "$app"
+cp "$tables"/CUSTEDIT.SCX "$tables"/CUSTEDIT.SCT "$tables"/orders.scx "$tables"/orders.sct \
+  "$tables"/MAINMENU.MNX "$tables"/MAINMENU.MNT "$app/"
+cp "$tables/broken/PASTEND.SCX" "$app/BADSCR.SCX"  # a memo pointer past the end of its .SCT
+cp "$tables/broken/PASTEND.SCT" "$app/BADSCR.SCT"
+cp "$tables/orders.scx" "$app/REAL.SCX"  # beside REAL.SPR, which is what runs
+cp "$tables/orders.sct" "$app/REAL.SCT"
+cp "$tables/orditems.scx" "$app/orphan.scx"  # a screen nobody calls
+cp "$tables/orditems.sct" "$app/orphan.sct"
+
+# The tree: the WINDOWS records of CUSTEDIT (setup, VALID vldcode() of m.code, WHEN DO
+# whencode, the push button's DO CASE, ACTIVATE DO showtop, READ VALID readok(), READ WHEN
+# DO checkuser, the cleanup's DO closedb and its procedures); msgtext(), showbal() and
+# deleted() name no unit and are no calls. The menu: the Quit pad, the files popup's
+# procedure, the Customers bar (its SKIP FOR canedit() names nothing), the Report bar's
+# procedure, the cleanup. A pad's or bar's DO runs when it is chosen: QUITAPP's QUIT ends no
+# path of the menu.
+cat >"$work/tree.expected" <<'TREE'
+MAIN.PRG
+     custedit.spr (from CUSTEDIT.SCX)
+          utils.PRG (PROC)
+          opendb (PROC) in utils.PRG
+          vldcode (PROC)
+               lookup.PRG
+          whencode (PROC)
+          saverec.PRG
+          invoice.spr (file not found)
+          showtop.PRG (file not found)
+          readok.PRG
+          checkuser.PRG (file not found)
+          closedb (PROC) in utils.PRG
+     ORDERS.SPR (from orders.scx)
+          ordsetup.PRG (file not found)
+          ordvalid (PROC)
+     mainmenu.mpr (from MAINMENU.MNX)
+          quitapp.PRG [on selection]
+          filesdefault.PRG (file not found) [on selection]
+          custedit.spr (from CUSTEDIT.SCX) [on selection] [see 2]
+          custlist.FRM (file not found)
+          logprint.PRG (file not found) [on selection]
+          mnuclean.PRG (file not found)
+     badscr.spr (from BADSCR.SCX: bad table)
+     real.spr
+          realwork.PRG (file not found)
+TREE
+run_in "$app" MAIN
+expect 0 "tree"
+no_errors "tree"
+cmp -s "$work/out" "$work/tree.expected" || fail "tree: $(diff "$work/tree.expected" "$work/out")"
+
+# Places: a statement of a table is told by its snippet's place and its line there.
+run_in "$app" --xref MAIN
+expect 0 "--xref"
+for line in \
+  "utils.PRG  program  CUSTEDIT.SCX:record 2 (setup code):2  custedit.spr" \
+  "vldcode  procedure  CUSTEDIT.SCX:record 3 (VALID of field m.code):1  custedit.spr" \
+  "saverec.PRG  program  CUSTEDIT.SCX:record 5 (VALID of push button m.choice):3  custedit.spr" \
+  "lookup.PRG  program  CUSTEDIT.SCX:record 2 (cleanup code):5  vldcode" \
+  "custedit.spr  program on selection  MAINMENU.MNX:record 6 (command of bar \\<Customers):1  mainmenu.mpr" \
+  "quitapp.PRG  program on selection  MAINMENU.MNX:record 4 (command of pad \\<Quit):1  mainmenu.mpr"; do
+  grep -qxF "$line" "$work/out" || fail "--xref: no line '$line' in $(cat "$work/out")"
+done
+run_in "$app" --lines MAIN
+grep -qE "^ +lookup.PRG  CUSTEDIT.SCX:record 2 \(cleanup code\):5$" "$work/out" ||
+  fail "--lines: $(grep lookup "$work/out")"
+run_in "$app" --explain showtop MAIN
+grep -q "^CUSTEDIT.SCX:record 2 (ACTIVATE of the screen):1: showtop.PRG (file not found): " "$work/out" ||
+  fail "--explain: $(cat "$work/out")"
+# A missing screen was looked for as its program and its table; FoxPro's report as its table
+# first, then as dBase's .FRM.
+run_in "$app" --explain invoice MAIN
+grep -q ": invoice.spr (file not found): looked for invoice.spr, invoice.scx " "$work/out" ||
+  fail "--explain invoice: $(cat "$work/out")"
+run_in "$app" --explain custlist MAIN
+grep -q ": custlist.FRM (file not found): looked for custlist.FRX, custlist.FRM " "$work/out" ||
+  fail "--explain custlist: $(cat "$work/out")"
+
+# Unused: the screen nobody calls is an unused file; REAL.SCX is not, its REAL.SPR runs; the
+# menu's procedure nobody runs is told at its place.
+run_in "$app" --unused MAIN
+expect 0 "--unused"
+cat >"$work/unused.expected" <<'UNUSED'
+orphan.scx
+MAINMENU.MNX:record 1 (cleanup code):3  mnuhelp (PROC)
+UNUSED
+cmp -s "$work/out" "$work/unused.expected" || fail "--unused: $(diff "$work/unused.expected" "$work/out")"
+
+run_in "$app" --summary MAIN
+grep -qx 'screens and menus read from their tables: 4 (bad tables: 1)' "$work/out" ||
+  fail "--summary: $(cat "$work/out")"
+
+# JSON: node kinds, the table named, why the bad one gave no code, each statement's place;
+# the schema accepts the document.
+run_in "$app" --format json MAIN
+expect 0 "json"
+/usr/bin/python3 - "$work/out" "$here/../../doc/kaltor.schema.json" <<'PY' || fail "json"
+import json, sys
+import jsonschema
+doc = json.load(open(sys.argv[1]))
+jsonschema.validate(doc, json.load(open(sys.argv[2])))
+tables = {n["name"]: n for n in doc["nodes"] if n["kind"] in ("screen", "menu")}
+assert {k: (n["kind"], n["source"]) for k, n in tables.items()} == {
+    "custedit.spr": ("screen", "CUSTEDIT.SCX"), "ORDERS.SPR": ("screen", "orders.scx"),
+    "mainmenu.mpr": ("menu", "MAINMENU.MNX"), "badscr.spr": ("screen", "BADSCR.SCX")}, tables
+assert tables["badscr.spr"]["sourceError"].startswith("BADSCR.SCT: "), tables["badscr.spr"]
+assert "sourceError" not in tables["custedit.spr"]
+places = {e["place"] for e in doc["edges"] if "place" in e}
+assert "CUSTEDIT.SCX:record 3 (VALID of field m.code):1" in places, places
+PY
+
+# DOT draws them with their table.
+run_in "$app" --format dot MAIN
+grep -q 'label="custedit.spr (from CUSTEDIT.SCX)", shape=box, style=rounded' "$work/out" ||
+  fail "dot: $(grep -i scx "$work/out")"
+echo "screens: ok"

@@ -1,0 +1,2 @@
+* Finds a customer by code
+RETURN

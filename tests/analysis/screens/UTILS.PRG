@@ -1,0 +1,5 @@
+PROCEDURE opendb
+RETURN
+
+PROCEDURE closedb
+RETURN

@@ -1,0 +1,104 @@
+#include "graph/table_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kaltor {
+namespace {
+
+CodeSnippet statements(std::string text, std::uint32_t line) {
+  return {std::move(text), "S.SCX:record 1 (x)", line, false};
+}
+
+CodeSnippet expression(std::string text, std::uint32_t line) {
+  return {std::move(text), "S.SCX:record 2 (VALID of field m.a)", line, true};
+}
+
+struct Named {
+  ReferenceKind kind;
+  std::string name;
+  std::uint32_t line;
+  friend bool operator==(const Named&, const Named&) = default;
+};
+
+std::vector<Named> named(const Unit& unit) {
+  std::vector<Named> out;
+  for (const Reference& r : unit.references) out.push_back({r.kind, r.name, r.line});
+  return out;
+}
+
+// A screen's code as its generated program: setup, clauses of both kinds, cleanup with
+// procedures; each reference at its line in the joined code.
+TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
+  TableCode code;
+  code.source = "S.SCX";
+  code.snippets = {
+      statements("SET PROCEDURE TO utils\r\nDO opendb\r\n", 1),
+      expression("vldcode() .AND. UPPER(x) = chk(1)", 3),
+      statements("IF x\r\n  DO saverec\r\n  RETURN\r\nENDIF\r\nDO after\r\n", 4),
+      expression("m.a\r\n.OR. late()", 9),
+      statements("DO closedb\r\n\r\nPROCEDURE vldcode\r\nDO lookup\r\nFUNCTION chk\r\n"
+                 "RETURN .T.",
+                 11),
+  };
+  const SourceFacts facts = tableProgramFacts(code);
+  ASSERT_EQ(facts.units.size(), 3u);
+  EXPECT_EQ(facts.lines, 16u);
+  EXPECT_EQ(facts.units[0].firstLine, 1u);
+  EXPECT_EQ(facts.units[0].lastLine, 12u);
+  // The clause's RETURN is its own function's: the screen goes on, DO after is named.
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kSetProcedure, "utils", 1},
+                                                       {ReferenceKind::kCall, "opendb", 2},
+                                                       {ReferenceKind::kFunction, "vldcode", 3},
+                                                       {ReferenceKind::kFunction, "chk", 3},
+                                                       {ReferenceKind::kCall, "saverec", 5},
+                                                       {ReferenceKind::kCall, "after", 8},
+                                                       {ReferenceKind::kFunction, "late", 10},
+                                                       {ReferenceKind::kCall, "closedb", 11}}));
+  EXPECT_EQ(facts.units[1].name, "vldcode");
+  EXPECT_EQ(facts.units[1].firstLine, 13u);
+  EXPECT_EQ(facts.units[1].lastLine, 14u);
+  EXPECT_EQ(named(facts.units[1]), (std::vector<Named>{{ReferenceKind::kCall, "lookup", 14}}));
+  EXPECT_EQ(facts.units[2].name, "chk");
+  EXPECT_EQ(facts.units[2].firstLine, 15u);
+  EXPECT_EQ(facts.units[2].lastLine, 16u);
+  ASSERT_EQ(facts.units[2].references.size(), 1u);  // its RETURN, kept as the unit's end
+  EXPECT_EQ(facts.units[2].references[0].kind, ReferenceKind::kReturn);
+}
+
+// A menu's pads and bars run their code when chosen; its setup and cleanup run in line.
+TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
+  TableCode code;
+  code.snippets = {
+      {"DO mnusetup\r\n", "M.MNX:record 1 (setup code)", 1, false},
+      {"DO quitapp\r\n", "M.MNX:record 4 (command of pad Quit)", 2, false},
+      {"!canedit()", "M.MNX:record 4 (SKIP FOR of pad Quit)", 3, true},
+      {"REPORT FORM list\r\nDO logprint\r\n", "M.MNX:record 5 (procedure of bar R)", 4, false},
+      {"DO mnuclean\r\n", "M.MNX:record 1 (cleanup code)", 6, false},
+  };
+  const SourceFacts facts = tableProgramFacts(code, true);
+  ASSERT_EQ(facts.units.size(), 1u);
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kCall, "mnusetup", 1},
+                                                       {ReferenceKind::kHandler, "quitapp", 2},
+                                                       {ReferenceKind::kFunction, "canedit", 3},
+                                                       {ReferenceKind::kReportForm, "list", 4},
+                                                       {ReferenceKind::kHandler, "logprint", 5},
+                                                       {ReferenceKind::kCall, "mnuclean", 6}}));
+  EXPECT_EQ(facts.units[0].references[1].event, HandlerEvent::kSelection);
+  // A screen's clauses are no handlers.
+  EXPECT_EQ(tableProgramFacts(code, false).units[0].references[1].kind, ReferenceKind::kCall);
+}
+
+TEST(TableProgram, NoCodeIsAnEmptyProgram) {
+  const SourceFacts facts = tableProgramFacts(TableCode{});
+  ASSERT_EQ(facts.units.size(), 1u);
+  EXPECT_TRUE(facts.units[0].references.empty());
+  EXPECT_EQ(facts.lines, 0u);
+  EXPECT_EQ(facts.bytes, 0u);
+  EXPECT_LT(facts.units[0].lastLine, facts.units[0].firstLine);
+}
+
+}  // namespace
+}  // namespace kaltor
