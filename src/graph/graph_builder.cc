@@ -559,12 +559,14 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   frame.awaiting.clear();
   frame.awaitNext = 0;
   frame.calling = true;
+  // `frame` may move while the targets are entered: what the steps need of it is taken here.
   const std::uint32_t callerVisit = frame.visit;
+  const std::uint32_t lastClose = frame.lastClose;
   for (auto& [target, contexts] : targets) {
     WalkStep step;
     step.reference = index;
     step.possibilities = possibilities_.set(contexts);
-    step.closedBy = frame.lastClose;
+    step.closedBy = lastClose;
     if (target.node == kNoNode) {
       if (someResolved || function) continue;  // missing only where no possibility finds it
       step.to = missingNode(reference, step.possibilities, target.missingExpected);
