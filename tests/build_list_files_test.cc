@@ -46,9 +46,10 @@ TEST(BuildListFiles, ClipperMakeOrLinkFileThatNamesStart) {
        {{"app/DEMO.LNK", "FI main\r\n@COMMON\r\n"}, {"app/COMMON.LNK", "FI sub, main\r\n@DEMO"}},
        "app/COMMON.LNK",
        {"sub=app/SUB.PRG", "main=app/MAIN.PRG"}},
-      {"a Harbour project reads its .hbm", {{"app/demo.hbp", "-oDEMO main.prg inc.hbm"},
-                                            {"app/inc.hbm", "sub.prg"}},
-       "app/demo.hbp", {"main.prg=app/MAIN.PRG", "sub.prg=app/SUB.PRG"}},
+      {"a Harbour project reads its .hbm",
+       {{"app/demo.hbp", "-oDEMO main.prg inc.hbm"}, {"app/inc.hbm", "sub.prg"}},
+       "app/demo.hbp",
+       {"main.prg=app/MAIN.PRG", "sub.prg=app/SUB.PRG"}},
       {"none names START", {{"app/OTHER.RMK", "other.obj: other.prg"}}, "", {}},
   };
   for (const Case& c : cases) {

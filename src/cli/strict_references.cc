@@ -42,7 +42,8 @@ std::vector<BrokenReference> brokenReferences(const CallGraph& graph, bool missi
     references.push_back(BrokenReference{filePlace(graph, edge.file), edge.line, dynamic, name});
   }
   for (const ListedFile& file : graph.buildList.files) {
-    if (!file.path) references.push_back(BrokenReference{graph.buildList.file, 0, false, file.name});
+    if (!file.path)
+      references.push_back(BrokenReference{graph.buildList.file, 0, false, file.name});
   }
   auto key = [](const BrokenReference& r) { return std::tie(r.file, r.line, r.name, r.dynamic); };
   std::sort(references.begin(), references.end(),

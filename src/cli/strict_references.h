@@ -13,7 +13,7 @@ namespace kaltor {
 
 // A reference --strict fails on: a name found nowhere, or one made at run time.
 struct BrokenReference {
-  std::string file;  // the file of the statement, as the outputs name it
+  std::string file;        // the file of the statement, as the outputs name it
   std::uint32_t line = 0;  // 0 for a file the build list names that is not on disk
   bool dynamic = false;
   std::string name;  // the name looked for, or the expression

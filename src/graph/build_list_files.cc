@@ -154,8 +154,8 @@ std::string screenSetProgram(const ProjectContents& contents, std::string_view n
   return withExtension(name, ".SPR");
 }
 
-ApplicationBuildList projectFiles(FileSystem& fileSystem, std::string_view folder,
-                                  std::string path, const ProjectContents& contents) {
+ApplicationBuildList projectFiles(FileSystem& fileSystem, std::string_view folder, std::string path,
+                                  const ProjectContents& contents) {
   ApplicationBuildList found{std::move(path), {}};
   for (const ProjectFile& file : contents.files) {
     if (file.excluded || file.name.empty()) continue;

@@ -7,8 +7,8 @@
 
 #include "dialect/form_files.h"
 #include "graph/application_files.h"
-#include "graph/flat_index.h"
 #include "graph/build_list_files.h"
+#include "graph/flat_index.h"
 #include "graph/linked_files.h"
 #include "graph/lookup.h"
 #include "graph/possibilities.h"

@@ -79,15 +79,15 @@ Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges
 
 Json summaryJson(const SummaryAnswer& answer) {
   Json summary = {{"programFiles", rowJson(answer.programFiles)},
-          {"procedureFiles", rowJson(answer.procedureFiles)},
-          {"procedures", rowJson(answer.procedures)},
-          {"forms", rowJson(answer.forms)},
-          {"labels", rowJson(answer.labels)},
-          {"formats", rowJson(answer.formats)},
-          {"dynamicReferences", answer.dynamicReferences},
-          {"linesRead", answer.linesRead},
-          {"bytesRead", answer.bytesRead},
-          {"deepestChain", answer.deepestChain}};
+                  {"procedureFiles", rowJson(answer.procedureFiles)},
+                  {"procedures", rowJson(answer.procedures)},
+                  {"forms", rowJson(answer.forms)},
+                  {"labels", rowJson(answer.labels)},
+                  {"formats", rowJson(answer.formats)},
+                  {"dynamicReferences", answer.dynamicReferences},
+                  {"linesRead", answer.linesRead},
+                  {"bytesRead", answer.bytesRead},
+                  {"deepestChain", answer.deepestChain}};
   if (!answer.buildFile.empty()) {
     Json notOnDisk = Json::array();
     for (const std::string& name : answer.listedNotOnDisk) {
