@@ -108,6 +108,20 @@ struct TableProgram {
   std::vector<Snippet> snippets;
 };
 
+// A file the application's build list names.
+struct ListedFile {
+  std::string name;                 // as the list names it (`MAIN.OBJ`, `custedit.spr`)
+  std::optional<std::string> path;  // the file on disk it stands for; none when not there
+  bool program = true;              // linked or run as code (not a screen of a set, a report)
+};
+
+// The application's own list of its files: a Clipper or Harbour make or link file, or a
+// FoxPro project, in START's folder, that names START.
+struct ApplicationBuildList {
+  std::string file;  // the build file's path (`app/APP.RMK`); empty where there is none
+  std::vector<ListedFile> files;  // in link order; a project's excluded files left out
+};
+
 struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
@@ -127,6 +141,7 @@ struct CallGraph {
   std::vector<std::string> globalsDefinedTwice;
   // By program node, in increasing order (see tableProgramOf).
   std::vector<TableProgram> tablePrograms;
+  ApplicationBuildList buildList;
 };
 
 // The table `node` (a program's main body) was read from; null for a program read as one.

@@ -7,6 +7,7 @@
 
 #include "dialect/form_files.h"
 #include "graph/application_files.h"
+#include "graph/build_list_files.h"
 #include "graph/flat_index.h"
 #include "graph/linked_files.h"
 #include "graph/lookup.h"
@@ -1227,8 +1228,13 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
   }
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
   std::vector<std::string> linked;
-  if (options_.dialect == Dialect::kClipper && !starts.empty()) {
-    linked = programFilesUnder(fileSystem_, starts.front().prefix);
+  if (!starts.empty()) {
+    if (auto list = findBuildList(fileSystem_, starts.front().path, options_.dialect)) {
+      graph_.buildList = std::move(*list);
+    }
+    if (options_.dialect == Dialect::kClipper) {
+      linked = linkedFiles(fileSystem_, starts.front().prefix, graph_.buildList);
+    }
   }
   const bool analysed = closure_.read(files_, starts, linked);
   graph_.globalsDefinedTwice = closure_.globalsDefinedTwice();

@@ -145,7 +145,17 @@ FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
       reached.emplace(entry->device, entry->file);
     }
   }
-  for (FolderFile& file : result.files) file.reached = reached.count({file.device, file.file}) != 0;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> listed;
+  for (const ListedFile& file : graph.buildList.files) {
+    const FolderEntry* entry = file.path ? listings.entry(*file.path) : nullptr;
+    if (entry != nullptr) listed.emplace(entry->device, entry->file);
+    result.listedReached.push_back(entry != nullptr &&
+                                   reached.count({entry->device, entry->file}) != 0);
+  }
+  for (FolderFile& file : result.files) {
+    file.reached = reached.count({file.device, file.file}) != 0;
+    file.listed = listed.count({file.device, file.file}) != 0;
+  }
   std::sort(result.files.begin(), result.files.end(),
             [](const FolderFile& a, const FolderFile& b) { return a.path < b.path; });
   return result;

@@ -50,10 +50,17 @@ Json unusedJson(const UnusedAnswer& answer) {
   for (const std::string& file : answer.files) files.push_back(utf8Name(file, false));
   Json folders = Json::array();
   for (const std::string& folder : answer.unreadable) folders.push_back(utf8Name(folder, false));
-  return {{"files", std::move(files)},
-          {"procedures", answer.procedures},
-          {"unreadableFolders", std::move(folders)},
-          {"dynamicReferences", answer.dynamicReferences}};
+  Json unused = {{"files", std::move(files)},
+                 {"procedures", answer.procedures},
+                 {"unreadableFolders", std::move(folders)},
+                 {"dynamicReferences", answer.dynamicReferences}};
+  if (!answer.buildFile.empty()) {
+    unused["buildFile"] = utf8Name(answer.buildFile, false);
+    Json listed = Json::array();
+    for (const bool one : answer.listed) listed.push_back(one);
+    unused["inBuildList"] = std::move(listed);
+  }
+  return unused;
 }
 
 Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges) {
@@ -71,16 +78,27 @@ Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges
 }
 
 Json summaryJson(const SummaryAnswer& answer) {
-  return {{"programFiles", rowJson(answer.programFiles)},
-          {"procedureFiles", rowJson(answer.procedureFiles)},
-          {"procedures", rowJson(answer.procedures)},
-          {"forms", rowJson(answer.forms)},
-          {"labels", rowJson(answer.labels)},
-          {"formats", rowJson(answer.formats)},
-          {"dynamicReferences", answer.dynamicReferences},
-          {"linesRead", answer.linesRead},
-          {"bytesRead", answer.bytesRead},
-          {"deepestChain", answer.deepestChain}};
+  Json summary = {{"programFiles", rowJson(answer.programFiles)},
+                  {"procedureFiles", rowJson(answer.procedureFiles)},
+                  {"procedures", rowJson(answer.procedures)},
+                  {"forms", rowJson(answer.forms)},
+                  {"labels", rowJson(answer.labels)},
+                  {"formats", rowJson(answer.formats)},
+                  {"dynamicReferences", answer.dynamicReferences},
+                  {"linesRead", answer.linesRead},
+                  {"bytesRead", answer.bytesRead},
+                  {"deepestChain", answer.deepestChain}};
+  if (!answer.buildFile.empty()) {
+    Json notOnDisk = Json::array();
+    for (const std::string& name : answer.listedNotOnDisk) {
+      notOnDisk.push_back(utf8Name(name, false));
+    }
+    summary["buildList"] = {{"file", utf8Name(answer.buildFile, false)},
+                            {"programs", answer.listedPrograms},
+                            {"reached", answer.listedReached},
+                            {"notOnDisk", std::move(notOnDisk)}};
+  }
+  return summary;
 }
 
 }  // namespace kaltor

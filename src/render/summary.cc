@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "render/deepest_chain.h"
+#include "render/escaped_text.h"
 #include "render/graph_text.h"
 #include "render/reached.h"
 
@@ -88,6 +89,14 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
   for (const TableProgram& table : graph.tablePrograms) {
     if (!table.error.empty()) ++answer.badTables;
   }
+  answer.buildFile = graph.buildList.file;
+  for (std::size_t i = 0; i < graph.buildList.files.size(); ++i) {
+    const ListedFile& file = graph.buildList.files[i];
+    if (!file.path) answer.listedNotOnDisk.push_back(file.name);
+    if (!file.program) continue;
+    ++answer.listedPrograms;
+    if (i < folders.listedReached.size() && folders.listedReached[i]) ++answer.listedReached;
+  }
   answer.linesRead = graph.linesRead;
   answer.bytesRead = graph.bytesRead;
   answer.deepestChain = deepestChain(graph);
@@ -122,6 +131,20 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
   if (graph.dialect != "dbase") {
     out.append("dialect: ").append(graph.dialect);
     if (!graph.dialectEvidence.empty()) out.append(" (").append(graph.dialectEvidence).append(")");
+    out.push_back('\n');
+  }
+  if (!answer.buildFile.empty()) {
+    out.append("build list ");
+    appendEscaped(out, answer.buildFile);
+    out.append(": ")
+        .append(std::to_string(answer.listedReached))
+        .append(" of ")
+        .append(std::to_string(answer.listedPrograms))
+        .append(" programs reached\n");
+  }
+  if (!answer.listedNotOnDisk.empty()) {
+    out.append("named by the build list, not on disk:");
+    for (const std::string& name : answer.listedNotOnDisk) appendEscaped(out.append(" "), name);
     out.push_back('\n');
   }
   if (graph.unbalancedUnits > 0) {

@@ -126,4 +126,33 @@ PY
 run_in "$app" --format dot MAIN
 grep -q 'label="custedit.spr (from CUSTEDIT.SCX)", shape=box, style=rounded' "$work/out" ||
   fail "dot: $(grep -i scx "$work/out")"
+# A project naming MAIN as its main program is the build list (tables/fixtures/app.pjx): its
+# screen sets and menu are their programs, read from their tables; orditems.scx, the second
+# screen of the orders set, is named and not reached; old.prg is excluded, so not named;
+# custlist.frx is named and not there.
+project=$work/project
+cp -a "$app" "$project"
+cp "$tables/app.pjx" "$tables/app.pjt" "$project/"
+cp "$tables/orditems.scx" "$tables/orditems.sct" "$project/"
+printf 'WAIT\r\n' >"$project/OLD.PRG"
+run_in "$project" --unused MAIN
+expect 0 "project --unused"
+cat >"$work/unused.expected" <<'UNUSED'
+in the build list app.pjx, not reached:
+orditems.scx
+not in the build list:
+OLD.PRG
+orphan.scx
+procedures not run:
+MAINMENU.MNX:record 1 (cleanup code):3  mnuhelp (PROC)
+UNUSED
+cmp -s "$work/out" "$work/unused.expected" ||
+  fail "project --unused: $(diff "$work/unused.expected" "$work/out")"
+run_in "$project" --summary MAIN
+grep -qx 'build list app.pjx: 5 of 5 programs reached' "$work/out" &&
+  grep -qx 'named by the build list, not on disk: custlist.frx' "$work/out" ||
+  fail "project --summary: $(cat "$work/out")"
+# A project whose main program is another names nothing of this application.
+run_in "$project" --unused --dialect foxpro UTILS
+grep -q "build list" "$work/out" && fail "project of another main: $(cat "$work/out")"
 echo "screens: ok"
