@@ -1,5 +1,4 @@
 #include "graph/dbase_reader.h"
-#include "graph/dbase_statement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/dbase_statement.h"
 #include "graph/stop_bytes_portable.h"
 #include "stop_bytes.h"
 
@@ -118,7 +118,8 @@ std::string describeReferences(const SourceFacts& facts, bool structure = false)
       if (!ref.inFile.empty()) out += " IN " + ref.inFile;
       if (ref.additive) out += " ADDITIVE";
       if (ref.systemInclude) out += " SYSTEM";
-      if (ref.event != HandlerEvent::kNone) out += std::string(" ON ") + handlerEventWord(ref.event);
+      if (ref.event != HandlerEvent::kNone)
+        out += std::string(" ON ") + handlerEventWord(ref.event);
     }
   }
   return out;
@@ -228,8 +229,7 @@ TEST(DbaseReader, StructureAndHandlers) {
       // Before its first CASE nothing runs, so a name there keeps the block.
       {"DO CASE\nREPORT FORM R\nCASE a\nENDCASE", "1 DOCASE | 2 REPORT R | 3 CASE | 4 ENDCASE"},
       // A closer that fits no open block keeps the rest of the unit as written.
-      {"ENDIF\nIF x\nENDIF\nPROCEDURE P\nIF y\nENDIF",
-       "1 ENDIF | 2 IF | 3 ENDIF"},
+      {"ENDIF\nIF x\nENDIF\nPROCEDURE P\nIF y\nENDIF", "1 ENDIF | 2 IF | 3 ENDIF"},
       {"IF x\nENDDO\nENDIF", "1 IF | 2 }LOOP | 3 ENDIF"},
       {"ON KEY LABEL F2 DO clientes\nON KEY = 315 DO ayuda WITH 1",
        "1 HANDLER clientes ON key | 2 HANDLER ayuda ON key"},

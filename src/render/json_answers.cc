@@ -71,16 +71,21 @@ Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges
 }
 
 Json summaryJson(const SummaryAnswer& answer) {
-  return {{"programFiles", rowJson(answer.programFiles)},
-          {"procedureFiles", rowJson(answer.procedureFiles)},
-          {"procedures", rowJson(answer.procedures)},
-          {"forms", rowJson(answer.forms)},
-          {"labels", rowJson(answer.labels)},
-          {"formats", rowJson(answer.formats)},
-          {"dynamicReferences", answer.dynamicReferences},
-          {"linesRead", answer.linesRead},
-          {"bytesRead", answer.bytesRead},
-          {"deepestChain", answer.deepestChain}};
+  Json summary = {{"programFiles", rowJson(answer.programFiles)},
+                  {"procedureFiles", rowJson(answer.procedureFiles)},
+                  {"procedures", rowJson(answer.procedures)},
+                  {"forms", rowJson(answer.forms)},
+                  {"labels", rowJson(answer.labels)},
+                  {"formats", rowJson(answer.formats)},
+                  {"dynamicReferences", answer.dynamicReferences},
+                  {"linesRead", answer.linesRead},
+                  {"bytesRead", answer.bytesRead},
+                  {"deepestChain", answer.deepestChain}};
+  const SummaryRow& included = answer.includedFiles;
+  if (included.reached > 0 || included.missing.value_or(0) > 0) {
+    summary["includedFiles"] = rowJson(included);
+  }
+  return summary;
 }
 
 }  // namespace kaltor
