@@ -458,6 +458,32 @@ TEST(GraphBuilder, NamesAreLookedUpUnderTheStartsPrefix) {
   EXPECT_EQ(built.build.graph.foldersReached, std::vector<std::string>{"app/"});
 }
 
+// An #include is looked for in the including file's folder, then in the start's; <x> only in
+// the start's. Each is one edge to the file found, or to the name that found none.
+TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
+  MemoryFileSystem files;
+  files.addFile("app/MAIN.PRG", "#include \"lib/a.prg\"\nDO X\n");
+  files.addFile("app/lib/a.prg",
+                "#include \"h\"\n#include <s.ch>\n#include \"t.ch\"\n#include \"no.ch\"\n");
+  for (const char* path : {"app/lib/h.ch", "app/h.ch", "app/lib/s.ch", "app/s.ch", "app/t.ch"}) {
+    files.addFile(path, "");
+  }
+  files.addFile("app/X.PRG", "");
+  GraphBuildOptions options;
+  options.dialect = Dialect::kClipper;
+  const std::vector<StartProgram> starts{StartProgram{"app/MAIN.PRG", "app/"}};
+  const GraphBuild built = buildCallGraph(files, starts, options);
+  ASSERT_FALSE(built.failure);
+  std::vector<std::string> included;
+  for (const Edge& edge : built.graph.edges) {
+    if (edge.kind != EdgeKind::kInclude) continue;
+    const Node& to = built.graph.nodes[edge.to];
+    included.push_back(to.path ? *to.path : to.name + " missing");
+  }
+  EXPECT_EQ(included, (std::vector<std::string>{"app/lib/a.prg", "app/lib/h.ch", "app/s.ch",
+                                                "app/t.ch", "no.ch missing"}));
+}
+
 TEST(GraphBuilder, FailuresNameTheFile) {
   {
     MemoryFileSystem files;

@@ -191,7 +191,7 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
       references_.push_back(FileReference{
           reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
           false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
-          reference.event, reference.last});
+          reference.event, reference.last, reference.systemInclude});
     }
     for (std::size_t r = 1; r < unit.references.size(); ++r) {
       if (unit.references[r].line == unit.references[r - 1].line) {
@@ -282,6 +282,19 @@ std::optional<std::size_t> ApplicationFiles::procedure(FileIndex file, NameId fo
   return unit;
 }
 
+void ApplicationFiles::addInclude(FileIndex file, FileIndex included) {
+  if (includes_.size() <= file) includes_.resize(file + 1);
+  std::vector<FileIndex>& list = includes_[file];
+  if (std::find(list.begin(), list.end(), included) == list.end()) list.push_back(included);
+  if (included_.size() <= included) included_.resize(included + 1, false);
+  included_[included] = true;
+}
+
+std::uint32_t ApplicationFiles::addReference(const FileReference& reference) {
+  references_.push_back(reference);
+  return static_cast<std::uint32_t>(references_.size() - 1);
+}
+
 void ApplicationFiles::release() {
   files_ = {};
   units_ = {};
@@ -293,6 +306,8 @@ void ApplicationFiles::release() {
   paths_ = {};
   pathStates_ = {};
   facts_ = {};
+  includes_ = {};
+  included_ = {};
 }
 
 }  // namespace kaltor

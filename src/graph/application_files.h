@@ -44,7 +44,8 @@ class ApplicationFiles {
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
     NameId inFile = StringTable::kNone;
     HandlerEvent event = HandlerEvent::kNone;
-    bool last = false;  // see Reference::last
+    bool last = false;           // see Reference::last
+    bool systemInclude = false;  // see Reference::systemInclude
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);
@@ -111,6 +112,18 @@ class ApplicationFiles {
   NameId unitFoldedName(FileIndex file, std::size_t unit) const {
     return units_[files_[file].firstUnit + unit].folded;
   }
+
+  // The files `file`'s #include statements name and were found, each once, in source order.
+  void addInclude(FileIndex file, FileIndex included);
+  std::span<const FileIndex> includes(FileIndex file) const {
+    return file < includes_.size() ? std::span<const FileIndex>(includes_[file])
+                                   : std::span<const FileIndex>();
+  }
+  // Whether some file includes `file`.
+  bool included(FileIndex file) const { return file < included_.size() && included_[file]; }
+  // A reference no statement of a unit holds (what a run does on its own, as calling an INIT
+  // procedure): its index among those of every file read.
+  std::uint32_t addReference(const FileReference& reference);
 
   // Program files are taken from `ahead` where it has read them (none: all read here).
   void readAheadFrom(ReadAhead* ahead);
@@ -194,6 +207,8 @@ class ApplicationFiles {
   ReadAhead* ahead_ = nullptr;
   std::optional<ReadAhead::Read> aheadRead_;  // what ahead_ read for the path being looked for
   std::optional<Failure> failure_;
+  std::vector<std::vector<FileIndex>> includes_;  // by file
+  std::vector<bool> included_;                    // by file
 };
 
 }  // namespace kaltor

@@ -50,6 +50,7 @@ enum class EdgeKind {
   kLabelForm,     // LABEL FORM
   kFormat,        // SET FORMAT TO
   kHandler,       // ON KEY ... DO p, ON ERROR DO p, SET KEY n TO p ...: run when the event comes
+  kInclude,       // #include "x.ch": the file's text compiled where the statement stands
 };
 
 inline constexpr std::uint32_t kNoLookup = std::numeric_limits<std::uint32_t>::max();

@@ -49,6 +49,8 @@ std::string_view edgeKindWord(EdgeKind kind) {
       return "set-format";
     case EdgeKind::kHandler:
       return "handler";
+    case EdgeKind::kInclude:
+      return "include";
   }
   return "call";
 }
@@ -68,6 +70,8 @@ std::string_view edgeStatement(EdgeKind kind) {
       return "SET FORMAT TO";
     case EdgeKind::kHandler:
       return "ON";
+    case EdgeKind::kInclude:
+      return "#include";
   }
   return "DO";
 }

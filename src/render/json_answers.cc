@@ -98,6 +98,10 @@ Json summaryJson(const SummaryAnswer& answer) {
                             {"reached", answer.listedReached},
                             {"notOnDisk", std::move(notOnDisk)}};
   }
+  const SummaryRow& included = answer.includedFiles;
+  if (included.reached > 0 || included.missing.value_or(0) > 0) {
+    summary["includedFiles"] = rowJson(included);
+  }
   return summary;
 }
 

@@ -66,10 +66,21 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
   SummaryAnswer answer;
   countOnDisk(answer, folders);
   const std::vector<bool> run = unitsRun(graph);
+  std::vector<bool> included(graph.nodes.size(), false);
+  for (const Edge& edge : graph.edges) {
+    if (edge.kind == EdgeKind::kInclude && edge.to < graph.nodes.size()) included[edge.to] = true;
+  }
+  answer.includedFiles.missing = 0;
   std::uint64_t defined = 0;
   for (NodeId id = 0; id < graph.nodes.size(); ++id) {
     const Node& node = graph.nodes[id];
-    if (node.kind == NodeKind::kProcedure) {
+    if (included[id]) {
+      if (node.kind == NodeKind::kMissing) {
+        ++*answer.includedFiles.missing;
+      } else {
+        ++answer.includedFiles.reached;
+      }
+    } else if (node.kind == NodeKind::kProcedure) {
       ++defined;
       if (run[id]) ++answer.procedures.reached;
     } else if (node.kind == NodeKind::kMissing) {
@@ -126,6 +137,11 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
   if (const std::uint64_t both = answer.procedureFiles.reached; both > 0) {
     out.append("program files include the ").append(std::to_string(both));
     out.append(both == 1 ? " procedure file\n" : " procedure files\n");
+  }
+  const SummaryRow& included = answer.includedFiles;
+  if (included.reached > 0 || included.missing.value_or(0) > 0) {
+    out.append("included files: ").append(std::to_string(included.reached));
+    out.append(" (missing: ").append(std::to_string(included.missing.value_or(0))).append(")\n");
   }
   // Said where they differ from a dBase III reading with nothing out of order.
   if (graph.dialect != "dbase") {

@@ -24,6 +24,9 @@ struct SummaryAnswer {
   SummaryRow forms;
   SummaryRow labels;
   SummaryRow formats;
+  // The files #include statements found (not counted as program files) and the names that
+  // found none; no count on disk.
+  SummaryRow includedFiles;
   std::uint64_t dynamicReferences = 0;
   // Screens' and menus' programs read from their tables, and those whose table was bad.
   std::uint64_t tablePrograms = 0;

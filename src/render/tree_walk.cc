@@ -84,12 +84,16 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
     case NodeKind::kMissing:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      if (edge.kind == EdgeKind::kInclude)
+        text->append(" (").append(edgeKindWord(edge.kind)).append(")");
       text->append(node.expected == NodeKind::kProcedure ? " (procedure not found)"
                                                          : " (file not found)");
       break;
     default:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      if (edge.kind == EdgeKind::kInclude)
+        text->append(" (").append(edgeKindWord(edge.kind)).append(")");
       if (const TableProgram* table = tableProgramOf(graph, edge.to)) {
         text->append(" (from ").append(table->table);
         if (!table->error.empty()) text->append(": bad table");

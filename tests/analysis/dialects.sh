@@ -31,12 +31,14 @@ for dialect in foxpro clipper; do
 done
 
 # The Clipper application's DEMO.RMK is its build list: it names gone.obj, which is not there
-# (told by --strict at the build file), and links MENU before OTHER.
+# (told by --strict at the build file), and links MENU before OTHER; MAIN.PRG's first line
+# includes a file that is not there.
 clipper=$here/dialects/clipper
 run_in "$clipper" --strict=missing MAIN
 expect 3 "clipper --strict"
-[ "$(cat "$work/err")" = "DEMO.RMK: missing gone.obj" ] || fail "clipper --strict: $(cat "$work/err")"
-printf 'gone\n' >"$work/allow"
+[ "$(cat "$work/err")" = "DEMO.RMK: missing gone.obj
+MAIN.PRG:1: missing inkey.ch" ] || fail "clipper --strict: $(cat "$work/err")"
+printf 'gone\ninkey.ch\n' >"$work/allow"
 run_in "$clipper" --strict --allow "$work/allow" MAIN
 expect 0 "clipper --allow gone"
 run_in "$clipper" --format json --unused --summary MAIN
