@@ -19,8 +19,12 @@ void appendNumber(std::string& text, std::uint32_t number) {
 
 void appendAnnotation(const CallGraph& graph, const Edge& edge, std::string* text) {
   const Node& node = graph.nodes[edge.to];
+  // The file of the calling unit: the statement's file, but for a call no statement makes
+  // (Clipper's INIT and EXIT procedures, placed at their headings).
+  const Node& caller = graph.nodes[edge.from];
+  const NodeId callerFile = caller.kind == NodeKind::kProcedure ? caller.file : edge.from;
   if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size() &&
-      (edge.kind == EdgeKind::kCallIn || node.file != edge.file)) {
+      (edge.kind == EdgeKind::kCallIn || node.file != edge.file || node.file != callerFile)) {
     text->append(" in ").append(graph.nodes[node.file].name);
   }
   if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
