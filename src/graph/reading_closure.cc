@@ -51,6 +51,14 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
     const std::uint32_t count = files.referenceCount(file);
     for (std::uint32_t r = first; r < first + count; ++r) {
       const ApplicationFiles::FileReference reference = files.reference(r);
+      if ((reference.kind == ReferenceKind::kReportForm ||
+           reference.kind == ReferenceKind::kLabelForm) &&
+          !reference.dynamic) {
+        const FormKind kind =
+            reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
+        reach(prefixes[prefix].formTable(reference.name, kind), prefix);
+        continue;
+      }
       const auto name = programFileName(files, file, reference);
       if (!name) continue;
       const FileIndex target = prefixes[prefix].find(*name);

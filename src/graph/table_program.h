@@ -35,4 +35,8 @@ struct GeneratingTable {
 };
 std::optional<GeneratingTable> generatingTableOf(std::string_view programPath);
 
+// Whether a form found at `path` is a FoxPro report's or label's table (.FRX, .LBX), whose
+// expressions are read for the functions they call, rather than a form that is only named.
+bool isReportTable(std::string_view path);
+
 }  // namespace kaltor

@@ -25,7 +25,7 @@ struct SummaryAnswer {
   SummaryRow labels;
   SummaryRow formats;
   std::uint64_t dynamicReferences = 0;
-  // Screens' and menus' programs read from their tables, and those whose table was bad.
+  // Screens', menus' and reports' code read from their tables, and those whose table was bad.
   std::uint64_t tablePrograms = 0;
   std::uint64_t badTables = 0;
   std::uint64_t linesRead = 0;
