@@ -133,8 +133,8 @@ void ApplicationFiles::noteTableProgram(FileIndex file) {
   const std::uint32_t table = files_[file].table;
   if (table == kNoTable) return;
   TableOrigin& origin = tables_[table];
-  graph_.tablePrograms.push_back(TableProgram{files_[file].programNode, origin.source,
-                                              origin.error, std::move(origin.snippets)});
+  graph_.tablePrograms.push_back(TableProgram{files_[file].programNode, origin.source, origin.error,
+                                              std::move(origin.snippets)});
 }
 
 std::string_view ApplicationFiles::tableSource(FileIndex file) const {
