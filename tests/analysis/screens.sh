@@ -117,8 +117,10 @@ UNUSED
 cmp -s "$work/out" "$work/unused.expected" || fail "--unused: $(diff "$work/unused.expected" "$work/out")"
 
 run_in "$app" --summary MAIN
-grep -qx 'screens, menus and reports read from their tables: 7 (bad tables: 2)' "$work/out" ||
-  fail "--summary: $(cat "$work/out")"
+for line in 'screens, menus and reports read from their tables: 7 (bad tables: 2)' \
+  'forms                   2        2        1' 'labels                  1        1        0'; do
+  grep -qxF "$line" "$work/out" || fail "--summary: no line '$line' in $(cat "$work/out")"
+done
 
 # JSON: node kinds, the table named, why the bad one gave no code, each statement's place;
 # the schema accepts the document.
