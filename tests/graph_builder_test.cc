@@ -493,7 +493,8 @@ TEST(GraphBuilder, FailuresNameTheFile) {
 
 // A FoxPro report's table runs the functions its expressions call (custlist.frx's WINDOWS
 // records: fullname(), showbal(), startbal()) where REPORT FORM stands, under the procedure files
-// in effect, and what they set holds after it. A bad table is a leaf, and the run goes on.
+// in effect, and what they set holds after it. A bad table is a leaf, and the run goes on;
+// dBase III reads no table, even one named with its extension.
 TEST(GraphBuilder, AReportTableRunsTheFunctionsItsExpressionsCall) {
   const auto& tables = testing::tableFixtures();
   struct Case {
