@@ -569,11 +569,12 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   frame.awaitNext = 0;
   frame.calling = true;
   const std::uint32_t callerVisit = frame.visit;
+  const std::uint32_t lastClose = frame.lastClose;  // `frame` moves once a visit is pushed
   for (auto& [target, contexts] : targets) {
     WalkStep step;
     step.reference = index;
     step.possibilities = possibilities_.set(contexts);
-    step.closedBy = frame.lastClose;
+    step.closedBy = lastClose;
     if (target.node == kNoNode) {
       if (someResolved || function) continue;  // missing only where no possibility finds it
       step.to = missingNode(reference, step.possibilities, target.missingExpected);
