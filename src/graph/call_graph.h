@@ -23,8 +23,8 @@ inline constexpr VisitId kNoVisit = std::numeric_limits<VisitId>::max();
 enum class NodeKind {
   kProgram,    // a .PRG file's main body (also a procedure file set by SET PROCEDURE)
   kProcedure,  // PROCEDURE/FUNCTION name inside a program file
-  kForm,       // .FRM
-  kLabel,      // .LBL
+  kForm,       // .FRM, or FoxPro's .FRX (its code read: see TableProgram)
+  kLabel,      // .LBL, or FoxPro's .LBX
   kFormat,     // .FMT
   kDynamic,    // a name made at run time: never resolved
   kMissing,    // named, not found
@@ -95,7 +95,8 @@ struct Visit {
   std::vector<Step> steps;  // the unit's references in source order
 };
 
-// A screen's or menu's generated program read from its table where the program is not there.
+// A screen's or menu's generated program read from its table where the program is not there,
+// or a report's or label's table read for its expressions (`program` is then the form's node).
 struct TableProgram {
   NodeId program = kNoNode;  // the program's main body node
   std::string table;         // the table's file name (`CUST.SCX`)

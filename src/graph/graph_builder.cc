@@ -175,6 +175,7 @@ class Builder {
   void addExtras(Frame& frame, FileIndex startFile, bool firstFunction);
   void setProcedure(Frame& frame, const FileReference& reference);
   void leaf(Frame& frame, const FileReference& reference, NodeKind kind);
+  void runOnly(std::size_t callerAt, const WalkStep& step, const Target& target, bool handler);
   bool finishCall(Frame& frame);
   void endFrame();
 
@@ -502,6 +503,30 @@ NodeId Builder::missingNode(const FileReference& reference, SetId possibilities,
   return unresolved(NodeKind::kMissing, NodeKind::kProgram, pathOf(context.prefix, name, ".PRG"));
 }
 
+// The step of the top frame that runs `target`, the one the statement runs whatever the
+// possibilities: what follows it is what the target exits with (a handler's: what came in).
+void Builder::runOnly(std::size_t callerAt, const WalkStep& step, const Target& target,
+                      bool handler) {
+  const std::uint32_t callerVisit = stack_[callerAt].visit;
+  const std::size_t stepAt = visits_[callerVisit].steps.size();
+  visits_[callerVisit].steps.push_back(step);
+  const SetId entered = step.possibilities;
+  bool walked = false;
+  // A new visit's frame is pushed and runs first; the caller goes on once it is done.
+  const std::uint32_t visit = visitFor(target, entered, &walked);
+  if (visit == kNoVisit) {
+    markDependent(stack_[callerAt]);
+    return;
+  }
+  visits_[callerVisit].steps[stepAt].runs = visit;
+  Frame& caller = stack_[callerAt];
+  caller.passing = handler ? entered : Possibilities::kNone;
+  caller.awaiting.clear();
+  caller.awaitNext = 0;
+  caller.calling = true;
+  caller.awaiting.push_back(Awaited{visit, entered, stepAt, handler});
+}
+
 // A DO, DO ... IN or handler: resolved under each possibility; each distinct target is one step,
 // run with the possibilities that reach it. What follows a DO is what the targets exit with.
 void Builder::call(Frame& frame, const FileReference& reference, const Extra* extra) {
@@ -543,23 +568,7 @@ void Builder::call(Frame& frame, const FileReference& reference, const Extra* ex
       return;  // what is in effect stays as it was
     }
     step.to = first.node;
-    const std::size_t stepAt = visits_[frame.visit].steps.size();
-    visits_[frame.visit].steps.push_back(step);
-    const std::uint32_t callerVisit = frame.visit;
-    const SetId entered = frame.current;
-    bool walked = false;
-    const std::uint32_t visit = visitFor(first, entered, &walked);
-    if (visit == kNoVisit) {
-      markDependent(stack_[callerAt]);
-      return;
-    }
-    visits_[callerVisit].steps[stepAt].runs = visit;
-    Frame& caller = stack_[callerAt];
-    caller.passing = handler ? entered : Possibilities::kNone;
-    caller.awaiting.clear();
-    caller.awaitNext = 0;
-    caller.calling = true;
-    caller.awaiting.push_back(Awaited{visit, entered, stepAt, handler});
+    runOnly(callerAt, step, first, handler);
     return;
   }
   // The distinct targets, in the order the possibilities find them, and who reaches each.
@@ -762,9 +771,12 @@ FormKind formKindOf(NodeKind kind) {
 }
 
 // A form, label or format file: named under the start's prefix, the same for every possibility,
-// the first of the dialect's extensions found; missing under the last of them.
+// the first of the dialect's extensions found; missing under the last of them. A report's or
+// label's table is run as its expressions are: the functions they call run in the caller's
+// setting.
 void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) {
   NodeId to = kNoNode;
+  FileIndex table = kNoFile;
   if (reference.dynamic) {
     to = dynamic(kind, files_.name(reference.name));
   } else {
@@ -773,7 +785,7 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
     const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
     for (const std::string_view tried : extensions) {
       const std::string_view spelled = pathOf(prefix, reference.name, tried);
-      if ((to = files_.leaf(path_, kind, spelled)) != kNoNode) break;
+      if ((to = files_.leaf(path_, kind, spelled, &table)) != kNoNode) break;
       if (tried == extensions.back()) to = unresolved(NodeKind::kMissing, kind, spelled);
     }
   }
@@ -781,6 +793,10 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
   step.reference = frame.running;
   step.to = to;
   step.possibilities = frame.current;
+  if (table != kNoFile) {
+    runOnly(stack_.size() - 1, step, Target{to, table, 0}, false);
+    return;
+  }
   visits_[frame.visit].steps.push_back(step);
 }
 

@@ -59,6 +59,14 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
         reach(target, prefix);
         continue;
       }
+      if ((reference.kind == ReferenceKind::kReportForm ||
+           reference.kind == ReferenceKind::kLabelForm) &&
+          !reference.dynamic) {
+        const FormKind kind =
+            reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
+        reach(prefixes[prefix].formTable(reference.name, kind), prefix);
+        continue;
+      }
       const auto name = programFileName(files, file, reference);
       if (!name) continue;
       const FileIndex target = prefixes[prefix].find(*name);

@@ -38,8 +38,13 @@ std::optional<NodeKind> kindByExtension(std::string_view name) {
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string_view extension = name.substr(dot + 1);
   if (equalsIgnoringCase(extension, "PRG")) return NodeKind::kProgram;
-  if (equalsIgnoringCase(extension, "FRM")) return NodeKind::kForm;
-  if (equalsIgnoringCase(extension, "LBL")) return NodeKind::kLabel;
+  // FoxPro's report and label tables are forms and labels as dBase's files are.
+  if (equalsIgnoringCase(extension, "FRM") || equalsIgnoringCase(extension, "FRX")) {
+    return NodeKind::kForm;
+  }
+  if (equalsIgnoringCase(extension, "LBL") || equalsIgnoringCase(extension, "LBX")) {
+    return NodeKind::kLabel;
+  }
   if (equalsIgnoringCase(extension, "FMT")) return NodeKind::kFormat;
   // A screen's or menu's table is the program generated from it, where that is not there.
   if (equalsIgnoringCase(extension, "SCX") || equalsIgnoringCase(extension, "MNX")) {

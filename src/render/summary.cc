@@ -175,7 +175,7 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
   }
   out.append("dynamic references: ").append(std::to_string(answer.dynamicReferences));
   if (answer.tablePrograms > 0) {
-    out.append("\nscreens and menus read from their tables: ")
+    out.append("\nscreens, menus and reports read from their tables: ")
         .append(std::to_string(answer.tablePrograms))
         .append(" (bad tables: ")
         .append(std::to_string(answer.badTables))

@@ -28,7 +28,7 @@ struct SummaryAnswer {
   // found none; no count on disk.
   SummaryRow includedFiles;
   std::uint64_t dynamicReferences = 0;
-  // Screens' and menus' programs read from their tables, and those whose table was bad.
+  // Screens', menus' and reports' code read from their tables, and those whose table was bad.
   std::uint64_t tablePrograms = 0;
   std::uint64_t badTables = 0;
   // The build list (its file empty where there is none): the programs it names, those of

@@ -98,7 +98,9 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
       if (edge.kind == EdgeKind::kInclude)
         text->append(" (").append(edgeKindWord(edge.kind)).append(")");
-      if (const TableProgram* table = tableProgramOf(graph, edge.to)) {
+      // A report or label is named by its table already.
+      if (const TableProgram* table = tableProgramOf(graph, edge.to);
+          table != nullptr && node.kind == NodeKind::kProgram) {
         text->append(" (from ").append(table->table);
         if (!table->error.empty()) text->append(": bad table");
         text->append(")");
