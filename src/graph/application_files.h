@@ -44,7 +44,8 @@ class ApplicationFiles {
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
     NameId inFile = StringTable::kNone;
     HandlerEvent event = HandlerEvent::kNone;
-    bool last = false;  // see Reference::last
+    bool last = false;       // see Reference::last
+    bool fromMacro = false;  // see Reference::fromMacro
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);

@@ -80,6 +80,10 @@ struct Edge {
   // Resolved under some of the procedure files possible at the statement, not under others.
   bool unresolvedOnSomePaths = false;
   std::uint32_t lookup = kNoLookup;  // to a missing node: its entry in CallGraph::lookups
+  // A target of a macro whose names its unit tells: the dynamic expression (`&prog`).
+  std::string fromMacro{};
+  // A dynamic edge whose names its unit tells: those names, as the literals spell them.
+  std::vector<std::string> resolvedTo{};
 };
 
 // One way a unit is run: the unit with the procedure files in effect when it is entered. A

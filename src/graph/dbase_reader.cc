@@ -10,6 +10,7 @@
 #include "dialect/procedure_files.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_statement.h"
+#include "graph/macro_targets.h"
 #include "graph/reference_name.h"
 #include "scanner/control_bytes.h"
 #include "stop_bytes.h"  // SSE2 or portable, as the build chose
@@ -160,7 +161,7 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
     }
     countLine();
     const std::string_view text(first, static_cast<std::size_t>(stop - first));
-    if (dialect_ != Dialect::kDbase || canBeginCommand(text)) {
+    if (dialect_ != Dialect::kDbase || statements_ != nullptr || canBeginCommand(text)) {
       handleStatement(text.substr(0, kStatementKeep), lineCount_);
     }
     p = next;
@@ -222,8 +223,7 @@ void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t 
 void DbaseReader::addFunctionCalls(std::uint32_t line) {
   for (const FunctionCall& call : calls_) {
     if (call.kind == FunctionCall::Kind::kName &&
-        runtimePrecedence(dialect_) == RuntimePrecedence::kRuntimeFirst &&
-        isRuntimeName(dialect_, foldedName(call.name))) {
+        runtimeTakesCall(dialect_, foldedName(call.name))) {
       continue;
     }
     Reference& added = facts_.units.back().references.emplace_back();
@@ -258,6 +258,16 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     inText_ = !endsTextBlock(text);
     return;
   }
+  if (statements_ != nullptr) {
+    // After it is read: a heading's statement goes with the unit it begins.
+    readOneStatement(text, line);
+    statements_->push_back(UnitStatement{facts_.units.size() - 1, std::string(text)});
+    return;
+  }
+  readOneStatement(text, line);
+}
+
+void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
   if (dialect_ == Dialect::kDbase) {
     readStatementOf(text, line);
     return;
@@ -336,15 +346,36 @@ FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* f
                         Dialect dialect) {
   DbaseReader reader(dialect);
   FsError error = FsError::kNone;
+  // The bytes are kept for addMacroNames: a file that fits the buffer stays in it (the reads
+  // fill it up), a longer one is copied out as the buffer fills, up to kMacroBytesKept.
+  std::string before;    // the bytes read before those in the buffer
+  std::size_t held = 0;  // the bytes at the buffer's start
+  bool allKept = true;
   for (;;) {
-    const SourceFile::ReadResult result = file.read(buffer.data(), buffer.size());
+    if (held == buffer.size()) {
+      allKept = allKept && before.size() + held <= kMacroBytesKept;
+      if (allKept) before.append(buffer.data(), held);
+      held = 0;
+    }
+    const SourceFile::ReadResult result = file.read(buffer.data() + held, buffer.size() - held);
     if (result.error != FsError::kNone) {
       error = result.error;
       break;
     }
-    if (result.bytes == 0 || !reader.feed(std::string_view(buffer.data(), result.bytes))) break;
+    if (result.bytes == 0) break;
+    const bool more = reader.feed(std::string_view(buffer.data() + held, result.bytes));
+    held += result.bytes;
+    if (!more) break;
   }
   *facts = reader.finish();
+  if (allKept && mayKnowMacroNames(*facts)) {
+    if (before.empty()) {
+      addMacroNames(std::string_view(buffer.data(), held), dialect, facts);
+    } else {
+      before.append(buffer.data(), held);
+      addMacroNames(before, dialect, facts);
+    }
+  }
   return error;
 }
 

@@ -189,6 +189,7 @@ class Builder {
   Visit::Step writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target);
   void noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge, bool newEdge);
   std::string spellingOf(const FileReference& reference, const WalkStep& step, NodeId to);
+  void noteMacro(std::uint32_t index, Edge& edge);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
@@ -217,6 +218,7 @@ class Builder {
     NodeId to;
     EdgeKind kind;
     std::uint32_t line;
+    bool fromMacro;
     bool operator==(const EdgeKey&) const = default;
   };
   struct EdgeKeyHash {
@@ -1112,6 +1114,22 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
   }
 }
 
+// A macro's names sit right after its dynamic reference (graph/macro_targets.h): the dynamic
+// edge lists them, each target's edge names the macro.
+void Builder::noteMacro(std::uint32_t index, Edge& edge) {
+  const FileReference& reference = files_.reference(index);
+  if (reference.fromMacro) {
+    std::uint32_t at = index;
+    while (at > 0 && files_.reference(at).fromMacro) --at;
+    edge.fromMacro = files_.name(files_.reference(at).name);
+  } else if (reference.dynamic) {
+    for (std::uint32_t at = index + 1;
+         at < files_.referenceTotal() && files_.reference(at).fromMacro; ++at) {
+      edge.resolvedTo.emplace_back(files_.name(files_.reference(at).name));
+    }
+  }
+}
+
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
   const FileReference& reference = files_.reference(step.reference);
   const NodeId to = step.to;
@@ -1147,13 +1165,18 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
   } else if (!reference.sharesLine && graph_.edges[own].to == to) {
     edge = own;
   } else {
-    edge = edges_.add(EdgeKey{from, to, kind, reference.line}, index);
+    edge = edges_.add(EdgeKey{from, to, kind, reference.line, reference.fromMacro}, index);
   }
   if (edge == index) {
-    Edge made{from,           to,
-              kind,           files_.programNode(visit.file),
-              reference.line, spellingOf(reference, step, to)};
+    Edge made;
+    made.from = from;
+    made.to = to;
+    made.kind = kind;
+    made.file = files_.programNode(visit.file);
+    made.line = reference.line;
+    made.spelling = spellingOf(reference, step, to);
     made.event = reference.event;
+    noteMacro(step.reference, made);
     graph_.edges.push_back(std::move(made));
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);

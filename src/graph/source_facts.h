@@ -92,6 +92,9 @@ struct Reference {
   bool dynamic = false;   // the name is made at run time
   bool additive = false;  // kSetProcedure with ADDITIVE
   bool last = false;      // kSetProcedure: goes after the files in effect (FoxPro's `TO a, b`)
+  // One of the names the dynamic reference right before it can make: its unit gives the
+  // macro's variable string literals alone (`v = "MENU1"` ... `DO &v`).
+  bool fromMacro = false;
   HandlerEvent event = HandlerEvent::kNone;  // kHandler
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 

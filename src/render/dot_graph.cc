@@ -92,8 +92,14 @@ void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string
     if (!drawn.insert((std::uint64_t{edge.from} << 32) | edge.to).second) continue;
     out.append("  ").append(nodeId(edge.from)).append(" -> ").append(nodeId(edge.to));
     const NodeKind kind = graph.nodes[edge.to].kind;
-    if (kind == NodeKind::kMissing) out.append(" [color=red]");
-    if (kind == NodeKind::kDynamic) out.append(" [style=dashed]");
+    std::string attributes;
+    if (kind == NodeKind::kMissing) attributes = "color=red";
+    if (kind == NodeKind::kDynamic) attributes = "style=dashed";
+    if (!edge.fromMacro.empty()) {  // one of the names a macro makes: labelled with it
+      if (!attributes.empty()) attributes.append(", ");
+      attributes.append("label=").append(dotQuoted(edge.fromMacro));
+    }
+    if (!attributes.empty()) out.append(" [").append(attributes).append("]");
     out.append(";\n");
   }
   out.append("}\n");

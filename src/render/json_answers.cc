@@ -36,11 +36,13 @@ Json xrefJson(const CallGraph& graph, const std::vector<std::uint32_t>& order) {
   Json lines = Json::array();
   for (const std::uint32_t index : order) {
     const Edge& edge = graph.edges[index];
-    lines.push_back({{"target", edge.to},
-                     {"kind", nodeKindWord(graph.nodes[edge.to].kind)},
-                     {"file", edge.file},
-                     {"line", edge.line},
-                     {"caller", edge.from}});
+    Json line = {{"target", edge.to},
+                 {"kind", nodeKindWord(graph.nodes[edge.to].kind)},
+                 {"file", edge.file},
+                 {"line", edge.line},
+                 {"caller", edge.from}};
+    if (!edge.fromMacro.empty()) line["fromMacro"] = utf8Name(edge.fromMacro, false);
+    lines.push_back(std::move(line));
   }
   return lines;
 }
@@ -56,16 +58,24 @@ Json unusedJson(const UnusedAnswer& answer) {
           {"dynamicReferences", answer.dynamicReferences}};
 }
 
+Json resolvedToJson(const Edge& edge) {
+  Json names = Json::array();
+  for (const std::string& name : edge.resolvedTo) names.push_back(utf8Name(name, false));
+  return names;
+}
+
 Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges) {
   Json list = Json::array();
   for (const std::uint32_t index : edges) {
     const Edge& edge = graph.edges[index];
-    list.push_back({{"node", edge.to},
-                    {"statement", edgeStatement(edge.kind)},
-                    {"expression", utf8Name(graph.nodes[edge.to].name, false)},
-                    {"file", edge.file},
-                    {"line", edge.line},
-                    {"caller", edge.from}});
+    Json entry = {{"node", edge.to},
+                  {"statement", edgeStatement(edge.kind)},
+                  {"expression", utf8Name(graph.nodes[edge.to].name, false)},
+                  {"file", edge.file},
+                  {"line", edge.line},
+                  {"caller", edge.from}};
+    if (!edge.resolvedTo.empty()) entry["resolvedTo"] = resolvedToJson(edge);
+    list.push_back(std::move(entry));
   }
   return list;
 }

@@ -92,6 +92,8 @@ Json edgeJson(const CallGraph& graph, const Edge& edge) {
     add(json, "event", handlerEventWord(edge.event));
   }
   if (edge.unresolvedOnSomePaths) add(json, "unresolved_on_some_paths", true);
+  if (!edge.fromMacro.empty()) add(json, "fromMacro", utf8Name(edge.fromMacro, false));
+  if (!edge.resolvedTo.empty()) add(json, "resolvedTo", resolvedToJson(edge));
   if (edge.lookup < graph.lookups.size())
     add(json, "lookedFor", lookupJson(graph.lookups[edge.lookup]));
   return json;

@@ -97,6 +97,7 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
       }
       break;
   }
+  if (!edge.fromMacro.empty()) text->append(" (from ").append(edge.fromMacro).append(")");
   if (annotate) appendAnnotation(graph, edge, text);
 }
 

@@ -30,6 +30,13 @@ void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
   appendEscaped(out, linePlace(graph, edge.file, edge.line));
 }
 
+// A macro whose names its unit tells: ` -> MENU1, MENU2`.
+void appendResolvedTo(const Edge& edge, std::string& out) {
+  for (std::size_t i = 0; i < edge.resolvedTo.size(); ++i) {
+    appendEscaped(out.append(i == 0 ? " -> " : ", "), edge.resolvedTo[i]);
+  }
+}
+
 }  // namespace
 
 std::string xrefKindWord(const CallGraph& graph, const Edge& edge) {
@@ -68,6 +75,7 @@ void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, 
     out.append("  ").append(xrefKindWord(graph, edge)).append("  ");
     appendPlace(graph, edge, out);
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
+    if (!edge.fromMacro.empty()) appendEscaped(out.append("  from "), edge.fromMacro);
     if (const MissingLookup* lookup = lookupOfEdge(graph, edge)) {
       appendLookup(target, *lookup, out.append("  "));
     }
@@ -96,6 +104,7 @@ void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edge
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
     out.append("  ").append(edgeStatement(edge.kind)).append(" ");
     appendEscaped(out, graph.nodes[edge.to].name);
+    appendResolvedTo(edge, out);
     out.push_back('\n');
   }
 }
