@@ -368,6 +368,7 @@ FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* f
     if (!more) break;
   }
   *facts = reader.finish();
+  allKept = allKept && before.size() + held <= kMacroBytesKept;
   if (allKept && mayKnowMacroNames(*facts)) {
     if (before.empty()) {
       addMacroNames(std::string_view(buffer.data(), held), dialect, facts);

@@ -97,8 +97,8 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
       }
       break;
   }
-  if (!edge.fromMacro.empty()) text->append(" (from ").append(edge.fromMacro).append(")");
   if (annotate) appendAnnotation(graph, edge, text);
+  if (!edge.fromMacro.empty()) text->append(" (from ").append(edge.fromMacro).append(")");
 }
 
 void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
