@@ -230,7 +230,8 @@ class Builder {
     }
   };
   FlatIndex<EdgeKey, EdgeKeyHash> edges_;
-  std::vector<std::uint32_t> edgeOfReference_;  // per reference: its first edge
+  FlatIndex<std::uint64_t, IntegerHash> macroOfReference_;  // dynamic reference -> its macro
+  std::vector<std::uint32_t> edgeOfReference_;              // per reference: its first edge
   std::uint32_t unbalancedUnits_ = 0;
   std::vector<bool> unbalanced_;  // by unit of every file read: counted once
   std::vector<std::uint32_t> startVisits_;
@@ -1114,20 +1115,23 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
   }
 }
 
-// A macro's names sit right after its dynamic reference (graph/macro_targets.h): the dynamic
-// edge lists them, each target's edge names the macro.
+// A macro's names sit right after its dynamic reference (graph/macro_targets.h): its edge and
+// theirs share one entry of CallGraph::macros.
 void Builder::noteMacro(std::uint32_t index, Edge& edge) {
-  const FileReference& reference = files_.reference(index);
-  if (reference.fromMacro) {
-    std::uint32_t at = index;
-    while (at > 0 && files_.reference(at).fromMacro) --at;
-    edge.fromMacro = files_.name(files_.reference(at).name);
-  } else if (reference.dynamic) {
-    for (std::uint32_t at = index + 1;
-         at < files_.referenceTotal() && files_.reference(at).fromMacro; ++at) {
-      edge.resolvedTo.emplace_back(files_.name(files_.reference(at).name));
-    }
+  std::uint32_t at = index;  // the dynamic reference
+  while (at > 0 && files_.reference(at).fromMacro) --at;
+  const bool known = at + 1 < files_.referenceTotal() && files_.reference(at + 1).fromMacro;
+  if (!known || !files_.reference(at).dynamic) return;
+  const auto next = static_cast<std::uint32_t>(graph_.macros.size());
+  edge.macro = macroOfReference_.add(at, next);
+  if (edge.macro != next) return;
+  KnownMacro macro;
+  macro.expression = files_.name(files_.reference(at).name);
+  for (std::uint32_t name = at + 1;
+       name < files_.referenceTotal() && files_.reference(name).fromMacro; ++name) {
+    macro.names.emplace_back(files_.name(files_.reference(name).name));
   }
+  graph_.macros.push_back(std::move(macro));
 }
 
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {

@@ -95,9 +95,9 @@ void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string
     std::string attributes;
     if (kind == NodeKind::kMissing) attributes = "color=red";
     if (kind == NodeKind::kDynamic) attributes = "style=dashed";
-    if (!edge.fromMacro.empty()) {  // one of the names a macro makes: labelled with it
+    if (const std::string* macro = macroTargetOf(graph, edge)) {  // labelled with its macro
       if (!attributes.empty()) attributes.append(", ");
-      attributes.append("label=").append(dotQuoted(edge.fromMacro));
+      attributes.append("label=").append(dotQuoted(*macro));
     }
     if (!attributes.empty()) out.append(" [").append(attributes).append("]");
     out.append(";\n");

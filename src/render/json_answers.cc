@@ -41,7 +41,9 @@ Json xrefJson(const CallGraph& graph, const std::vector<std::uint32_t>& order) {
                  {"file", edge.file},
                  {"line", edge.line},
                  {"caller", edge.from}};
-    if (!edge.fromMacro.empty()) line["fromMacro"] = utf8Name(edge.fromMacro, false);
+    if (const std::string* macro = macroTargetOf(graph, edge)) {
+      line["fromMacro"] = utf8Name(*macro, false);
+    }
     lines.push_back(std::move(line));
   }
   return lines;
@@ -58,10 +60,10 @@ Json unusedJson(const UnusedAnswer& answer) {
           {"dynamicReferences", answer.dynamicReferences}};
 }
 
-Json resolvedToJson(const Edge& edge) {
-  Json names = Json::array();
-  for (const std::string& name : edge.resolvedTo) names.push_back(utf8Name(name, false));
-  return names;
+Json namesJson(const std::vector<std::string>& names) {
+  Json list = Json::array();
+  for (const std::string& name : names) list.push_back(utf8Name(name, false));
+  return list;
 }
 
 Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges) {
@@ -74,7 +76,9 @@ Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges
                   {"file", edge.file},
                   {"line", edge.line},
                   {"caller", edge.from}};
-    if (!edge.resolvedTo.empty()) entry["resolvedTo"] = resolvedToJson(edge);
+    if (const std::vector<std::string>* names = macroNamesOf(graph, edge)) {
+      entry["resolvedTo"] = namesJson(*names);
+    }
     list.push_back(std::move(entry));
   }
   return list;

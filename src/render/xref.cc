@@ -31,9 +31,11 @@ void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
 }
 
 // A macro whose names its unit tells: ` -> MENU1, MENU2`.
-void appendResolvedTo(const Edge& edge, std::string& out) {
-  for (std::size_t i = 0; i < edge.resolvedTo.size(); ++i) {
-    appendEscaped(out.append(i == 0 ? " -> " : ", "), edge.resolvedTo[i]);
+void appendResolvedTo(const CallGraph& graph, const Edge& edge, std::string& out) {
+  const std::vector<std::string>* names = macroNamesOf(graph, edge);
+  if (names == nullptr) return;
+  for (std::size_t i = 0; i < names->size(); ++i) {
+    appendEscaped(out.append(i == 0 ? " -> " : ", "), (*names)[i]);
   }
 }
 
@@ -75,7 +77,9 @@ void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, 
     out.append("  ").append(xrefKindWord(graph, edge)).append("  ");
     appendPlace(graph, edge, out);
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
-    if (!edge.fromMacro.empty()) appendEscaped(out.append("  from "), edge.fromMacro);
+    if (const std::string* macro = macroTargetOf(graph, edge)) {
+      appendEscaped(out.append("  from "), *macro);
+    }
     if (const MissingLookup* lookup = lookupOfEdge(graph, edge)) {
       appendLookup(target, *lookup, out.append("  "));
     }
@@ -104,7 +108,7 @@ void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edge
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
     out.append("  ").append(edgeStatement(edge.kind)).append(" ");
     appendEscaped(out, graph.nodes[edge.to].name);
-    appendResolvedTo(edge, out);
+    appendResolvedTo(graph, edge, out);
     out.push_back('\n');
   }
 }
