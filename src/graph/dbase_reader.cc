@@ -342,20 +342,23 @@ SourceFacts DbaseReader::finish() {
   return facts;
 }
 
-FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts,
+FsError readDbaseSource(SourceFile& file, std::vector<char>& buffer, SourceFacts* facts,
                         Dialect dialect) {
+  if (buffer.empty()) buffer.resize(kReadBufferSize);
   DbaseReader reader(dialect);
   FsError error = FsError::kNone;
-  // The bytes are kept for addMacroNames: a file that fits the buffer stays in it (the reads
-  // fill it up), a longer one is copied out as the buffer fills, up to kMacroBytesKept.
-  std::string before;    // the bytes read before those in the buffer
+  // The bytes stay in the buffer for addMacroNames: it grows to hold a longer file, up to
+  // kMacroBytesKept, beyond which it is read through again and again.
   std::size_t held = 0;  // the bytes at the buffer's start
   bool allKept = true;
   for (;;) {
     if (held == buffer.size()) {
-      allKept = allKept && before.size() + held <= kMacroBytesKept;
-      if (allKept) before.append(buffer.data(), held);
-      held = 0;
+      allKept = allKept && held < kMacroBytesKept;
+      if (allKept) {
+        buffer.resize(std::min(2 * held, kMacroBytesKept));
+      } else {
+        held = 0;
+      }
     }
     const SourceFile::ReadResult result = file.read(buffer.data() + held, buffer.size() - held);
     if (result.error != FsError::kNone) {
@@ -368,14 +371,12 @@ FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* f
     if (!more) break;
   }
   *facts = reader.finish();
-  allKept = allKept && before.size() + held <= kMacroBytesKept;
   if (allKept && mayKnowMacroNames(*facts)) {
-    if (before.empty()) {
-      addMacroNames(std::string_view(buffer.data(), held), dialect, facts);
-    } else {
-      before.append(buffer.data(), held);
-      addMacroNames(before, dialect, facts);
-    }
+    addMacroNames(std::string_view(buffer.data(), held), dialect, facts);
+  }
+  if (buffer.size() > kBufferKept) {  // a long file's room is not kept for the next
+    buffer.resize(kReadBufferSize);
+    buffer.shrink_to_fit();
   }
   return error;
 }

@@ -136,15 +136,16 @@ class DbaseReader {
   bool finished_ = false;            // endFile has run
 };
 
-// Reads `file` up to its end or its Ctrl-Z through `buffer` (not empty), asking for each
-// byte once, and leaves what it says in `facts`, the names its macros are known to make
-// added (graph/macro_targets.h). On a read failure returns the failure; `facts` then holds
-// what the bytes before it said. The file is not closed.
-FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts,
+// Reads `file` up to its end or its Ctrl-Z through `buffer`, asking for each byte once, and
+// leaves what it says in `facts`, the names its macros are known to make added
+// (graph/macro_targets.h). The buffer (kReadBufferSize when empty) grows to hold a file
+// longer than it, up to kMacroBytesKept: a longer file's macros stay unknown. It is given back
+// no larger than kBufferKept. On a read failure returns the failure; `facts` then holds what
+// the bytes before it said. The file is not closed.
+FsError readDbaseSource(SourceFile& file, std::vector<char>& buffer, SourceFacts* facts,
                         Dialect dialect = Dialect::kDbase);
-// A file longer than this keeps its macros' names unknown: its bytes are not held for
-// reading its units again.
 inline constexpr std::size_t kMacroBytesKept = 16 * 1024 * 1024;
+inline constexpr std::size_t kBufferKept = 1024 * 1024;
 // The same with a buffer of its own.
 FsError readDbaseSource(SourceFile& file, SourceFacts* facts, Dialect dialect = Dialect::kDbase);
 
