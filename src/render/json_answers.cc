@@ -36,11 +36,15 @@ Json xrefJson(const CallGraph& graph, const std::vector<std::uint32_t>& order) {
   Json lines = Json::array();
   for (const std::uint32_t index : order) {
     const Edge& edge = graph.edges[index];
-    lines.push_back({{"target", edge.to},
-                     {"kind", nodeKindWord(graph.nodes[edge.to].kind)},
-                     {"file", edge.file},
-                     {"line", edge.line},
-                     {"caller", edge.from}});
+    Json line = {{"target", edge.to},
+                 {"kind", nodeKindWord(graph.nodes[edge.to].kind)},
+                 {"file", edge.file},
+                 {"line", edge.line},
+                 {"caller", edge.from}};
+    if (const std::string* macro = macroTargetOf(graph, edge)) {
+      line["fromMacro"] = utf8Name(*macro, false);
+    }
+    lines.push_back(std::move(line));
   }
   return lines;
 }
@@ -63,16 +67,26 @@ Json unusedJson(const UnusedAnswer& answer) {
   return unused;
 }
 
+Json namesJson(const std::vector<std::string>& names) {
+  Json list = Json::array();
+  for (const std::string& name : names) list.push_back(utf8Name(name, false));
+  return list;
+}
+
 Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges) {
   Json list = Json::array();
   for (const std::uint32_t index : edges) {
     const Edge& edge = graph.edges[index];
-    list.push_back({{"node", edge.to},
-                    {"statement", edgeStatement(edge.kind)},
-                    {"expression", utf8Name(graph.nodes[edge.to].name, false)},
-                    {"file", edge.file},
-                    {"line", edge.line},
-                    {"caller", edge.from}});
+    Json entry = {{"node", edge.to},
+                  {"statement", edgeStatement(edge.kind)},
+                  {"expression", utf8Name(graph.nodes[edge.to].name, false)},
+                  {"file", edge.file},
+                  {"line", edge.line},
+                  {"caller", edge.from}};
+    if (const std::vector<std::string>* names = macroNamesOf(graph, edge)) {
+      entry["resolvedTo"] = namesJson(*names);
+    }
+    list.push_back(std::move(entry));
   }
   return list;
 }

@@ -15,6 +15,8 @@ namespace kaltor {
 nlohmann::ordered_json callersJson(const CallersAnswer& answer);
 nlohmann::ordered_json xrefJson(const CallGraph& graph, const std::vector<std::uint32_t>& order);
 nlohmann::ordered_json unusedJson(const UnusedAnswer& answer);
+// Names (a macro's, say) as JSON strings.
+nlohmann::ordered_json namesJson(const std::vector<std::string>& names);
 nlohmann::ordered_json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges);
 nlohmann::ordered_json summaryJson(const SummaryAnswer& answer);
 

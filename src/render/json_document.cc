@@ -92,6 +92,12 @@ Json edgeJson(const CallGraph& graph, const Edge& edge) {
     add(json, "event", handlerEventWord(edge.event));
   }
   if (edge.unresolvedOnSomePaths) add(json, "unresolved_on_some_paths", true);
+  if (const std::string* macro = macroTargetOf(graph, edge)) {
+    add(json, "fromMacro", utf8Name(*macro, false));
+  }
+  if (const std::vector<std::string>* names = macroNamesOf(graph, edge)) {
+    add(json, "resolvedTo", namesJson(*names));
+  }
   if (edge.lookup < graph.lookups.size())
     add(json, "lookedFor", lookupJson(graph.lookups[edge.lookup]));
   return json;

@@ -108,6 +108,9 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
       break;
   }
   if (annotate) appendAnnotation(graph, edge, text);
+  if (const std::string* macro = macroTargetOf(graph, edge)) {
+    text->append(" (from ").append(*macro).append(")");
+  }
 }
 
 void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
