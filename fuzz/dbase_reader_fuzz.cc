@@ -98,9 +98,12 @@ void checkReference(const kaltor::Reference& ref, const kaltor::Unit& unit) {
   for (const char c : {kNul, kLf, kCr, kCtrlZ}) {
     CHECK(ref.name.find(c) == std::string::npos && ref.inFile.find(c) == std::string::npos);
   }
-  const bool named = ref.kind != kaltor::ReferenceKind::kCloseProcedure &&
+  // Structure statements name nothing; of the rest, only CLOSE and SET PROCEDURE TO may not.
+  const bool named = kaltor::namesSomething(ref.kind) &&
+                     ref.kind != kaltor::ReferenceKind::kCloseProcedure &&
                      ref.kind != kaltor::ReferenceKind::kSetProcedure;
   if (named) CHECK(!ref.name.empty());
+  if (!kaltor::namesSomething(ref.kind)) CHECK(ref.name.empty());
   if (ref.kind == kaltor::ReferenceKind::kCloseProcedure) CHECK(ref.name.empty());
   CHECK(ref.inFile.empty() == (ref.kind != kaltor::ReferenceKind::kCallIn));
   CHECK(!ref.additive || ref.kind == kaltor::ReferenceKind::kSetProcedure);

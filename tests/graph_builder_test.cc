@@ -181,6 +181,12 @@ TEST(GraphBuilder, ResolutionOrder) {
         {"LIB.PRG", "PROCEDURE P\n"}},
        "MAIN.PRG\n     SETUP.PRG\n          MAIN.PRG (recursive)\n          LIB.PRG (PROC)\n"
        "     P (PROC)\n"},
+      {"a call back into the start from under its library passes the library on",
+       {{"MAIN.PRG", "SET PROC TO LIB ADDITIVE\nDO P\nCLOSE PROC\n"},
+        {"LIB.PRG", "PROCEDURE P\nDO A\n"},
+        {"A.PRG", "DO MAIN\nDO CASE\nCASE a\n  DO P\nENDCASE\n"}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     P (PROC)\n          A.PRG\n"
+       "               MAIN.PRG (recursive)\n               P (PROC) (recursive)\n"},
       {"forms, labels and formats are leaves, found or not",
        {{"MAIN.PRG", "REPORT FORM R\nLABEL FORM L\nSET FORMAT TO F\nREPORT FORM GONE\n"},
         {"r.frm", ""},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,9 @@ class Builder {
   std::vector<Use> uses_;
   FlatIndex<std::uint64_t, IntegerHash> putIns_;  // (exit, entered) -> putIn's answer
   std::vector<bool> onStack_;                     // by walk visit
+  // The unit's visit per entry on the stack, if any: a call into the unit under other
+  // possibilities is a call back into it, as a call into its first walk is.
+  std::unordered_map<NodeId, std::uint32_t> walkingPerEntry_;
   std::vector<Frame> stack_;
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
   StringTable unresolvedNames_;
@@ -381,9 +385,14 @@ std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t 
     if (found != kNoVisit - 1) return found;
     visitIndex_.set(key, id);  // its visit was let go of
   }
+  if (const auto walking = walkingPerEntry_.find(unit); walking != walkingPerEntry_.end()) {
+    visitIndex_.set(key, kNoVisit - 1);  // none made: a later call from outside walks it
+    return walking->second;
+  }
   *walked = true;
   const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, false);
   visits_[visit].actual = entry;
+  walkingPerEntry_.emplace(unit, visit);
   return visit;
 }
 
@@ -999,6 +1008,7 @@ void Builder::endFrame() {
   visit.exit = possibilities_.join(frame.exits, frame.current);
   visit.done = true;
   onStack_[frame.visit] = false;
+  if (!visit.symbolic) walkingPerEntry_.erase(visit.unit);
   if (visit.symbolic) {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
