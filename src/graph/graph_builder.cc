@@ -277,7 +277,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   if (reference.kind == ReferenceKind::kCallIn) {
     const Target holder = programFile(context.prefix, reference.inFile);
     if (holder.file == kNoFile) return holder;
-    if (const auto unit = files_.procedure(holder.file, reference.folded)) {
+    if (const auto unit = files_.procedure(holder.file, files_.folded(reference.name))) {
       return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
     }
     Target none;
@@ -290,7 +290,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   const bool clipper = options_.dialect == Dialect::kClipper;
   if (clipper && !reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure) {
     // Every global function and procedure of the linked files, the first in link order.
-    if (const auto global = closure_.global(reference.folded)) {
+    if (const auto global = closure_.global(files_.folded(reference.name))) {
       const std::string_view disk = files_.diskPath(global->first);
       files_.programNode(global->first, disk.substr(folderPart(disk).size()));
       return Target{files_.unitNode(global->first, global->second), global->first, global->second};
@@ -298,10 +298,10 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   }
   bool consulted = false;
   if (!reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure &&
-      closure_.mayBeInProcedureFile(reference.folded)) {
+      closure_.mayBeInProcedureFile(files_.folded(reference.name))) {
     consulted = true;
     for (const FileIndex procedureFile : context.procedureFiles) {
-      if (const auto unit = files_.procedure(procedureFile, reference.folded)) {
+      if (const auto unit = files_.procedure(procedureFile, files_.folded(reference.name))) {
         Target target{files_.unitNode(procedureFile, *unit), procedureFile, *unit};
         target.consultedProcedureFiles = true;
         return target;
@@ -312,7 +312,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   target.consultedProcedureFiles = consulted;
   if (clipper && target.file != kNoFile && reference.kind != ReferenceKind::kSetProcedure) {
     // In Clipper, NAME.PRG's FUNCTION NAME is what NAME() runs, where it has one.
-    if (const auto unit = files_.procedure(target.file, reference.folded)) {
+    if (const auto unit = files_.procedure(target.file, files_.folded(reference.name))) {
       target.node = files_.unitNode(target.file, *unit);
       target.unit = *unit;
     }
@@ -1257,7 +1257,7 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       return GraphBuild::Failure{start.path, FsError::kNotFound};
     }
   }
-  graph_.edges.reserve(files_.referenceTotal());
+  graph_.edges.reserve(files_.namingReferenceTotal());  // an edge each, mostly
   writeGraph(startVisits_);
   files_.release();
   return std::nullopt;

@@ -18,7 +18,7 @@ inline std::optional<std::size_t> ownProcedure(const ApplicationFiles& files,
       reference.kind != ReferenceKind::kFunction) {
     return std::nullopt;
   }
-  return files.procedure(file, reference.folded);
+  return files.procedure(file, files.folded(reference.name));
 }
 
 // The name a reference looks a program file up by, when it looks one up at all (none for a

@@ -17,6 +17,7 @@
 
 #include "graph/flat_index.h"
 #include "graph/graph_builder.h"
+#include "graph/packed_facts.h"
 #include "graph/source_facts.h"
 #include "graph/string_table.h"
 #include "platform/file_system.h"
@@ -34,7 +35,7 @@ class ReadAhead {
   struct Read {
     FoundFile found;
     // None when the file was found and not read: a worker reading it by another name failed.
-    std::optional<SourceFacts> facts;
+    std::optional<PackedFacts> facts;
     // The thread that read it (0 the run's, else a worker's number), which lets go of it:
     // memory is freed fastest by the thread that took it.
     unsigned reader = 0;
