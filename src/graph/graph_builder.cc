@@ -1247,7 +1247,8 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       }
     }
   }
-  graph_.nodes.reserve(files_.unitTotal());
+  // Room for the forms and the missing names too: doubled, the nodes would be twice.
+  graph_.nodes.reserve(files_.unitTotal() + files_.unitTotal() / 4 + 16);
   unbalanced_.assign(files_.unitTotal(), false);
   for (const StartProgram& start : starts) {
     if (!runStart(start)) {

@@ -213,6 +213,7 @@ void ReadAhead::work(unsigned worker) {
     std::construct_at(&read);
   }
   for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
+  if (workersFreed_.fetch_add(1) + 1 == workerCount_.load()) fileSystem_.concurrentReadsFreed();
 }
 
 bool ReadAhead::readJobs(unsigned worker) {

@@ -155,9 +155,10 @@ class ReadAhead {
   // Given back, by the worker that read it (a deque grows without moving them); each let go
   // of by its worker once stopping.
   std::vector<std::deque<Read>> spent_;
-  std::size_t spentBytes_ = 0;               // of the files in spent_, on the taking thread
-  std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
-  std::vector<char> runBuffer_;              // for a job read on the run's thread
+  std::size_t spentBytes_ = 0;                 // of the files in spent_, on the taking thread
+  std::atomic<std::size_t> partsFreed_ = 0;    // by the workers, once stopping
+  std::atomic<std::size_t> workersFreed_ = 0;  // the workers that have let go of all theirs
+  std::vector<char> runBuffer_;                // for a job read on the run's thread
   unsigned workersWanted_;
   std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read
   std::vector<std::thread> workers_;          // changed on the taking thread alone
