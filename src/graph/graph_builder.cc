@@ -411,16 +411,18 @@ SetId Builder::putIn(SetId exit, SetId entered) {
   if (const std::uint32_t known = putIns_.find(key); known != decltype(putIns_)::kNone) {
     return known;
   }
-  std::vector<ContextId> out;
+  // The exit without its entry, joined with what the caller put in.
+  std::vector<ContextId> kept;
+  bool hadEntry = false;
   for (const ContextId id : possibilities_.members(exit)) {
     if (possibilities_.context(id).entry) {
-      const auto members = possibilities_.members(entered);
-      out.insert(out.end(), members.begin(), members.end());
+      hadEntry = true;
     } else {
-      out.push_back(id);
+      kept.push_back(id);
     }
   }
-  const SetId put = possibilities_.set(std::move(out));
+  SetId put = possibilities_.set(std::move(kept));
+  if (hadEntry) put = possibilities_.join(put, entered);
   putIns_.add(key, put);
   return put;
 }
@@ -1186,6 +1188,8 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
     Pending& top = pending.back();
     const WalkVisit& visit = visits_[top.walk];
     if (top.nextStep == visit.steps.size()) {
+      // Written once: its steps go while the graph grows.
+      visits_[top.walk].steps = {};
       pending.pop_back();
       continue;
     }
