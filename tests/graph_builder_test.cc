@@ -272,6 +272,13 @@ TEST(GraphBuilder, AUnitThatDependsOnNoCallerIsOneVisit) {
         {"Q.PRG", ""}},
        "MAIN.PRG\n     A.PRG (PROC)\n     MID.PRG\n          B.PRG (PROC)\n     Q (PROC)\n"
        "     MID.PRG\n          B.PRG (PROC)\n     Q.PRG\n"},
+      {"a unit that may set a library leaves its own or the caller's",
+       {{"MAIN.PRG", "SET PROC TO A\nDO MAY\nDO OWN\n"},
+        {"MAY.PRG", "IF lNew\n  SET PROC TO B\nENDIF\n"},
+        {"A.PRG", "PROCEDURE OWN\n"},
+        {"B.PRG", "PROCEDURE OWN\n"}},
+       "MAIN.PRG\n     A.PRG (PROC)\n     MAY.PRG\n          B.PRG (PROC)\n     OWN (PROC)\n"
+       "     OWN (PROC)\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;

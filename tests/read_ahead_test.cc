@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -65,6 +66,8 @@ class ConcurrentFiles : public FileSystem {
     return files_.listFolder(path, entries);
   }
   unsigned concurrentReaders() override { return concurrently_ ? 8 : 1; }
+  void concurrentReadsFreed() override { ++freedCalls; }
+  std::atomic<int> freedCalls = 0;
   std::optional<FoundFile> findConcurrently(const std::string& path) override {
     const std::lock_guard<std::mutex> hold(lock_);
     if (refused_.count(path) != 0) return std::nullopt;
@@ -189,6 +192,8 @@ TEST(ReadAhead, GivesTheGraphOfTheRunWithoutIt) {
     }
     EXPECT_EQ(files.opensOf(folder + "PARTS.FRM"), 0u);
     EXPECT_EQ(memory.openHandles(), 0);
+    // Once, when the last worker has let go of what the workers read.
+    EXPECT_EQ(files.freedCalls.load(), 1) << folder;
   }
 }
 

@@ -113,9 +113,9 @@ ApplicationFiles::FileIndex ApplicationFiles::readTable(StringTable::Id disk, Ta
                                  : readReportCode(fileSystem_, diskPath, &code);
   // A bad table is read as a program with no code: the run goes on, and its node says why.
   if (error) code.snippets.clear();
-  const SourceFacts facts = tableProgramFacts(code, kind == TableKind::kMenu);
-  graph_.linesRead += facts.lines;
-  graph_.bytesRead += facts.bytes;
+  const PackedFacts facts(tableProgramFacts(code, kind == TableKind::kMenu));
+  graph_.linesRead += facts.lines();
+  graph_.bytesRead += facts.bytes();
   noteFolder(diskPath);
   const auto index = static_cast<FileIndex>(files_.size());
   keep(facts, disk);
@@ -149,16 +149,15 @@ std::string_view ApplicationFiles::tableError(FileIndex file) const {
 
 ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
                                                    StringTable::Id diskPath) {
-  SourceFacts* facts = &facts_;
+  const PackedFacts* facts = &packed_;
   if (aheadRead_ && aheadRead_->facts) {
     facts = &*aheadRead_->facts;
   } else if (const FsError error = readHere(diskPath); error != FsError::kNone) {
     failure_ = Failure{std::string(path), error};
     return kNoFile;
   }
-  if (facts->units.empty()) facts->units.emplace_back();
-  graph_.linesRead += facts->lines;
-  graph_.bytesRead += facts->bytes;
+  graph_.linesRead += facts->lines();
+  graph_.bytesRead += facts->bytes();
   noteFolder(paths_.text(diskPath));
   const auto index = static_cast<FileIndex>(files_.size());
   keep(*facts, diskPath);
@@ -180,44 +179,59 @@ FsError ApplicationFiles::readHere(StringTable::Id diskPath) {
   if (!source) return error;
   error = readDbaseSource(*source, buffer_, &facts_, dialect_);
   const FsError closed = source->close();
+  if (error == FsError::kNone && closed == FsError::kNone) packed_.pack(facts_);
   return error != FsError::kNone ? error : closed;
 }
 
-// What the file says, its names interned: the reading's own strings and vectors go.
-void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) {
+// What the file says, its names interned.
+void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) {
   const auto index = static_cast<FileIndex>(files_.size());
+  const auto& units = facts.units();
+  const auto& references = facts.references();
   files_.push_back(File{static_cast<std::uint32_t>(units_.size()),
-                        static_cast<std::uint32_t>(facts.units.size()), diskPath});
+                        static_cast<std::uint32_t>(units.size()), diskPath});
   // The table is asked for every name's slot first: most names are in it already, and the
   // lookups then wait for memory together instead of one after the other.
   nameHashes_.clear();
-  for (const Unit& unit : facts.units) {
-    for (const Reference& reference : unit.references) {
-      nameHashes_.push_back(StringTable::hashOf(reference.name));
-      names_.prefetch(nameHashes_.back());
-    }
+  for (const PackedFacts::PackedReference& reference : references) {
+    nameHashes_.push_back(StringTable::hashOf(facts.name(reference)));
+    names_.prefetch(nameHashes_.back());
   }
-  std::size_t nextHash = 0;
-  for (std::size_t u = 0; u < facts.units.size(); ++u) {
-    const Unit& unit = facts.units[u];
-    const NameId name = nameId(unit.name);
-    const NameId folded = foldedId(unit.name, name);
+  std::size_t next = 0;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    const PackedFacts::PackedUnit& unit = units[u];
+    const std::string_view unitName = facts.name(unit);
+    const NameId name = nameId(unitName);
+    const NameId folded = foldedId(unitName, name);
     units_.push_back(FileUnit{name, folded, unit.firstLine, unit.lastLine,
-                              static_cast<std::uint32_t>(references_.size()),
-                              static_cast<std::uint32_t>(unit.references.size()), unit.storage});
+                              static_cast<std::uint32_t>(references_.size()), unit.references,
+                              unit.storage});
     unitNodes_.push_back(kNoNode);
-    for (const Reference& reference : unit.references) {
-      const std::uint64_t hash = nameHashes_[nextHash++];
-      const NameId name = reference.name.empty() ? emptyName_ : names_.add(reference.name, hash);
-      references_.push_back(FileReference{
-          reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
-          false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
-          reference.event, reference.last, reference.systemInclude, reference.fromMacro});
+    const std::size_t first = references_.size();
+    for (const std::size_t end = next + unit.references; next < end; ++next) {
+      const PackedFacts::PackedReference& reference = references[next];
+      const std::string_view text = facts.name(reference);
+      const NameId name = text.empty() ? emptyName_ : names_.add(text, nameHashes_[next]);
+      FileReference kept;
+      kept.line = reference.line;
+      kept.name = name;
+      static_cast<void>(foldedId(text, name));
+      kept.inFile = nameId(facts.inFile(reference));
+      kept.kind = reference.kind;
+      kept.event = reference.event;
+      kept.dynamic = reference.dynamic;
+      kept.additive = reference.additive;
+      kept.namesFileOnly = namesFileOnly(text);
+      kept.last = reference.last;
+      kept.systemInclude = reference.systemInclude;
+      kept.fromMacro = reference.fromMacro;
+      references_.push_back(kept);
+      if (namesSomething(reference.kind)) ++namingReferences_;
     }
-    for (std::size_t r = 1; r < unit.references.size(); ++r) {
-      if (unit.references[r].line == unit.references[r - 1].line) {
-        references_[references_.size() - unit.references.size() + r - 1].sharesLine = true;
-        references_[references_.size() - unit.references.size() + r].sharesLine = true;
+    for (std::size_t r = first + 1; r < references_.size(); ++r) {
+      if (references_[r].line == references_[r - 1].line) {
+        references_[r - 1].sharesLine = true;
+        references_[r].sharesLine = true;
       }
     }
     if (u > 0) procedures_.add(procedureKey(index, folded), u);  // the first of a name wins
@@ -227,7 +241,7 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
 std::span<const ApplicationFiles::FileReference> ApplicationFiles::references(
     FileIndex file, std::size_t unit) const {
   const FileUnit& u = units_[files_[file].firstUnit + unit];
-  return std::span<const FileReference>(references_).subspan(u.firstReference, u.references);
+  return references_.span().subspan(u.firstReference, u.references);
 }
 
 std::uint32_t ApplicationFiles::referenceBase(FileIndex file, std::size_t unit) const {
@@ -295,15 +309,21 @@ NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_
 }
 
 StringTable::Id ApplicationFiles::foldedId(std::string_view name, NameId spelled) {
+  if (foldedOf_.size() <= spelled) foldedOf_.resize(names_.size(), StringTable::kNone);
+  if (const NameId known = foldedOf_[spelled]; known != StringTable::kNone) return known;
+  NameId folded = spelled;
   // Names are mostly written in upper case already.
-  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-    return spelled;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    scratch_.assign(name);
+    for (char& c : scratch_) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    folded = names_.add(scratch_);
+    if (foldedOf_.size() <= folded) foldedOf_.resize(names_.size(), StringTable::kNone);
+    foldedOf_[folded] = folded;
   }
-  scratch_.assign(name);
-  for (char& c : scratch_) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return names_.add(scratch_);
+  foldedOf_[spelled] = folded;
+  return folded;
 }
 
 std::optional<std::size_t> ApplicationFiles::procedure(FileIndex file, NameId folded) const {
@@ -333,12 +353,14 @@ void ApplicationFiles::release() {
   references_ = {};
   tables_ = {};
   names_ = {};
+  foldedOf_ = {};
   procedures_ = {};
   paths_ = {};
   pathStates_ = {};
   facts_ = {};
   includes_ = {};
   included_ = {};
+  packed_ = {};
 }
 
 }  // namespace kaltor

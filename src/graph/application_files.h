@@ -10,6 +10,8 @@
 
 #include "graph/call_graph.h"
 #include "graph/flat_index.h"
+#include "graph/growing_array.h"
+#include "graph/packed_facts.h"
 #include "graph/read_ahead.h"
 #include "graph/source_facts.h"
 #include "graph/string_table.h"
@@ -32,21 +34,20 @@ class ApplicationFiles {
     FsError error;
   };
 
-  // A reference of a file read, its names in names().
+  // A reference of a file read, its names in names(); 16 bytes, as there are millions.
   struct FileReference {
-    ReferenceKind kind = ReferenceKind::kCall;
-    bool dynamic = false;
-    bool additive = false;
-    bool namesFileOnly = false;  // the name holds a folder or an extension
-    bool sharesLine = false;     // another reference of the unit starts on the same line
     std::uint32_t line = 0;
-    NameId name = StringTable::kNone;
-    NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
+    NameId name = StringTable::kNone;  // upper case: folded(name)
     NameId inFile = StringTable::kNone;
+    ReferenceKind kind = ReferenceKind::kCall;
     HandlerEvent event = HandlerEvent::kNone;
-    bool last = false;           // see Reference::last
-    bool systemInclude = false;  // see Reference::systemInclude
-    bool fromMacro = false;      // see Reference::fromMacro
+    bool dynamic : 1 = false;
+    bool additive : 1 = false;
+    bool namesFileOnly : 1 = false;  // the name holds a folder or an extension
+    bool sharesLine : 1 = false;     // another reference of the unit starts on the same line
+    bool last : 1 = false;           // see Reference::last
+    bool systemInclude : 1 = false;  // see Reference::systemInclude
+    bool fromMacro : 1 = false;      // see Reference::fromMacro
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);
@@ -85,6 +86,8 @@ class ApplicationFiles {
   // The file's references over all its units, in order.
   std::uint32_t referenceCount(FileIndex file) const;
   std::size_t referenceTotal() const { return references_.size(); }
+  // Of those, the ones that name something (no structure statement).
+  std::size_t namingReferenceTotal() const { return namingReferences_; }
   std::size_t unitTotal() const { return units_.size(); }
   // Reference `index` among those of every file read.
   const FileReference& reference(std::uint32_t index) const { return references_[index]; }
@@ -95,6 +98,8 @@ class ApplicationFiles {
   // The names of every reference and unit, as spelled, and in upper case. A view of one
   // lasts until the next file is read.
   std::string_view name(NameId id) const { return names_.text(id); }
+  // The name in upper case, as procedures are found: for a reference's or a unit's name.
+  NameId folded(NameId id) const { return foldedOf_[id]; }
   // Whether the name is empty, told without reading it.
   bool emptyName(NameId id) const { return id == emptyName_; }
 
@@ -190,13 +195,13 @@ class ApplicationFiles {
   // The graph's record of the file's table, its program node made.
   void noteTableProgram(FileIndex file);
   void dropAheadRead();
-  // Opens and reads the file into facts_.
+  // Opens and reads the file into packed_.
   FsError readHere(StringTable::Id diskPath);
-  void keep(const SourceFacts& facts, StringTable::Id diskPath);
+  void keep(const PackedFacts& facts, StringTable::Id diskPath);
   void noteFolder(std::string_view diskPath);
   PathState& state(StringTable::Id path);
   NameId nameId(std::string_view name);
-  // `name` (interned as `spelled`) in upper case.
+  // `name` (interned as `spelled`) in upper case, noted in foldedOf_.
   NameId foldedId(std::string_view name, NameId spelled);
 
   FileSystem& fileSystem_;
@@ -205,9 +210,11 @@ class ApplicationFiles {
   std::vector<File> files_;
   std::vector<FileUnit> units_;
   std::vector<NodeId> unitNodes_;  // per unit of every file; kNoNode until reached
-  std::vector<FileReference> references_;
+  GrowingArray<FileReference> references_;
+  std::size_t namingReferences_ = 0;
   std::vector<TableOrigin> tables_;
   StringTable names_;
+  std::vector<NameId> foldedOf_;  // by name: the name in upper case; kNone until known
   NameId emptyName_ = StringTable::kNone;
   FlatIndex<std::uint64_t, IntegerHash> procedures_;  // (file, folded name) -> unit
   StringTable paths_;                                 // paths as looked for and as found on disk
@@ -216,6 +223,7 @@ class ApplicationFiles {
   std::string scratch_;  // a path or a name being made
   std::string lookFor_;  // a path being resolved, as the file system takes it
   SourceFacts facts_;    // what the file being read says, before it is kept compact
+  PackedFacts packed_;   // the same, packed as the read-ahead hands files over
   std::vector<std::uint64_t> nameHashes_;  // of the names of the file being kept
   std::vector<char> buffer_;
   ReadAhead* ahead_ = nullptr;

@@ -307,7 +307,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   if (reference.kind == ReferenceKind::kCallIn) {
     const Target holder = programFile(context.prefix, reference.inFile);
     if (holder.file == kNoFile) return holder;
-    if (const auto unit = files_.procedure(holder.file, reference.folded)) {
+    if (const auto unit = files_.procedure(holder.file, files_.folded(reference.name))) {
       return Target{files_.unitNode(holder.file, *unit), holder.file, *unit};
     }
     Target none;
@@ -324,7 +324,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   const bool clipper = options_.dialect == Dialect::kClipper;
   if (clipper && !reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure) {
     // Every global function and procedure of the linked files, the first in link order.
-    if (const auto global = closure_.global(reference.folded)) {
+    if (const auto global = closure_.global(files_.folded(reference.name))) {
       const std::string_view disk = files_.diskPath(global->first);
       files_.programNode(global->first, disk.substr(folderPart(disk).size()));
       return Target{files_.unitNode(global->first, global->second), global->first, global->second};
@@ -332,10 +332,10 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   }
   bool consulted = false;
   if (!reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure &&
-      closure_.mayBeInProcedureFile(reference.folded)) {
+      closure_.mayBeInProcedureFile(files_.folded(reference.name))) {
     consulted = true;
     for (const FileIndex procedureFile : context.procedureFiles) {
-      if (const auto unit = files_.procedure(procedureFile, reference.folded)) {
+      if (const auto unit = files_.procedure(procedureFile, files_.folded(reference.name))) {
         Target target{files_.unitNode(procedureFile, *unit), procedureFile, *unit};
         target.consultedProcedureFiles = true;
         return target;
@@ -346,7 +346,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   target.consultedProcedureFiles = consulted;
   if (clipper && target.file != kNoFile && reference.kind != ReferenceKind::kSetProcedure) {
     // In Clipper, NAME.PRG's FUNCTION NAME is what NAME() runs, where it has one.
-    if (const auto unit = files_.procedure(target.file, reference.folded)) {
+    if (const auto unit = files_.procedure(target.file, files_.folded(reference.name))) {
       target.node = files_.unitNode(target.file, *unit);
       target.unit = *unit;
     }
@@ -451,16 +451,18 @@ SetId Builder::putIn(SetId exit, SetId entered) {
   if (const std::uint32_t known = putIns_.find(key); known != decltype(putIns_)::kNone) {
     return known;
   }
-  std::vector<ContextId> out;
+  // The exit without its entry, joined with what the caller put in.
+  std::vector<ContextId> kept;
+  bool hadEntry = false;
   for (const ContextId id : possibilities_.members(exit)) {
     if (possibilities_.context(id).entry) {
-      const auto members = possibilities_.members(entered);
-      out.insert(out.end(), members.begin(), members.end());
+      hadEntry = true;
     } else {
-      out.push_back(id);
+      kept.push_back(id);
     }
   }
-  const SetId put = possibilities_.set(std::move(out));
+  SetId put = possibilities_.set(std::move(kept));
+  if (hadEntry) put = possibilities_.join(put, entered);
   putIns_.add(key, put);
   return put;
 }
@@ -1148,7 +1150,6 @@ void Builder::addExtras(Frame& frame, FileIndex startFile, bool firstFunction) {
           reference.kind = ReferenceKind::kCall;
           reference.line = graph_.nodes[node].firstLine;
           reference.name = files_.unitName(f, u);
-          reference.folded = files_.unitFoldedName(f, u);
           const Extra extra{files_.addReference(reference), Target{node, f, u}, f};
           (storage == Storage::kInit ? initExtras_ : exitExtras_).push_back(extra);
         }
@@ -1377,6 +1378,8 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
     Pending& top = pending.back();
     const WalkVisit& visit = visits_[top.walk];
     if (top.nextStep == visit.steps.size()) {
+      // Written once: its steps go while the graph grows.
+      visits_[top.walk].steps = {};
       pending.pop_back();
       continue;
     }
@@ -1443,7 +1446,8 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       }
     }
   }
-  graph_.nodes.reserve(files_.unitTotal());
+  // Room for the forms and the missing names too: doubled, the nodes would be twice.
+  graph_.nodes.reserve(files_.unitTotal() + files_.unitTotal() / 4 + 16);
   unbalanced_.assign(files_.unitTotal(), false);
   for (const StartProgram& start : starts) {
     if (!runStart(start)) {
@@ -1453,7 +1457,7 @@ std::optional<GraphBuild::Failure> Builder::build(std::span<const StartProgram> 
       return GraphBuild::Failure{start.path, FsError::kNotFound};
     }
   }
-  graph_.edges.reserve(files_.referenceTotal());
+  graph_.edges.reserve(files_.namingReferenceTotal());  // an edge each, mostly
   writeGraph(startVisits_);
   files_.release();
   return std::nullopt;

@@ -21,10 +21,12 @@ inline std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> ownPro
       reference.kind != ReferenceKind::kFunction) {
     return std::nullopt;
   }
-  if (const auto unit = files.procedure(file, reference.folded)) return std::pair(file, *unit);
+  if (const auto unit = files.procedure(file, files.folded(reference.name)))
+    return std::pair(file, *unit);
   if (files.includes(file).empty()) return std::nullopt;
   for (const ApplicationFiles::FileIndex with : compiledWith(files, file)) {
-    if (const auto unit = files.procedure(with, reference.folded)) return std::pair(with, *unit);
+    if (const auto unit = files.procedure(with, files.folded(reference.name)))
+      return std::pair(with, *unit);
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "graph/application_files.h"
@@ -34,6 +35,9 @@ class Possibilities {
   static constexpr SetId kNone = 0;  // the empty set: no path reaches the statement
 
   Possibilities();
+  // The index of the sets holds where they are.
+  Possibilities(const Possibilities&) = delete;
+  Possibilities& operator=(const Possibilities&) = delete;
 
   ContextId context(Context context);
   const Context& context(ContextId id) const { return contexts_[id]; }
@@ -47,9 +51,30 @@ class Possibilities {
  private:
   std::map<Context, ContextId> contextIds_;
   std::vector<Context> contexts_;
-  std::map<std::vector<ContextId>, SetId> setIds_;
-  FlatIndex<std::uint64_t, IntegerHash> joins_;  // (smaller, larger) -> their join
+  // Each set is kept once, in sets_; the index of them hashes and compares their members, and
+  // is asked with members not yet kept.
+  struct Members {
+    const std::vector<std::vector<ContextId>>* sets;
+    std::span<const ContextId> operator()(SetId id) const { return (*sets)[id]; }
+    std::span<const ContextId> operator()(std::span<const ContextId> members) const {
+      return members;
+    }
+  };
+  struct SetHash {
+    using is_transparent = void;
+    Members members;
+    std::size_t operator()(auto set) const;
+  };
+  struct SetEqual {
+    using is_transparent = void;
+    Members members;
+    bool operator()(auto a, auto b) const;
+  };
+  SetId intern(std::vector<ContextId> sorted);
+
   std::vector<std::vector<ContextId>> sets_;
+  std::unordered_set<SetId, SetHash, SetEqual> setIds_;
+  FlatIndex<std::uint64_t, IntegerHash> joins_;  // (smaller, larger) -> their join
 };
 
 }  // namespace kaltor

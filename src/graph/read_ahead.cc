@@ -81,7 +81,7 @@ void ReadAhead::finish() {
 
 void ReadAhead::giveBack(Read read) {
   if (read.reader == 0 || workers_.empty()) return;  // let go of here
-  const auto bytes = static_cast<std::size_t>(read.facts ? read.facts->bytes : 0);
+  const auto bytes = static_cast<std::size_t>(read.facts ? read.facts->bytes() : 0);
   if (spentBytes_ + bytes > kMostSpentBytes) return;
   spentBytes_ += bytes;
   spent_[read.reader].push_back(std::move(read));
@@ -169,7 +169,7 @@ void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
           if (Job* named = add(path, job.prefix)) added.push_back(named);
         }
       }
-      job.result = Read{std::move(*found), std::move(facts), reader};
+      job.result = Read{std::move(*found), PackedFacts(facts), reader};
     }
   }
   job.state.store(State::kRead);
@@ -213,6 +213,7 @@ void ReadAhead::work(unsigned worker) {
     std::construct_at(&read);
   }
   for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
+  if (workersFreed_.fetch_add(1) + 1 == workerCount_.load()) fileSystem_.concurrentReadsFreed();
 }
 
 bool ReadAhead::readJobs(unsigned worker) {

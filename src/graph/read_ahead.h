@@ -17,6 +17,7 @@
 
 #include "graph/flat_index.h"
 #include "graph/graph_builder.h"
+#include "graph/packed_facts.h"
 #include "graph/source_facts.h"
 #include "graph/string_table.h"
 #include "platform/file_system.h"
@@ -34,7 +35,7 @@ class ReadAhead {
   struct Read {
     FoundFile found;
     // None when the file was found and not read: a worker reading it by another name failed.
-    std::optional<SourceFacts> facts;
+    std::optional<PackedFacts> facts;
     // The thread that read it (0 the run's, else a worker's number), which lets go of it:
     // memory is freed fastest by the thread that took it.
     unsigned reader = 0;
@@ -154,9 +155,10 @@ class ReadAhead {
   // Given back, by the worker that read it (a deque grows without moving them); each let go
   // of by its worker once stopping.
   std::vector<std::deque<Read>> spent_;
-  std::size_t spentBytes_ = 0;               // of the files in spent_, on the taking thread
-  std::atomic<std::size_t> partsFreed_ = 0;  // by the workers, once stopping
-  std::vector<char> runBuffer_;              // for a job read on the run's thread
+  std::size_t spentBytes_ = 0;                 // of the files in spent_, on the taking thread
+  std::atomic<std::size_t> partsFreed_ = 0;    // by the workers, once stopping
+  std::atomic<std::size_t> workersFreed_ = 0;  // the workers that have let go of all theirs
+  std::vector<char> runBuffer_;                // for a job read on the run's thread
   unsigned workersWanted_;
   std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read
   std::vector<std::thread> workers_;          // changed on the taking thread alone

@@ -11,7 +11,7 @@ namespace kaltor {
 // What one dBase source file says about other files, as the interpreter reads it. Filled by
 // the dBase reader from the bytes of one file, in one pass; knows nothing of the disk.
 
-enum class ReferenceKind {
+enum class ReferenceKind : std::uint8_t {
   kCall,            // DO name [WITH ...]
   kCallIn,          // DO name IN file: a procedure of that file
   kSetProcedure,    // SET PROCEDURE TO name [ADDITIVE]; an empty name clears the list

@@ -88,6 +88,9 @@ class FileSystem {
   // openConcurrently(): 1 for a file system that can't be read so, which is read from one
   // thread only.
   virtual unsigned concurrentReaders() { return 1; }
+  // The threads that read concurrently have let go of what they read: the memory their
+  // allocator keeps for them may go back to the system. Safe to call from any thread.
+  virtual void concurrentReadsFreed() {}
   // The regular file (or link to one) that openForReading(path) would open, found as
   // resolve() finds it, before it picks one path per file; none when there is none. Safe to
   // call from several threads at once, alongside every other call; changes nothing that

@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -324,6 +327,14 @@ std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
 unsigned PosixFileSystem::concurrentReaders() {
   return readersWithin(processorsForThisProcess(), currentLimit(RLIMIT_NOFILE),
                        currentLimit(RLIMIT_AS));
+}
+
+// glibc keeps what a thread freed in that thread's arena, in use or not, until it is trimmed:
+// the read-ahead's workers would hold tens of MiB while the run goes on.
+void PosixFileSystem::concurrentReadsFreed() {
+#if defined(__GLIBC__)
+  static_cast<void>(::malloc_trim(0));  // 1 when memory was released; nothing to check
+#endif
 }
 
 std::optional<std::uint64_t> currentLimit(int resource) {

@@ -33,6 +33,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> resolve(const std::string& path) override;
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   unsigned concurrentReaders() override;
+  void concurrentReadsFreed() override;
   std::optional<FoundFile> findConcurrently(const std::string& path) override;
   std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) override;
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;
