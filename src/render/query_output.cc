@@ -72,7 +72,7 @@ void writeAnswersText(const CallGraph& graph, const AnalysisOptions& options,
 }
 
 void writeAnswersJson(const CallGraph& graph, const AnalysisOptions& options,
-                      FileSystem& fileSystem, std::string& out) {
+                      FileSystem& fileSystem, OutputStream& out, bool scriptSafe) {
   const Answers answers = answer(graph, options, fileSystem);
   JsonAnswers members;
   if (answers.callers) members.callers = &*answers.callers;
@@ -80,7 +80,7 @@ void writeAnswersJson(const CallGraph& graph, const AnalysisOptions& options,
   if (answers.unused) members.unused = &*answers.unused;
   if (answers.dynamic) members.dynamic = &*answers.dynamic;
   if (answers.summary) members.summary = &*answers.summary;
-  writeJson(graph, members, out);
+  writeJson(graph, members, out, scriptSafe);
 }
 
 }  // namespace kaltor

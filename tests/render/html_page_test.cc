@@ -16,6 +16,7 @@ namespace {
 using testing::GraphMaker;
 using testing::Inventory;
 using testing::MemoryFileSystem;
+using testing::StringOutput;
 
 // The text of the element `<script type="application/json" id="ID">`.
 std::string dataOf(const std::string& page, const std::string& id) {
@@ -79,8 +80,9 @@ TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
   MemoryFileSystem fs;
   fs.addFile("MAIN.PRG", "* </script><script>alert(1)</script>\nDO " + hostile + "\n");
   AnalysisOptions options;
-  std::string page;
-  writeHtmlPage(make.graph, options, fs, "2026-01-02 03:04 UTC", page);
+  StringOutput output;
+  writeHtmlPage(make.graph, options, fs, "2026-01-02 03:04 UTC", output);
+  const std::string& page = output.text;
 
   // Markup from the graph never reaches the page's markup: one script of ours, two data.
   std::size_t scripts = 0;
@@ -97,10 +99,10 @@ TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
 
   AnalysisOptions lists = options;
   lists.unused = lists.dynamic = lists.summary = true;
-  std::string document;
+  StringOutput document;
   writeAnswersJson(make.graph, lists, fs, document);
   EXPECT_EQ(nlohmann::ordered_json::parse(dataOf(page, "kaltor-graph")),
-            nlohmann::ordered_json::parse(document));
+            nlohmann::ordered_json::parse(document.text));
 
   const auto data = nlohmann::json::parse(dataOf(page, "kaltor-page"));
   EXPECT_EQ(data["made"], "2026-01-02 03:04 UTC");
