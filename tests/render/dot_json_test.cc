@@ -134,12 +134,16 @@ TEST(JsonTest, TheGraphAndTheAnswersAsked) {
   const auto xref = xrefOrder(make.graph);
   const auto dynamic = dynamicReferences(make.graph);
   out.text.clear();
+  make.graph.dialect = "foxpro";
+  make.graph.dialectEvidence = "M\x82.SCX";  // a file's name, as read
   writeJson(make.graph, {.xref = &xref, .dynamic = &dynamic}, out);
   const auto document = nlohmann::json::parse(out.text);
   EXPECT_EQ(document["xref"][0]["target"], 2);  // `&p` sorts before the accented name
   EXPECT_EQ(document["dynamic"][0]["expression"], "&p");
   EXPECT_EQ(document["dynamic"][0]["statement"], "DO");
   EXPECT_FALSE(document.contains("callers"));
+  EXPECT_EQ(document["dialect"],
+            nlohmann::json::parse(R"({"name": "foxpro", "evidence": "Mé.SCX"})"));
 }
 
 }  // namespace
