@@ -127,6 +127,11 @@ void edge(JsonWriter& json, const CallGraph& graph, const Edge& edge) {
 void writeJson(const CallGraph& graph, const JsonAnswers& answers, OutputStream& out,
                bool scriptSafe) {
   JsonWriter json(out, scriptSafe);
+  writeJsonGraph(json, graph);
+  writeJsonAnswers(json, graph, answers);
+}
+
+void writeJsonGraph(JsonWriter& json, const CallGraph& graph) {
   json.beginObject();
   json.key("format");
   json.text("kaltor-graph");
@@ -169,6 +174,9 @@ void writeJson(const CallGraph& graph, const JsonAnswers& answers, OutputStream&
     edge(json, graph, graph.edges[i]);
   }
   json.endArray();
+}
+
+void writeJsonAnswers(JsonWriter& json, const CallGraph& graph, const JsonAnswers& answers) {
   if (answers.callers) {
     json.key("callers");
     writeCallersJson(json, *answers.callers);

@@ -4,6 +4,7 @@
 
 #include "graph/call_graph.h"
 #include "render/callers.h"
+#include "render/json_writer.h"
 #include "render/output_stream.h"
 #include "render/summary.h"
 #include "render/unused.h"
@@ -30,5 +31,10 @@ inline constexpr int kJsonVersion = 1;
 // instead), for the page that embeds it.
 void writeJson(const CallGraph& graph, const JsonAnswers& answers, OutputStream& out,
                bool scriptSafe = false);
+
+// writeJson in two parts, so that the answers can be found while the graph is written: the
+// document up to its answers (nodes and edges), then the answers and the document's end.
+void writeJsonGraph(JsonWriter& json, const CallGraph& graph);
+void writeJsonAnswers(JsonWriter& json, const CallGraph& graph, const JsonAnswers& answers);
 
 }  // namespace kaltor
