@@ -90,7 +90,8 @@ void sendIfFull(std::string& out, OutputStream& stream) {
 }
 
 // What the page needs beside the document, escaped for its element: the walk as visits
-// (unit, then edge and target visit for each step, -1 for none), each edge's item text as the
+// (unit, then edge and target visit for each step, -1 for none), the counts of the visits
+// whose steps the tree counts into fewer lines, each edge's item text as the
 // tree shows it, the source lines around each reference by file node and line, and the
 // version and time it was made. Written a chunk at a time.
 void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excerpts,
@@ -129,7 +130,27 @@ void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excer
     out.push_back(']');
     sendIfFull(out, stream);
   }
-  out.append("],\"items\":[");
+  // The counted tree's lines: for each visit where some steps make one line, every step's
+  // count (0 for one folded into an earlier step), as the text tree counts them.
+  out.append("],\"counts\":{");
+  bool firstCounted = true;
+  for (std::size_t v = 0; v < graph.visits.size(); ++v) {
+    const std::vector<std::uint32_t> counts = stepCounts(graph, graph.visits[v], true);
+    if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t c) { return c == 1; })) {
+      continue;
+    }
+    out.append(firstCounted ? "\"" : ",\"");
+    firstCounted = false;
+    appendNumber(out, v);
+    out.append("\":[");
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      appendNumber(out, counts[i]);
+    }
+    out.push_back(']');
+    sendIfFull(out, stream);
+  }
+  out.append("},\"items\":[");
   std::string text;
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (e > 0) out.push_back(',');

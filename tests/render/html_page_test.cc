@@ -112,5 +112,25 @@ TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
   EXPECT_EQ(data["sources"]["0"]["2"], "DO " + hostile);
 }
 
+// The steps the text tree counts as one line (`xN`) are counted in the page's data the same
+// way; a visit with none is left out.
+TEST(HtmlPageTest, CountsTheStepsTheTextTreeFoldsIntoOneLine) {
+  GraphMaker make;
+  const VisitId start = make.start(make.program("MAIN.PRG", "MAIN.PRG"));
+  const VisitId menu = make.visit(make.program("MENU.PRG", "MENU.PRG"));
+  const NodeId gone = make.missing("GONE.PRG");
+  make.call(start, menu, 1);
+  make.refer(start, gone, EdgeKind::kCall, 2);
+  make.call(start, menu, 3);
+  make.refer(start, gone, EdgeKind::kSetProcedure, 4);  // worded otherwise: a line of its own
+  make.refer(start, gone, EdgeKind::kCall, 5);
+  make.refer(menu, gone, EdgeKind::kCall, 1);
+  MemoryFileSystem fs;
+  StringOutput page;
+  writeHtmlPage(make.graph, AnalysisOptions{}, fs, "2026-01-02 03:04 UTC", page);
+  const auto data = nlohmann::json::parse(dataOf(page.text, "kaltor-page"));
+  EXPECT_EQ(data["counts"], nlohmann::json::parse(R"({"0": [2, 2, 0, 1, 0]})"));
+}
+
 }  // namespace
 }  // namespace kaltor
