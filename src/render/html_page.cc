@@ -65,9 +65,9 @@ void appendString(std::string& out, std::string_view bytes) {
       out.push_back('\\');
       out.push_back(text[i]);
     } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-      out.append(code);
+      constexpr char kHex[] = "0123456789abcdef";
+      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(code, sizeof code);
     }
   }
   out.append(text, run);

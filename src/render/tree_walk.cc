@@ -1,5 +1,6 @@
 #include "render/tree_walk.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,12 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
 std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit, bool annotate) {
   std::vector<std::uint32_t> counts(visit.steps.size(), 1);
   if (visit.steps.size() < 2) return counts;
+  // Most visits call each target once: then no two steps can make one line.
+  std::vector<NodeId> targets(visit.steps.size());
+  for (std::size_t i = 0; i < visit.steps.size(); ++i)
+    targets[i] = graph.edges[visit.steps[i].edge].to;
+  std::sort(targets.begin(), targets.end());
+  if (std::adjacent_find(targets.begin(), targets.end()) == targets.end()) return counts;
   std::unordered_map<std::string, std::size_t> first;
   std::string key;
   for (std::size_t i = 0; i < visit.steps.size(); ++i) {
