@@ -132,5 +132,37 @@ TEST(HtmlPageTest, CountsTheStepsTheTextTreeFoldsIntoOneLine) {
   EXPECT_EQ(data["counts"], nlohmann::json::parse(R"({"0": [2, 2, 0, 1, 0]})"));
 }
 
+// A file system that lets a second thread run beside the run's own.
+class TwoProcessors : public MemoryFileSystem {
+ public:
+  unsigned concurrentReaders() override { return 2; }
+};
+
+// Where the answers list the folders, the graph is written on a thread of its own meanwhile:
+// the document is the one written on one thread, byte for byte.
+TEST(JsonBesideTheAnswers, TheSameDocumentAsOnOneThread) {
+  const Inventory app;
+  AnalysisOptions options;
+  options.unused = options.summary = options.dynamic = true;
+  std::string documents[2];
+  for (const bool two : {false, true}) {
+    TwoProcessors twoProcessors;
+    MemoryFileSystem one;
+    MemoryFileSystem& fs = two ? twoProcessors : one;
+    fs.addDirectory("app");
+    for (const char* name : {"main.prg", "invlib.prg", "menu.prg", "old.prg", "dead.lbl"}) {
+      fs.addFile(std::string("app/") + name, "* x\r\n");
+    }
+    StringOutput out;
+    writeAnswersJson(app.make.graph, options, fs, out);
+    documents[two ? 1 : 0] = out.text;
+  }
+  EXPECT_EQ(documents[1], documents[0]);
+  const auto document = nlohmann::json::parse(documents[1]);
+  EXPECT_EQ(document["unused"]["files"],
+            nlohmann::json::parse(R"(["app/dead.lbl", "app/old.prg"])"));
+  EXPECT_EQ(document["nodes"].size(), app.make.graph.nodes.size());
+}
+
 }  // namespace
 }  // namespace kaltor
