@@ -158,7 +158,7 @@ TEST(JsonBesideTheAnswers, TheSameDocumentAsOnOneThread) {
     documents[two ? 1 : 0] = out.text;
   }
   EXPECT_EQ(documents[1], documents[0]);
-  const auto document = nlohmann::json::parse(documents[1]);
+  auto document = nlohmann::json::parse(documents[1]);  // a member it lacks reads as null
   EXPECT_EQ(document["unused"]["files"],
             nlohmann::json::parse(R"(["app/dead.lbl", "app/old.prg"])"));
   EXPECT_EQ(document["nodes"].size(), app.make.graph.nodes.size());
