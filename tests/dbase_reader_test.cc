@@ -1,5 +1,4 @@
 #include "graph/dbase_reader.h"
-#include "graph/dbase_statement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/dbase_statement.h"
 #include "graph/stop_bytes_portable.h"
 #include "stop_bytes.h"
 
@@ -41,10 +41,11 @@ class ChunkedSource : public SourceFile {
   std::size_t pos_ = 0;
 };
 
-SourceFacts readBytes(const std::string& bytes, std::size_t chunk) {
+SourceFacts readBytes(const std::string& bytes, std::size_t chunk,
+                      Dialect dialect = Dialect::kDbase) {
   ChunkedSource file(bytes, chunk);
   SourceFacts facts;
-  EXPECT_EQ(readDbaseSource(file, &facts), FsError::kNone);
+  EXPECT_EQ(readDbaseSource(file, &facts, dialect), FsError::kNone);
   EXPECT_LE(file.readsAtEnd, 1);
   return facts;
 }
@@ -67,6 +68,8 @@ std::string kindName(ReferenceKind kind) {
       return "FORMAT";
     case ReferenceKind::kHandler:
       return "HANDLER";
+    case ReferenceKind::kInclude:
+      return "INCLUDE";
     case ReferenceKind::kFunction:
       return "CALL";
     case ReferenceKind::kIf:
@@ -114,7 +117,9 @@ std::string describeReferences(const SourceFacts& facts, bool structure = false)
       if (!ref.name.empty()) out += " " + ref.name;
       if (!ref.inFile.empty()) out += " IN " + ref.inFile;
       if (ref.additive) out += " ADDITIVE";
-      if (ref.event != HandlerEvent::kNone) out += std::string(" ON ") + handlerEventWord(ref.event);
+      if (ref.systemInclude) out += " SYSTEM";
+      if (ref.event != HandlerEvent::kNone)
+        out += std::string(" ON ") + handlerEventWord(ref.event);
     }
   }
   return out;
@@ -139,14 +144,14 @@ struct ReadingCase {
 
 // The result must not depend on how the bytes are split: every case is read whole and in
 // small reads, so that every boundary falls inside a line, a line end and a continuation.
-void expectReading(const ReadingCase& c) {
+void expectReading(const ReadingCase& c, Dialect dialect = Dialect::kDbase) {
   SCOPED_TRACE(::testing::PrintToString(c.text));
-  const SourceFacts whole = readBytes(c.text, 1 << 16);
+  const SourceFacts whole = readBytes(c.text, 1 << 16, dialect);
   EXPECT_EQ(describeReferences(whole), c.references);
   const std::string units = c.units.empty() ? "main 1-" + std::to_string(whole.lines) : c.units;
   EXPECT_EQ(describeUnits(whole), units);
   for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
-    const SourceFacts split = readBytes(c.text, chunk);
+    const SourceFacts split = readBytes(c.text, chunk, dialect);
     EXPECT_EQ(describeReferences(split), c.references) << "reads of " << chunk;
     EXPECT_EQ(describeUnits(split), units) << "reads of " << chunk;
     EXPECT_EQ(split.lines, whole.lines) << "reads of " << chunk;
@@ -224,8 +229,7 @@ TEST(DbaseReader, StructureAndHandlers) {
       // Before its first CASE nothing runs, so a name there keeps the block.
       {"DO CASE\nREPORT FORM R\nCASE a\nENDCASE", "1 DOCASE | 2 REPORT R | 3 CASE | 4 ENDCASE"},
       // A closer that fits no open block keeps the rest of the unit as written.
-      {"ENDIF\nIF x\nENDIF\nPROCEDURE P\nIF y\nENDIF",
-       "1 ENDIF | 2 IF | 3 ENDIF"},
+      {"ENDIF\nIF x\nENDIF\nPROCEDURE P\nIF y\nENDIF", "1 ENDIF | 2 IF | 3 ENDIF"},
       {"IF x\nENDDO\nENDIF", "1 IF | 2 }LOOP | 3 ENDIF"},
       {"ON KEY LABEL F2 DO clientes\nON KEY = 315 DO ayuda WITH 1",
        "1 HANDLER clientes ON key | 2 HANDLER ayuda ON key"},
@@ -344,6 +348,51 @@ TEST(DbaseReader, Comments) {
       {"DO ('&&' + [&&]) && x", "1 DO? ('&&' + [&&])"},
   };
   for (const ReadingCase& c : cases) expectReading(c);
+}
+
+// Clipper's comments are blanked before a line is read: one opened by /* hides every line up to
+// its */, whatever the lines hold, and the lines after it keep their numbers.
+TEST(DbaseReader, ClipperComments) {
+  const ReadingCase cases[] = {
+      {"/* DO A\nDO B\nFoo() */ DO C\nDO D", "3 DO C | 4 DO D"},
+      {"x := 1 /* starts here\n   ShowIt()\n   DO MENU\n*/\nDO D", "5 DO D"},
+      {"/*\r\n DO A\r\n*/\r\n\r\nBar()", "5 CALL Bar"},
+      // A /* inside a string or after // opens nothing.
+      {"? \"/*\"\nDO A", "2 DO A"},
+      {"x := 1 // no /* here\nDO A", "2 DO A"},
+      // Closed on its line, or closed and opened again.
+      {"/* a */ DO A /* b\nDO B */ DO C", "1 DO A | 2 DO C"},
+      // What continues is what the code says: a `;` before a comment continues, one in it not.
+      {"DO ; // why\nMENU\nDO B", "1 DO MENU | 3 DO B"},
+      {"x := 1 // why ;\nDO MENU", "2 DO MENU"},
+      {"DO A /* ;\n*/\nDO B", "1 DO A | 3 DO B"},
+      // In a TEXT block nothing is a comment.
+      {"TEXT\n/*\nENDTEXT\nDO A", "4 DO A"},
+      // A heading after a comment closed on its line still begins a unit.
+      {"DO A\n/* x\n*/ FUNCTION F\nDO B", "1 DO A | 4 DO B", "main 1-2 | F 3-4"},
+      // Left open, it takes the rest of the file.
+      {"/* DO A\nDO B", ""},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
+  // Read as dBase III, none of it is a comment.
+  expectReading({"/*\nDO A\n*/", "2 DO A"});
+}
+
+TEST(DbaseReader, ClipperIncludes) {
+  const ReadingCase cases[] = {
+      {"#include \"app.ch\"\nDO A", "1 INCLUDE app.ch | 2 DO A"},
+      {"  #  INCLUDE <inkey.ch>", "1 INCLUDE inkey.ch SYSTEM"},
+      {"#include 'util.prg'", "1 INCLUDE util.prg"},
+      {"FUNCTION F\n#include \"a.ch\"", "2 INCLUDE a.ch", "main 1-0 | F 1-2"},
+      // Commented out, or no name: none.
+      {"// #include \"a.ch\"\n/*\n#include \"b.ch\"\n*/", ""},
+      {"#include \"\"\n#include x.ch", ""},
+      // A directive calls nothing.
+      {"#include \"Foo(x).ch\"", "1 INCLUDE Foo(x).ch"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
+  // dBase III reads no directive.
+  expectReading({"#include \"app.ch\"", ""});
 }
 
 TEST(DbaseReader, Continuations) {

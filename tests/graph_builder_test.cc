@@ -9,6 +9,7 @@
 #include "memory_file_system.h"
 #include "render/output_stream.h"
 #include "render/tree_renderer.h"
+#include "tables/table_fixtures.h"
 
 namespace kaltor {
 namespace {
@@ -458,6 +459,32 @@ TEST(GraphBuilder, NamesAreLookedUpUnderTheStartsPrefix) {
   EXPECT_EQ(built.build.graph.foldersReached, std::vector<std::string>{"app/"});
 }
 
+// An #include is looked for in the including file's folder, then in the start's; <x> only in
+// the start's. Each is one edge to the file found, or to the name that found none.
+TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
+  MemoryFileSystem files;
+  files.addFile("app/MAIN.PRG", "#include \"lib/a.prg\"\nDO X\n");
+  files.addFile("app/lib/a.prg",
+                "#include \"h\"\n#include <s.ch>\n#include \"t.ch\"\n#include \"no.ch\"\n");
+  for (const char* path : {"app/lib/h.ch", "app/h.ch", "app/lib/s.ch", "app/s.ch", "app/t.ch"}) {
+    files.addFile(path, "");
+  }
+  files.addFile("app/X.PRG", "");
+  GraphBuildOptions options;
+  options.dialect = Dialect::kClipper;
+  const std::vector<StartProgram> starts{StartProgram{"app/MAIN.PRG", "app/"}};
+  const GraphBuild built = buildCallGraph(files, starts, options);
+  ASSERT_FALSE(built.failure);
+  std::vector<std::string> included;
+  for (const Edge& edge : built.graph.edges) {
+    if (edge.kind != EdgeKind::kInclude) continue;
+    const Node& to = built.graph.nodes[edge.to];
+    included.push_back(to.path ? *to.path : to.name + " missing");
+  }
+  EXPECT_EQ(included, (std::vector<std::string>{"app/lib/a.prg", "app/lib/h.ch", "app/s.ch",
+                                                "app/t.ch", "no.ch missing"}));
+}
+
 TEST(GraphBuilder, FailuresNameTheFile) {
   {
     MemoryFileSystem files;
@@ -487,6 +514,68 @@ TEST(GraphBuilder, FailuresNameTheFile) {
     EXPECT_EQ(build.failure->path, "SUB.PRG") << operation;
     EXPECT_EQ(build.failure->error, FsError::kMedia) << operation;
     EXPECT_EQ(files.openHandles(), 0) << operation;
+  }
+}
+
+// A FoxPro report's table runs the functions its expressions call (custlist.frx's WINDOWS
+// records: fullname(), showbal(), startbal()) where REPORT FORM stands, under the procedure files
+// in effect, and what they set holds after it. A bad table is a leaf, and the run goes on;
+// dBase III reads no table, even one named with its extension.
+TEST(GraphBuilder, AReportTableRunsTheFunctionsItsExpressionsCall) {
+  const auto& tables = testing::tableFixtures();
+  struct Case {
+    const char* what;
+    const char* table;
+    const char* memo;
+    const char* tree;
+    Dialect dialect = Dialect::kFoxPro;
+    const char* main = "REPORT FORM custlist\nDO libproc\n";
+  };
+  const Case cases[] = {
+      {"a good table", "custlist.frx", "custlist.frt",
+       "MAIN.PRG\n"
+       "     custlist.FRX\n"
+       "          fullname.PRG\n"
+       "               LIB.PRG (PROC)\n"
+       "          showbal.PRG\n"
+       "          startbal (PROC)\n"
+       "     libproc (PROC)\n"},
+      {"a bad table", "broken/hdrlies.frx", "broken/hdrlies.frt",
+       "MAIN.PRG\n"
+       "     custlist.FRX\n"
+       "     libproc.PRG (file not found)\n"},
+      {"dBase III, which reads no table", "custlist.frx", "custlist.frt",
+       "MAIN.PRG\n"
+       "     custlist.frx\n"
+       "     libproc.PRG (file not found)\n",
+       Dialect::kDbase, "REPORT FORM custlist.frx\nDO libproc\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", c.main);
+    files.addFile("custlist.FRX", tables.at(c.table));
+    files.addFile("custlist.frx", tables.at(c.table));
+    files.addFile("custlist.frt", tables.at(c.memo));
+    files.addFile("custlist.FRT", tables.at(c.memo));
+    files.addFile("fullname.PRG", "SET PROCEDURE TO LIB\n");
+    files.addFile("LIB.PRG", "PROCEDURE libproc\nRETURN\nFUNCTION startbal\nRETURN 0\n");
+    files.addFile("showbal.PRG", "RETURN .T.\n");
+    files.addFile("dosname.PRG", "* called by the DOS records, which are not read\n");
+    GraphBuildOptions options;
+    options.dialect = c.dialect;
+    const std::vector<StartProgram> starts{StartProgram{"MAIN.PRG", ""}};
+    const GraphBuild build = buildCallGraph(files, starts, options);
+    ASSERT_FALSE(build.failure);
+    StringOutput out;
+    renderTree(build.graph, false, out);
+    EXPECT_EQ(out.text, c.tree);
+    if (c.dialect == Dialect::kDbase) {
+      EXPECT_TRUE(build.graph.tablePrograms.empty());
+      continue;
+    }
+    ASSERT_EQ(build.graph.tablePrograms.size(), 1U);
+    EXPECT_EQ(build.graph.tablePrograms[0].error.empty(), std::string(c.table) == "custlist.frx");
   }
 }
 

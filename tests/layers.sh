@@ -13,12 +13,12 @@ platform/file_system.h platform/fs_error.h platform/keyboard.h platform/platform
 allowed() {
   case $1 in
     app) echo "session cli" ;;
-    cli) echo "graph render session scanner output dialect" ;;
+    cli) echo "options graph render session scanner output dialect" ;;
     graph) echo "scanner dialect tables" ;;
-    render) echo "graph output cli console dialect" ;;
+    render) echo "options graph output console dialect" ;;
     session) echo "scanner output" ;;
     scanner) echo "output" ;;
-    output | console | names | dialect | tables) echo "" ;;
+    options | output | console | names | dialect | tables) echo "" ;;
     platform) echo "console names" ;;
     *) echo "UNKNOWN" ;;
   esac

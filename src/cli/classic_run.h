@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/analysis_options.h"
+#include "options/analysis_options.h"
 #include "platform/file_system.h"
 #include "render/output_stream.h"
 

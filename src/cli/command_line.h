@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "cli/analysis_options.h"
+#include "options/analysis_options.h"
 
 namespace kaltor {
 

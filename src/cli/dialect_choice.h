@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/analysis_options.h"
+#include "options/analysis_options.h"
 #include "dialect/dialect_detection.h"
 #include "graph/graph_builder.h"
 #include "platform/file_system.h"

@@ -41,6 +41,10 @@ std::vector<BrokenReference> brokenReferences(const CallGraph& graph, bool missi
     const std::string& name = dynamic || edge.spelling.empty() ? node.name : edge.spelling;
     references.push_back(BrokenReference{filePlace(graph, edge.file), edge.line, dynamic, name});
   }
+  for (const ListedFile& file : graph.buildList.files) {
+    if (!file.path)
+      references.push_back(BrokenReference{graph.buildList.file, 0, false, file.name});
+  }
   auto key = [](const BrokenReference& r) { return std::tie(r.file, r.line, r.name, r.dynamic); };
   std::sort(references.begin(), references.end(),
             [&key](const BrokenReference& a, const BrokenReference& b) { return key(a) < key(b); });
@@ -103,8 +107,9 @@ std::optional<std::string> readAllowFile(FileSystem& fileSystem, const std::stri
 }
 
 std::string brokenReferenceLine(const BrokenReference& reference) {
-  return shownName(reference.file) + ":" + std::to_string(reference.line) +
-         (reference.dynamic ? ": dynamic " : ": missing ") + shownName(reference.name) + "\n";
+  const std::string line = reference.line == 0 ? "" : ":" + std::to_string(reference.line);
+  return shownName(reference.file) + line + (reference.dynamic ? ": dynamic " : ": missing ") +
+         shownName(reference.name) + "\n";
 }
 
 }  // namespace kaltor

@@ -13,14 +13,15 @@ namespace kaltor {
 
 // A reference --strict fails on: a name found nowhere, or one made at run time.
 struct BrokenReference {
-  std::string file;  // the file of the statement, as the outputs name it
-  std::uint32_t line = 0;
+  std::string file;        // the file of the statement, as the outputs name it
+  std::uint32_t line = 0;  // 0 for a file the build list names that is not on disk
   bool dynamic = false;
   std::string name;  // the name looked for, or the expression
 };
 
 // The broken references of the graph, by file, line and name, each once; without the
-// dynamic ones when `missingOnly`.
+// dynamic ones when `missingOnly`. A file the build list names that is not on disk is one,
+// told at the build file.
 std::vector<BrokenReference> brokenReferences(const CallGraph& graph, bool missingOnly);
 
 // The references a --allow file accepts: a line is a place (`file:line`, the file as --strict
@@ -38,7 +39,8 @@ bool allows(const AllowList& list, const BrokenReference& reference);
 std::optional<std::string> readAllowFile(FileSystem& fileSystem, const std::string& path,
                                          FsError* error);
 
-// `file:line: missing NAME` or `file:line: dynamic EXPR` and a line end, names shown safe.
+// `file:line: missing NAME` or `file:line: dynamic EXPR` and a line end, names shown safe;
+// `file: missing NAME` where there is no line.
 std::string brokenReferenceLine(const BrokenReference& reference);
 
 }  // namespace kaltor

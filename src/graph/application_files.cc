@@ -89,18 +89,31 @@ std::string_view lastPart(std::string_view path) {
 ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view path) {
   const std::optional<GeneratingTable> table = generatingTableOf(path);
   if (!table) return kNoFile;
-  const std::string& tablePath = table->path;
-  const bool screen = table->screen;
-  const StringTable::Id disk = onDisk(tablePath);
+  const StringTable::Id disk = onDisk(table->path);
   if (disk == StringTable::kNone) return kNoFile;
+  return readTable(disk, table->screen ? TableKind::kScreen : TableKind::kMenu);
+}
+
+ApplicationFiles::FileIndex ApplicationFiles::formTable(std::string_view path, bool* found) {
+  const StringTable::Id disk = onDisk(path);
+  *found = disk != StringTable::kNone;
+  if (!*found || dialect_ != Dialect::kFoxPro || !isReportTable(paths_.text(disk))) {
+    return kNoFile;
+  }
+  return readTable(disk, TableKind::kReport);
+}
+
+ApplicationFiles::FileIndex ApplicationFiles::readTable(StringTable::Id disk, TableKind kind) {
   if (const FileIndex known = state(disk).file; known != kNoFile) return known;
   const std::string diskPath(paths_.text(disk));
   TableCode code;
-  const std::optional<TableError> error = screen ? readScreenCode(fileSystem_, diskPath, &code)
-                                                 : readMenuCode(fileSystem_, diskPath, &code);
+  const std::optional<TableError> error =
+      kind == TableKind::kScreen ? readScreenCode(fileSystem_, diskPath, &code)
+      : kind == TableKind::kMenu ? readMenuCode(fileSystem_, diskPath, &code)
+                                 : readReportCode(fileSystem_, diskPath, &code);
   // A bad table is read as a program with no code: the run goes on, and its node says why.
   if (error) code.snippets.clear();
-  const SourceFacts facts = tableProgramFacts(code, !screen);
+  const SourceFacts facts = tableProgramFacts(code, kind == TableKind::kMenu);
   graph_.linesRead += facts.lines;
   graph_.bytesRead += facts.bytes;
   noteFolder(diskPath);
@@ -114,6 +127,14 @@ ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view pat
   tables_.push_back(std::move(origin));
   state(disk).file = index;
   return index;
+}
+
+void ApplicationFiles::noteTableProgram(FileIndex file) {
+  const std::uint32_t table = files_[file].table;
+  if (table == kNoTable) return;
+  TableOrigin& origin = tables_[table];
+  graph_.tablePrograms.push_back(TableProgram{files_[file].programNode, origin.source, origin.error,
+                                              std::move(origin.snippets)});
 }
 
 std::string_view ApplicationFiles::tableSource(FileIndex file) const {
@@ -191,7 +212,7 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
       references_.push_back(FileReference{
           reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
           false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
-          reference.event, reference.last});
+          reference.event, reference.last, reference.systemInclude});
     }
     for (std::size_t r = 1; r < unit.references.size(); ++r) {
       if (unit.references[r].line == unit.references[r - 1].line) {
@@ -225,11 +246,7 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   const auto programId = static_cast<NodeId>(graph_.nodes.size());
   file.programNode = programId;
   file.spelledBy = spelledBy;
-  if (file.table != kNoTable) {
-    TableOrigin& origin = tables_[file.table];
-    graph_.tablePrograms.push_back(
-        TableProgram{programId, origin.source, origin.error, std::move(origin.snippets)});
-  }
+  noteTableProgram(index);
   const std::string_view diskPath = paths_.text(file.diskPath);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];
@@ -248,18 +265,32 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   return programId;
 }
 
-NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_view spelling) {
+NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_view spelling,
+                              FileIndex* table) {
+  bool found = false;
+  FileIndex file = formTable(path, &found);
+  if (table != nullptr) *table = kNoFile;
+  if (!found) return kNoNode;
   const StringTable::Id disk = onDisk(path);
-  if (disk == StringTable::kNone) return kNoNode;
-  if (const NodeId known = state(disk).leaf; known != kNoNode) return known;
-  Node node;
-  node.kind = kind;
-  node.name = spelling;
-  node.path.emplace(paths_.text(disk));
-  const auto id = static_cast<NodeId>(graph_.nodes.size());
-  graph_.nodes.push_back(std::move(node));
-  state(disk).leaf = id;
-  noteFolder(paths_.text(disk));
+  NodeId id = state(disk).leaf;
+  if (id == kNoNode) {
+    Node node;
+    node.kind = kind;
+    node.name = spelling;
+    node.path.emplace(paths_.text(disk));
+    id = static_cast<NodeId>(graph_.nodes.size());
+    graph_.nodes.push_back(std::move(node));
+    state(disk).leaf = id;
+    noteFolder(paths_.text(disk));
+    // A report's table is its file's one unit: unless the file was named as a program first
+    // (DO x.FRX), which gave it a program node of its own, the form is that unit's node.
+    if (file != kNoFile && !hasNodes(file)) {
+      files_[file].programNode = id;
+      unitNodes_[files_[file].firstUnit] = id;
+      noteTableProgram(file);
+    }
+  }
+  if (table != nullptr && file != kNoFile && programNode(file) == id) *table = file;
   return id;
 }
 
@@ -282,6 +313,19 @@ std::optional<std::size_t> ApplicationFiles::procedure(FileIndex file, NameId fo
   return unit;
 }
 
+void ApplicationFiles::addInclude(FileIndex file, FileIndex included) {
+  if (includes_.size() <= file) includes_.resize(file + 1);
+  std::vector<FileIndex>& list = includes_[file];
+  if (std::find(list.begin(), list.end(), included) == list.end()) list.push_back(included);
+  if (included_.size() <= included) included_.resize(included + 1, false);
+  included_[included] = true;
+}
+
+std::uint32_t ApplicationFiles::addReference(const FileReference& reference) {
+  references_.push_back(reference);
+  return static_cast<std::uint32_t>(references_.size() - 1);
+}
+
 void ApplicationFiles::release() {
   files_ = {};
   units_ = {};
@@ -293,6 +337,8 @@ void ApplicationFiles::release() {
   paths_ = {};
   pathStates_ = {};
   facts_ = {};
+  includes_ = {};
+  included_ = {};
 }
 
 }  // namespace kaltor

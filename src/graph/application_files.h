@@ -44,7 +44,8 @@ class ApplicationFiles {
     NameId folded = StringTable::kNone;  // the name in upper case, as procedures are found
     NameId inFile = StringTable::kNone;
     HandlerEvent event = HandlerEvent::kNone;
-    bool last = false;  // see Reference::last
+    bool last = false;           // see Reference::last
+    bool systemInclude = false;  // see Reference::systemInclude
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);
@@ -96,9 +97,17 @@ class ApplicationFiles {
   // Whether the name is empty, told without reading it.
   bool emptyName(NameId id) const { return id == emptyName_; }
 
-  // The node of the form, label or format file `path` names (never read); kNoNode when
-  // there is none.
-  NodeId leaf(std::string_view path, NodeKind kind, std::string_view spelling);
+  // The node of the form, label or format file `path` names (never read as a program);
+  // kNoNode when there is none. A FoxPro report's or label's table is the main body of the
+  // file formTable reads from it: `*table` is that file (kNoFile for any other form).
+  NodeId leaf(std::string_view path, NodeKind kind, std::string_view spelling,
+              FileIndex* table = nullptr);
+  // The report's or label's table `path` names (FoxPro's .FRX, .LBX), read once: the
+  // function-style calls of its expressions are kFunction references of its main body, and a
+  // bad table is read as one with no code. kNoFile for any other form, or no file; `*found`
+  // says whether `path` names a file.
+  FileIndex formTable(std::string_view path, bool* found);
+  Dialect dialect() const { return dialect_; }
 
   // The unit of the PROCEDURE or FUNCTION named `folded` (a name in upper case, as a
   // FileReference's `folded`) in `file`, the first of that name; none when the file has none.
@@ -112,12 +121,24 @@ class ApplicationFiles {
     return units_[files_[file].firstUnit + unit].folded;
   }
 
+  // The files `file`'s #include statements name and were found, each once, in source order.
+  void addInclude(FileIndex file, FileIndex included);
+  std::span<const FileIndex> includes(FileIndex file) const {
+    return file < includes_.size() ? std::span<const FileIndex>(includes_[file])
+                                   : std::span<const FileIndex>();
+  }
+  // Whether some file includes `file`.
+  bool included(FileIndex file) const { return file < included_.size() && included_[file]; }
+  // A reference no statement of a unit holds (what a run does on its own, as calling an INIT
+  // procedure): its index among those of every file read.
+  std::uint32_t addReference(const FileReference& reference);
+
   // Program files are taken from `ahead` where it has read them (none: all read here).
   void readAheadFrom(ReadAhead* ahead);
 
   // Where no generated screen (menu) program `x.SPR` (`x.MPR`) is, the file read for it is
-  // its table `x.SCX` (`x.MNX`): the table's file name, and why its code could not be read
-  // (empty when it was). Both empty for a file read as a program.
+  // its table `x.SCX` (`x.MNX`); a report's file is its table: the table's file name, and why
+  // its code could not be read (empty when it was). Both empty for a file read as a program.
   std::string_view tableSource(FileIndex file) const;
   std::string_view tableError(FileIndex file) const;
 
@@ -162,6 +183,11 @@ class ApplicationFiles {
   // The screen's or menu's table read for the generated program `path` names, where the
   // program is not there; kNoFile when `path` names no such program or its table isn't there.
   FileIndex readFromTable(std::string_view path);
+  enum class TableKind { kScreen, kMenu, kReport };
+  // The table at `disk` read for its code and kept as a file (see tableProgramFacts).
+  FileIndex readTable(StringTable::Id disk, TableKind kind);
+  // The graph's record of the file's table, its program node made.
+  void noteTableProgram(FileIndex file);
   void dropAheadRead();
   // Opens and reads the file into facts_.
   FsError readHere(StringTable::Id diskPath);
@@ -194,6 +220,8 @@ class ApplicationFiles {
   ReadAhead* ahead_ = nullptr;
   std::optional<ReadAhead::Read> aheadRead_;  // what ahead_ read for the path being looked for
   std::optional<Failure> failure_;
+  std::vector<std::vector<FileIndex>> includes_;  // by file
+  std::vector<bool> included_;                    // by file
 };
 
 }  // namespace kaltor

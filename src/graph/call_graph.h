@@ -23,8 +23,8 @@ inline constexpr VisitId kNoVisit = std::numeric_limits<VisitId>::max();
 enum class NodeKind {
   kProgram,    // a .PRG file's main body (also a procedure file set by SET PROCEDURE)
   kProcedure,  // PROCEDURE/FUNCTION name inside a program file
-  kForm,       // .FRM
-  kLabel,      // .LBL
+  kForm,       // .FRM, or FoxPro's .FRX (its code read: see TableProgram)
+  kLabel,      // .LBL, or FoxPro's .LBX
   kFormat,     // .FMT
   kDynamic,    // a name made at run time: never resolved
   kMissing,    // named, not found
@@ -50,6 +50,7 @@ enum class EdgeKind {
   kLabelForm,     // LABEL FORM
   kFormat,        // SET FORMAT TO
   kHandler,       // ON KEY ... DO p, ON ERROR DO p, SET KEY n TO p ...: run when the event comes
+  kInclude,       // #include "x.ch": the file's text compiled where the statement stands
 };
 
 inline constexpr std::uint32_t kNoLookup = std::numeric_limits<std::uint32_t>::max();
@@ -94,7 +95,8 @@ struct Visit {
   std::vector<Step> steps;  // the unit's references in source order
 };
 
-// A screen's or menu's generated program read from its table where the program is not there.
+// A screen's or menu's generated program read from its table where the program is not there,
+// or a report's or label's table read for its expressions (`program` is then the form's node).
 struct TableProgram {
   NodeId program = kNoNode;  // the program's main body node
   std::string table;         // the table's file name (`CUST.SCX`)
@@ -106,6 +108,20 @@ struct TableProgram {
     std::string place;
   };
   std::vector<Snippet> snippets;
+};
+
+// A file the application's build list names.
+struct ListedFile {
+  std::string name;                 // as the list names it (`MAIN.OBJ`, `custedit.spr`)
+  std::optional<std::string> path;  // the file on disk it stands for; none when not there
+  bool program = true;              // linked or run as code (not a screen of a set, a report)
+};
+
+// The application's own list of its files: a Clipper or Harbour make or link file, or a
+// FoxPro project, in START's folder, that names START.
+struct ApplicationBuildList {
+  std::string file;  // the build file's path (`app/APP.RMK`); empty where there is none
+  std::vector<ListedFile> files;  // in link order; a project's excluded files left out
 };
 
 struct CallGraph {
@@ -127,6 +143,7 @@ struct CallGraph {
   std::vector<std::string> globalsDefinedTwice;
   // By program node, in increasing order (see tableProgramOf).
   std::vector<TableProgram> tablePrograms;
+  ApplicationBuildList buildList;
 };
 
 // The table `node` (a program's main body) was read from; null for a program read as one.

@@ -33,6 +33,17 @@ std::size_t lastNonBlank(std::string_view text) {
   return i == 0 ? kNowhere : i - 1;
 }
 
+std::string_view blanksSkipped(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return text.substr(i);
+}
+
+bool endsInSemicolon(std::string_view text) {
+  const std::size_t last = lastNonBlank(text);
+  return last != kNowhere && text[last] == ';';
+}
+
 SourceFacts freshFacts() {
   SourceFacts facts;
   facts.units.emplace_back();
@@ -113,6 +124,7 @@ void DbaseReader::appendSegment(std::string_view segment) {
   const std::size_t keptBefore = kept_.size();
   const std::size_t stored = std::min(kStatementKeep - keptBefore, segment.size() - skip);
   kept_.append(segment.data() + skip, stored);
+  if (stored < segment.size() - skip) lineCut_ = true;
   const std::size_t last = lastNonBlank(segment);
   if (last == kNowhere) return;  // blanks only: the line still ends as it did
   endsInSemicolon_ = segment[last] == ';';
@@ -149,7 +161,18 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
     while (first < stop && isBlank(*first)) ++first;
     const char* last = stop;
     while (last > first && isBlank(last[-1])) --last;
-    if (last > first && last[-1] == ';') break;  // it continues
+    std::string_view text(first, static_cast<std::size_t>(stop - first));
+    bool continues = last > first && last[-1] == ';';
+    const ClipperCommentFilter before = comments_;
+    if (dialect_ == Dialect::kClipper) {
+      const bool whole = text.size() <= kStatementKeep;
+      text = blanksSkipped(comments_.filter(text.substr(0, kStatementKeep), uncommented_));
+      if (whole) continues = endsInSemicolon(text);
+    }
+    if (continues) {  // read again the general way, its comments with it
+      comments_ = before;
+      break;
+    }
     const char* next = stop + 1;
     if (*stop == kCr) {
       if (next < end && *next == kLf) {
@@ -159,7 +182,6 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
       }
     }
     countLine();
-    const std::string_view text(first, static_cast<std::size_t>(stop - first));
     if (dialect_ != Dialect::kDbase || canBeginCommand(text)) {
       handleStatement(text.substr(0, kStatementKeep), lineCount_);
     }
@@ -180,9 +202,23 @@ void DbaseReader::countLine() {
   if (lineCount_ < std::numeric_limits<std::uint32_t>::max()) ++lineCount_;
 }
 
+// Clipper: the kept part of the line just ended with its comments blanked, and whether it
+// continues decided on what is left (on the line as written when it was cut).
+void DbaseReader::uncommentKeptLine() {
+  if (dialect_ != Dialect::kClipper || inText_ || lineStart_ > kept_.size()) return;
+  const std::string_view line = std::string_view(kept_).substr(lineStart_);
+  const std::string_view code = comments_.filter(line, uncommented_);
+  if (code.data() != line.data()) kept_.replace(lineStart_, code.size(), code);
+  if (lineCut_) return;
+  const std::size_t last = lastNonBlank(std::string_view(kept_).substr(lineStart_));
+  endsInSemicolon_ = last != kNowhere && kept_[lineStart_ + last] == ';';
+  semicolonAt_ = endsInSemicolon_ ? lineStart_ + last : kNowhere;
+}
+
 void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
   countLine();
   appendSegment(lastSegment);
+  uncommentKeptLine();
   if (!inText_ && endsInSemicolon_) {
     if (!continued_) statementLine_ = lineCount_;
     continued_ = true;
@@ -193,7 +229,8 @@ void DbaseReader::endPhysicalLine(std::string_view lastSegment) {
     kept_.clear();
     continued_ = false;
   }
-  lineInKept_ = lineHasBytes_ = endsInSemicolon_ = false;
+  lineStart_ = kept_.size();
+  lineInKept_ = lineHasBytes_ = endsInSemicolon_ = lineCut_ = false;
 }
 
 void DbaseReader::endFile() {
@@ -262,19 +299,30 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     readStatementOf(text, line);
     return;
   }
+  if (dialect_ == Dialect::kClipper) text = blanksSkipped(text);  // a comment blanked before
   if (const auto heading = readHeading(dialect_, text)) {
     addUnit(heading->name, heading->storage, line);
     return;
   }
   findFunctionCalls(dialect_, text, calls_);
-  if (dialect_ == Dialect::kClipper &&
-      readClipperStatement(text, clipper_) == ClipperStatement::Kind::kRequest) {
+  const ClipperStatement::Kind clipper = dialect_ == Dialect::kClipper
+                                             ? readClipperStatement(text, clipper_)
+                                             : ClipperStatement::Kind::kOther;
+  if (clipper == ClipperStatement::Kind::kRequest) {
     for (const std::string_view name : clipper_.names) {
       Reference& added = facts_.units.back().references.emplace_back();
       added.kind = ReferenceKind::kFunction;
       added.name.assign(name);
       added.line = line;
     }
+  } else if (clipper == ClipperStatement::Kind::kInclude) {
+    calls_.clear();
+    Reference& added = facts_.units.back().references.emplace_back();
+    added.kind = ReferenceKind::kInclude;
+    added.name.assign(clipper_.includeName);
+    added.systemInclude = clipper_.systemInclude;
+    added.line = line;
+    return;
   }
   if (dialect_ == Dialect::kFoxPro && addProcedureFiles(text, line)) {
     addFunctionCalls(line);
@@ -325,7 +373,9 @@ SourceFacts DbaseReader::finish() {
   SourceFacts facts = std::exchange(facts_, freshFacts());
   structure_.startUnit();
   kept_.clear();
-  semicolonAt_ = 0;
+  comments_ = ClipperCommentFilter();
+  semicolonAt_ = lineStart_ = 0;
+  lineCut_ = false;
   lineCount_ = statementLine_ = 0;
   lineHasBytes_ = lineInKept_ = endsInSemicolon_ = continued_ = false;
   afterCr_ = inText_ = ended_ = finished_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialect/clipper_comments.h"
 #include "dialect/clipper_statement.h"
 #include "dialect/dialect.h"
 #include "dialect/function_calls.h"
@@ -76,7 +77,12 @@ namespace kaltor {
 //   condition is its branch's); in FoxPro a name its runtime defines is none;
 // - the dialect's headings (dialect/heading.h: STATIC FUNCTION, INIT PROCEDURE in Clipper)
 //   begin units, with their storage class;
-// - in Clipper, EXTERNAL and REQUEST name functions: kFunction references.
+// - in Clipper, EXTERNAL and REQUEST name functions: kFunction references; `#include "x"` and
+//   `#include <x>` are kInclude references;
+// - in Clipper, comments (`//`, `&&`, `*` first, `/* ... */` over any number of lines) are
+//   blanked line by line before anything is read (dialect/clipper_comments.h), so a line ends
+//   in `;` and continues as its code says. Past the kept start of a statement a comment is not
+//   seen; a line longer than that continues as written.
 inline constexpr std::size_t kStatementKeep = 512;
 // What a source file is read by at a time.
 inline constexpr std::size_t kReadBufferSize = 64 * 1024;
@@ -103,10 +109,13 @@ class DbaseReader {
   void addFunctionCalls(std::uint32_t line);
   bool addProcedureFiles(std::string_view text, std::uint32_t line);
   void addUnit(std::string_view name, Storage storage, std::uint32_t line);
+  void uncommentKeptLine();
 
   Dialect dialect_;
   std::vector<FunctionCall> calls_;  // of the statement being read, in the dialects that have them
   ClipperStatement clipper_;         // used again for every Clipper statement
+  ClipperCommentFilter comments_;    // Clipper: whether a /* */ comment is open
+  std::string uncommented_;          // Clipper: a line with its comments blanked
   const char* maskBase_ = nullptr;   // in the chunk being fed: the block of mask_
   std::uint64_t mask_ = 0;           // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
@@ -114,6 +123,8 @@ class DbaseReader {
   KeptStructure structure_;      // of the unit being read
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
+  std::size_t lineStart_ = 0;    // where in kept_ the line being read begins
+  bool lineCut_ = false;         // part of the line being read is past the kept start
   std::uint32_t lineCount_ = 0;  // lines ended so far
   std::uint32_t statementLine_ = 0;  // where a continued statement started
   bool lineHasBytes_ = false;        // the line being read has a byte other than NUL

@@ -7,7 +7,9 @@
 
 #include "dialect/form_files.h"
 #include "graph/application_files.h"
+#include "graph/build_list_files.h"
 #include "graph/flat_index.h"
+#include "graph/included_file.h"
 #include "graph/linked_files.h"
 #include "graph/lookup.h"
 #include "graph/possibilities.h"
@@ -54,6 +56,7 @@ struct WalkStep {
   // The CLOSE (or SET PROCEDURE TO with no name) its unit ran last before it, if any: where
   // the procedure files may have been closed (over every file read).
   std::uint32_t closedBy = kNoReference;
+  FileIndex heldBy = kNoFile;  // the file whose line the step is at, when not the unit's
 };
 
 // One way a unit is run: entered with a set of possibilities.
@@ -118,12 +121,25 @@ struct Block {
   std::uint32_t closedInBranch = kNoReference;
 };
 
+// What a run does on its own around the start's unit: an INIT procedure before its first
+// statement, an EXIT procedure after its last (each at its heading), and the #includes of a
+// main body that holds nothing else when the start is its first function.
+struct Extra {
+  std::uint32_t reference = 0;  // over every file read
+  Target target;                // what it runs; none: the reference is resolved as any other
+  FileIndex heldBy = kNoFile;   // the file whose line the reference is at, when not the unit's
+};
+
 struct Frame {
   std::uint32_t visit = 0;
   FileIndex file = kNoFile;
   std::uint32_t unit = 0;
   std::uint32_t next = 0;  // the next reference to run, over every file read
   std::uint32_t end = 0;
+  std::uint32_t running = 0;  // the reference being run
+  std::vector<Extra> before;  // run before `next`, then `after` once `end` is reached
+  std::vector<Extra> after;
+  std::size_t extrasRun = 0;             // of before, then after
   SetId current = Possibilities::kNone;  // what is in effect before `next`
   SetId exits = Possibilities::kNone;    // what the RETURNs met leave
   bool dependent = false;   // what the walk found depends on the caller's procedure files
@@ -153,9 +169,13 @@ class Builder {
   bool runFrames();
   void step(Frame& frame, const FileReference& reference);
   void structure(Frame& frame, const FileReference& reference);
-  void call(Frame& frame, const FileReference& reference);
+  void call(Frame& frame, const FileReference& reference, const Extra* extra = nullptr);
+  void include(Frame& frame, const FileReference& reference);
+  bool runExtra(Frame& frame);
+  void addExtras(Frame& frame, FileIndex startFile, bool firstFunction);
   void setProcedure(Frame& frame, const FileReference& reference);
   void leaf(Frame& frame, const FileReference& reference, NodeKind kind);
+  void runOnly(std::size_t callerAt, const WalkStep& step, const Target& target, bool handler);
   bool finishCall(Frame& frame);
   void endFrame();
 
@@ -232,6 +252,9 @@ class Builder {
   std::uint32_t unbalancedUnits_ = 0;
   std::vector<bool> unbalanced_;  // by unit of every file read: counted once
   std::vector<std::uint32_t> startVisits_;
+  bool initExitMade_ = false;
+  std::vector<Extra> initExtras_;  // in link order
+  std::vector<Extra> exitExtras_;
 };
 
 // Missing names are one node per name in any letter case, dynamic ones per expression.
@@ -284,8 +307,12 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
     none.missingExpected = NodeKind::kProcedure;
     return none;
   }
-  if (const auto unit = ownProcedure(files_, file, reference)) {
-    return Target{files_.unitNode(file, *unit), file, *unit};
+  if (const auto own = ownProcedure(files_, file, reference)) {
+    if (!files_.hasNodes(own->first)) {
+      const std::string_view disk = files_.diskPath(own->first);
+      files_.programNode(own->first, disk.substr(folderPart(disk).size()));
+    }
+    return Target{files_.unitNode(own->first, own->second), own->first, own->second};
   }
   const bool clipper = options_.dialect == Dialect::kClipper;
   if (clipper && !reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure) {
@@ -395,6 +422,7 @@ void Builder::markDependent(Frame& frame) {
   frame.dependent = true;
   if (!visits_[frame.visit].symbolic) return;
   frame.next = frame.end;
+  frame.extrasRun = frame.before.size() + frame.after.size();
   frame.current = Possibilities::kNone;
   frame.exits = Possibilities::kNone;
   frame.blocks.clear();
@@ -475,10 +503,34 @@ NodeId Builder::missingNode(const FileReference& reference, SetId possibilities,
   return unresolved(NodeKind::kMissing, NodeKind::kProgram, pathOf(context.prefix, name, ".PRG"));
 }
 
+// The step of the top frame that runs `target`, the one the statement runs whatever the
+// possibilities: what follows it is what the target exits with (a handler's: what came in).
+void Builder::runOnly(std::size_t callerAt, const WalkStep& step, const Target& target,
+                      bool handler) {
+  const std::uint32_t callerVisit = stack_[callerAt].visit;
+  const std::size_t stepAt = visits_[callerVisit].steps.size();
+  visits_[callerVisit].steps.push_back(step);
+  const SetId entered = step.possibilities;
+  bool walked = false;
+  // A new visit's frame is pushed and runs first; the caller goes on once it is done.
+  const std::uint32_t visit = visitFor(target, entered, &walked);
+  if (visit == kNoVisit) {
+    markDependent(stack_[callerAt]);
+    return;
+  }
+  visits_[callerVisit].steps[stepAt].runs = visit;
+  Frame& caller = stack_[callerAt];
+  caller.passing = handler ? entered : Possibilities::kNone;
+  caller.awaiting.clear();
+  caller.awaitNext = 0;
+  caller.calling = true;
+  caller.awaiting.push_back(Awaited{visit, entered, stepAt, handler});
+}
+
 // A DO, DO ... IN or handler: resolved under each possibility; each distinct target is one step,
 // run with the possibilities that reach it. What follows a DO is what the targets exit with.
-void Builder::call(Frame& frame, const FileReference& reference) {
-  const std::uint32_t index = frame.next - 1;
+void Builder::call(Frame& frame, const FileReference& reference, const Extra* extra) {
+  const std::uint32_t index = frame.running;
   const std::size_t callerAt = stack_.size() - 1;  // `frame`; the stack may move below
   const bool handler = reference.kind == ReferenceKind::kHandler;
   if (reference.dynamic) {
@@ -497,7 +549,9 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   const auto members = possibilities_.members(frame.current);
   // Mostly the procedure files are not looked at: one answer for every possibility (they
   // share the start's prefix).
-  const Target first = resolve(frame.file, reference, possibilities_.context(members[0]));
+  const Target first = extra != nullptr && extra->target.node != kNoNode
+                           ? extra->target
+                           : resolve(frame.file, reference, possibilities_.context(members[0]));
   if (files_.failure()) return;
   // A function-style call that finds no unit is a built-in's: no reference at all.
   const bool function = reference.kind == ReferenceKind::kFunction;
@@ -506,6 +560,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     step.reference = index;
     step.possibilities = frame.current;
     step.closedBy = frame.lastClose;
+    if (extra != nullptr) step.heldBy = extra->heldBy;
     if (first.node == kNoNode) {
       if (function) return;
       step.to = missingNode(reference, frame.current, first.missingExpected);
@@ -513,23 +568,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
       return;  // what is in effect stays as it was
     }
     step.to = first.node;
-    const std::size_t stepAt = visits_[frame.visit].steps.size();
-    visits_[frame.visit].steps.push_back(step);
-    const std::uint32_t callerVisit = frame.visit;
-    const SetId entered = frame.current;
-    bool walked = false;
-    const std::uint32_t visit = visitFor(first, entered, &walked);
-    if (visit == kNoVisit) {
-      markDependent(stack_[callerAt]);
-      return;
-    }
-    visits_[callerVisit].steps[stepAt].runs = visit;
-    Frame& caller = stack_[callerAt];
-    caller.passing = handler ? entered : Possibilities::kNone;
-    caller.awaiting.clear();
-    caller.awaitNext = 0;
-    caller.calling = true;
-    caller.awaiting.push_back(Awaited{visit, entered, stepAt, handler});
+    runOnly(callerAt, step, first, handler);
     return;
   }
   // The distinct targets, in the order the possibilities find them, and who reaches each.
@@ -559,12 +598,14 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   frame.awaiting.clear();
   frame.awaitNext = 0;
   frame.calling = true;
+  // `frame` may move while the targets are entered: what the steps need of it is taken here.
   const std::uint32_t callerVisit = frame.visit;
+  const std::uint32_t lastClose = frame.lastClose;
   for (auto& [target, contexts] : targets) {
     WalkStep step;
     step.reference = index;
     step.possibilities = possibilities_.set(contexts);
-    step.closedBy = frame.lastClose;
+    step.closedBy = lastClose;
     if (target.node == kNoNode) {
       if (someResolved || function) continue;  // missing only where no possibility finds it
       step.to = missingNode(reference, step.possibilities, target.missingExpected);
@@ -633,8 +674,32 @@ bool Builder::finishCall(Frame& frame) {
   return true;
 }
 
+// An #include: the file it finds is run where the statement stands, as a call of its main body.
+void Builder::include(Frame& frame, const FileReference& reference) {
+  const std::uint32_t prefix =
+      possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
+  const FileIndex file = includedFile(files_, frame.file, reference, prefixes_[prefix]);
+  if (files_.failure()) return;
+  if (file == kNoFile) {
+    WalkStep step;
+    step.reference = frame.running;
+    step.to =
+        unresolved(NodeKind::kMissing, NodeKind::kProgram, pathOf(prefix, reference.name, ".CH"));
+    step.possibilities = frame.current;
+    visits_[frame.visit].steps.push_back(step);
+    return;
+  }
+  Extra extra;
+  extra.target = Target{
+      files_.hasNodes(file)
+          ? files_.programNode(file)
+          : files_.programNode(file, withDefaultExtension(files_.name(reference.name), ".CH")),
+      file, 0};
+  call(frame, reference, &extra);
+}
+
 void Builder::setProcedure(Frame& frame, const FileReference& reference) {
-  const std::uint32_t index = frame.next - 1;
+  const std::uint32_t index = frame.running;
   const bool clears = files_.emptyName(reference.name) && !reference.dynamic;
   std::vector<ContextId> after;
   std::vector<std::pair<NodeId, std::vector<ContextId>>> named;  // the file node, by who
@@ -706,9 +771,12 @@ FormKind formKindOf(NodeKind kind) {
 }
 
 // A form, label or format file: named under the start's prefix, the same for every possibility,
-// the first of the dialect's extensions found; missing under the last of them.
+// the first of the dialect's extensions found; missing under the last of them. A report's or
+// label's table is run as its expressions are: the functions they call run in the caller's
+// setting.
 void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) {
   NodeId to = kNoNode;
+  FileIndex table = kNoFile;
   if (reference.dynamic) {
     to = dynamic(kind, files_.name(reference.name));
   } else {
@@ -717,14 +785,18 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
     const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
     for (const std::string_view tried : extensions) {
       const std::string_view spelled = pathOf(prefix, reference.name, tried);
-      if ((to = files_.leaf(path_, kind, spelled)) != kNoNode) break;
+      if ((to = files_.leaf(path_, kind, spelled, &table)) != kNoNode) break;
       if (tried == extensions.back()) to = unresolved(NodeKind::kMissing, kind, spelled);
     }
   }
   WalkStep step;
-  step.reference = frame.next - 1;
+  step.reference = frame.running;
   step.to = to;
   step.possibilities = frame.current;
+  if (table != kNoFile) {
+    runOnly(stack_.size() - 1, step, Target{to, table, 0}, false);
+    return;
+  }
   visits_[frame.visit].steps.push_back(step);
 }
 
@@ -879,11 +951,14 @@ void Builder::step(Frame& frame, const FileReference& reference) {
     case ReferenceKind::kFunction:
       call(frame, reference);
       return;
+    case ReferenceKind::kInclude:
+      include(frame, reference);
+      return;
     case ReferenceKind::kSetProcedure:
       setProcedure(frame, reference);
       return;
     case ReferenceKind::kCloseProcedure: {
-      frame.lastClose = frame.next - 1;
+      frame.lastClose = frame.running;
       std::vector<ContextId> after;
       for (const ContextId id : possibilities_.members(frame.current)) {
         Context context = possibilities_.context(id);
@@ -953,19 +1028,26 @@ bool Builder::runStart(const StartProgram& start) {
   graph_.startPaths.push_back(start.path);
   const SetId entry = possibilities_.single(possibilities_.context(Context{prefix, {}}));
   Target target{files_.programNode(file, spelled), file, 0};
-  // A Clipper program whose code is all in its functions starts at the first of them.
-  if (options_.dialect == Dialect::kClipper && files_.references(file, 0).empty() &&
-      files_.unitCount(file) > 1) {
-    target = Target{files_.unitNode(file, 1), file, 1};
-  }
+  // A Clipper program whose code is all in its functions starts at the first of them (its
+  // #includes are compiled before it).
+  const auto mainBody = files_.references(file, 0);
+  const bool firstFunction =
+      options_.dialect == Dialect::kClipper && files_.unitCount(file) > 1 &&
+      std::all_of(mainBody.begin(), mainBody.end(), [](const FileReference& reference) {
+        return reference.kind == ReferenceKind::kInclude;
+      });
+  if (firstFunction) target = Target{files_.unitNode(file, 1), file, 1};
   bool walked = false;
   std::uint32_t visit = visitFor(target, entry, &walked);
+  if (walked) addExtras(stack_.back(), file, firstFunction);
   if (!runFrames()) return false;
   noteUse(visit, visit, entry);  // a start is entered with no procedure files
   if (visits_[visit].symbolic) {
     const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
     if (summaries_[summaryIndex_.find(key)].state == Summary::State::kPerEntry) {
-      visit = visitPerEntry(target.node, file, 0, entry, &walked);
+      visit =
+          visitPerEntry(target.node, file, static_cast<std::uint32_t>(target.unit), entry, &walked);
+      if (walked) addExtras(stack_.back(), file, firstFunction);
       if (!runFrames()) return false;
     }
   }
@@ -1005,6 +1087,65 @@ void Builder::drop(std::uint32_t first, bool calledBack) {
   }
 }
 
+// Runs the frame's next extra; false when a read failed.
+bool Builder::runExtra(Frame& frame) {
+  const bool before = frame.extrasRun < frame.before.size();
+  const Extra extra =
+      before ? frame.before[frame.extrasRun] : frame.after[frame.extrasRun - frame.before.size()];
+  ++frame.extrasRun;
+  frame.running = extra.reference;
+  if (!before) {
+    // After the last statement, whichever way the unit ended (a QUIT too).
+    frame.current = possibilities_.join(frame.exits, frame.current);
+    if (frame.current == Possibilities::kNone) frame.current = visits_[frame.visit].entry;
+  }
+  const FileReference reference = files_.reference(extra.reference);
+  if (extra.target.node == kNoNode) {
+    step(frame, reference);
+  } else if (frame.current != Possibilities::kNone) {
+    call(frame, reference, &extra);
+  }
+  return !files_.failure();
+}
+
+// The extras of a start's unit: the main body's #includes when the start is its first
+// function, then the INIT procedures of the linked files in link order; their EXIT procedures
+// after. A file's INIT and EXIT procedures are those of the files compiled with it.
+void Builder::addExtras(Frame& frame, FileIndex startFile, bool firstFunction) {
+  if (firstFunction) {
+    const std::uint32_t first = files_.firstReference(startFile);
+    for (std::uint32_t r = 0; r < files_.references(startFile, 0).size(); ++r) {
+      frame.before.push_back(Extra{first + r, Target{}, kNoFile});
+    }
+  }
+  if (options_.dialect != Dialect::kClipper) return;
+  if (!initExitMade_) {
+    initExitMade_ = true;
+    for (const FileIndex linked : closure_.linkOrder()) {
+      for (const FileIndex f : compiledWith(files_, linked)) {
+        for (std::size_t u = 1; u < files_.unitCount(f); ++u) {
+          const Storage storage = files_.unitStorage(f, u);
+          if (storage != Storage::kInit && storage != Storage::kExit) continue;
+          if (!files_.hasNodes(f)) {
+            const std::string_view disk = files_.diskPath(f);
+            files_.programNode(f, disk.substr(folderPart(disk).size()));
+          }
+          const NodeId node = files_.unitNode(f, u);
+          FileReference reference;
+          reference.kind = ReferenceKind::kCall;
+          reference.line = graph_.nodes[node].firstLine;
+          reference.name = files_.unitName(f, u);
+          reference.folded = files_.unitFoldedName(f, u);
+          const Extra extra{files_.addReference(reference), Target{node, f, u}, f};
+          (storage == Storage::kInit ? initExtras_ : exitExtras_).push_back(extra);
+        }
+      }
+    }
+  }
+  frame.before.insert(frame.before.end(), initExtras_.begin(), initExtras_.end());
+  frame.after.insert(frame.after.end(), exitExtras_.begin(), exitExtras_.end());
+}
+
 // Runs the frames on the stack to their ends.
 bool Builder::runFrames() {
   while (!stack_.empty() && !files_.failure()) {
@@ -1013,12 +1154,17 @@ bool Builder::runFrames() {
       finishCall(frame);
       continue;
     }
+    if (frame.extrasRun < frame.before.size() ||
+        (frame.next == frame.end && frame.extrasRun < frame.before.size() + frame.after.size())) {
+      if (!runExtra(frame)) return false;
+      continue;
+    }
     if (frame.next == frame.end) {
       endFrame();
       continue;
     }
     const FileReference reference = files_.reference(frame.next);
-    ++frame.next;
+    frame.running = frame.next++;
     step(frame, reference);
   }
   return !files_.failure();
@@ -1040,6 +1186,9 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       break;
     case ReferenceKind::kFormat:
       spelled = withDefaultExtension(files_.name(reference.name), ".FMT");
+      break;
+    case ReferenceKind::kInclude:
+      spelled = withDefaultExtension(files_.name(reference.name), ".CH");
       break;
     default:
       if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return {};
@@ -1074,7 +1223,9 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
                               : made.kind == EdgeKind::kLabelForm ? NodeKind::kLabel
                               : made.kind == EdgeKind::kFormat    ? NodeKind::kFormat
                                                                   : NodeKind::kProgram;
-    if (leafKind != NodeKind::kProgram) {
+    if (made.kind == EdgeKind::kInclude) {
+      lookup.pathsTried = includePaths(files_, visit.file, reference, prefixes_[context.prefix]);
+    } else if (leafKind != NodeKind::kProgram) {
       for (const std::string_view tried : formExtensions(options_.dialect, formKindOf(leafKind))) {
         pathOf(context.prefix, reference.name, tried);
         lookup.pathsTried.push_back(path_);  // the whole path, its prefix included
@@ -1135,6 +1286,9 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     case ReferenceKind::kFormat:
       kind = EdgeKind::kFormat;
       break;
+    case ReferenceKind::kInclude:
+      kind = EdgeKind::kInclude;
+      break;
     default:
       break;
   }
@@ -1151,7 +1305,7 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
   }
   if (edge == index) {
     Edge made{from,           to,
-              kind,           files_.programNode(visit.file),
+              kind,           files_.programNode(step.heldBy != kNoFile ? step.heldBy : visit.file),
               reference.line, spellingOf(reference, step, to)};
     made.event = reference.event;
     graph_.edges.push_back(std::move(made));
@@ -1225,8 +1379,13 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
   }
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
   std::vector<std::string> linked;
-  if (options_.dialect == Dialect::kClipper && !starts.empty()) {
-    linked = programFilesUnder(fileSystem_, starts.front().prefix);
+  if (!starts.empty()) {
+    if (auto list = findBuildList(fileSystem_, starts.front().path, options_.dialect)) {
+      graph_.buildList = std::move(*list);
+    }
+    if (options_.dialect == Dialect::kClipper) {
+      linked = linkedFiles(fileSystem_, starts.front().prefix, graph_.buildList);
+    }
   }
   const bool analysed = closure_.read(files_, starts, linked);
   graph_.globalsDefinedTwice = closure_.globalsDefinedTwice();

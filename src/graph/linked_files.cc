@@ -47,4 +47,14 @@ std::vector<std::string> programFilesUnder(FileSystem& fileSystem, const std::st
   return found;
 }
 
+std::vector<std::string> linkedFiles(FileSystem& fileSystem, const std::string& prefix,
+                                     const ApplicationBuildList& buildList) {
+  if (buildList.file.empty()) return programFilesUnder(fileSystem, prefix);
+  std::vector<std::string> linked;
+  for (const ListedFile& file : buildList.files) {
+    if (file.program && file.path) linked.push_back(*file.path);
+  }
+  return linked;
+}
+
 }  // namespace kaltor

@@ -2,23 +2,31 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "graph/application_files.h"
+#include "graph/included_file.h"
 #include "graph/program_name.h"
 
 namespace kaltor {
 
 // The first rule of what a DO (or a handler) runs, before any procedure file: a procedure of
-// the file that holds the statement. A name with a folder or an extension only names a file.
-inline std::optional<std::size_t> ownProcedure(const ApplicationFiles& files,
-                                               ApplicationFiles::FileIndex file,
-                                               const ApplicationFiles::FileReference& reference) {
+// the file that holds the statement, or of a file it includes (compiled as one with it, the
+// file's own first). A name with a folder or an extension only names a file.
+inline std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> ownProcedure(
+    const ApplicationFiles& files, ApplicationFiles::FileIndex file,
+    const ApplicationFiles::FileReference& reference) {
   if (reference.namesFileOnly) return std::nullopt;
   if (reference.kind != ReferenceKind::kCall && reference.kind != ReferenceKind::kHandler &&
       reference.kind != ReferenceKind::kFunction) {
     return std::nullopt;
   }
-  return files.procedure(file, reference.folded);
+  if (const auto unit = files.procedure(file, reference.folded)) return std::pair(file, *unit);
+  if (files.includes(file).empty()) return std::nullopt;
+  for (const ApplicationFiles::FileIndex with : compiledWith(files, file)) {
+    if (const auto unit = files.procedure(with, reference.folded)) return std::pair(with, *unit);
+  }
+  return std::nullopt;
 }
 
 // The name a reference looks a program file up by, when it looks one up at all (none for a

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "dialect/form_files.h"
 #include "graph/application_files.h"
 #include "graph/reference_name.h"
 
@@ -28,6 +30,20 @@ class ProgramFiles {
     const FileIndex file = files_.program(path_);
     if (!files_.failure()) found_[name] = file;
     return file;
+  }
+
+  // The report's or label's table a REPORT FORM or LABEL FORM of `name` finds: the first of
+  // the dialect's extensions for the form that names a file, when that file is a table
+  // (ApplicationFiles::formTable); kNoFile otherwise.
+  FileIndex formTable(ApplicationFiles::NameId name, FormKind kind) {
+    for (const std::string_view extension : formExtensions(files_.dialect(), kind)) {
+      path_.clear();
+      appendUnderPrefix(path_, prefix_, files_.name(name), extension);
+      bool found = false;
+      const FileIndex file = files_.formTable(path_, &found);
+      if (found) return file;
+    }
+    return ApplicationFiles::kNoFile;
   }
 
   // Whether `file` is reached under this prefix for the first time.

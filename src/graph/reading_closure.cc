@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/included_file.h"
 #include "graph/lookup.h"
 #include "graph/program_files.h"
 #include "graph/reference_name.h"
@@ -51,6 +52,21 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
     const std::uint32_t count = files.referenceCount(file);
     for (std::uint32_t r = first; r < first + count; ++r) {
       const ApplicationFiles::FileReference reference = files.reference(r);
+      if (reference.kind == ReferenceKind::kInclude) {
+        const FileIndex target = includedFile(files, file, reference, prefixes[prefix].prefix());
+        if (files.failure()) return false;
+        if (target != kNoFile) files.addInclude(file, target);
+        reach(target, prefix);
+        continue;
+      }
+      if ((reference.kind == ReferenceKind::kReportForm ||
+           reference.kind == ReferenceKind::kLabelForm) &&
+          !reference.dynamic) {
+        const FormKind kind =
+            reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
+        reach(prefixes[prefix].formTable(reference.name, kind), prefix);
+        continue;
+      }
       const auto name = programFileName(files, file, reference);
       if (!name) continue;
       const FileIndex target = prefixes[prefix].find(*name);
@@ -62,16 +78,21 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
       }
     }
   }
-  for (const FileIndex f : linkOrder) {
-    for (std::size_t u = 1; u < files.unitCount(f); ++u) {
-      if (files.unitStorage(f, u) != Storage::kGlobal) continue;
-      const auto next = static_cast<std::uint32_t>(globals_.size());
-      const std::uint32_t at = globalIndex_.add(files.unitFoldedName(f, u), next);
-      if (at == next) {
-        globals_.emplace_back(f, u);
-      } else if (globals_[at].first != f) {
-        const std::string name(files.name(files.unitFoldedName(f, u)));
-        if (std::find(twice_.begin(), twice_.end(), name) == twice_.end()) twice_.push_back(name);
+  // An included file is linked as part of the file that includes it, not on its own.
+  std::erase_if(linkOrder, [&](FileIndex f) { return files.included(f); });
+  for (const FileIndex linkedFile : linkOrder) {
+    linkOrder_.push_back(linkedFile);
+    for (const FileIndex f : compiledWith(files, linkedFile)) {
+      for (std::size_t u = 1; u < files.unitCount(f); ++u) {
+        if (files.unitStorage(f, u) != Storage::kGlobal) continue;
+        const auto next = static_cast<std::uint32_t>(globals_.size());
+        const std::uint32_t at = globalIndex_.add(files.unitFoldedName(f, u), next);
+        if (at == next) {
+          globals_.emplace_back(f, u);
+        } else if (globals_[at].first != f) {
+          const std::string name(files.name(files.unitFoldedName(f, u)));
+          if (std::find(twice_.begin(), twice_.end(), name) == twice_.end()) twice_.push_back(name);
+        }
       }
     }
   }

@@ -31,6 +31,9 @@ class ReadingClosure {
     if (at == decltype(globalIndex_)::kNone) return std::nullopt;
     return globals_[at];
   }
+  // The linked files in link order, an included file left to the file that includes it.
+  const std::vector<ApplicationFiles::FileIndex>& linkOrder() const { return linkOrder_; }
+
   // Names that several linked files define as globals (each once, in link order of the second).
   const std::vector<std::string>& globalsDefinedTwice() const { return twice_; }
 
@@ -45,6 +48,7 @@ class ReadingClosure {
   FlatIndex<std::uint32_t, IntegerHash> globalIndex_;  // folded name -> into globals_
   std::vector<std::pair<ApplicationFiles::FileIndex, std::size_t>> globals_;
   std::vector<std::string> twice_;
+  std::vector<ApplicationFiles::FileIndex> linkOrder_;
 };
 
 }  // namespace kaltor

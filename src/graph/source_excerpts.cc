@@ -76,7 +76,9 @@ Plan plan(const CallGraph& graph, std::uint32_t around) {
   Plan plan;
   plan.wanted.reserve(graph.edges.size() * (2 * around + 1));
   for (const Edge& edge : graph.edges) {
-    if (edge.file >= graph.nodes.size() || !graph.nodes[edge.file].path || edge.line == 0) {
+    // A table's code is not its file's lines: a screen's, menu's or report's has none to show.
+    if (edge.file >= graph.nodes.size() || !graph.nodes[edge.file].path || edge.line == 0 ||
+        tableProgramOf(graph, edge.file) != nullptr) {
       continue;
     }
     const std::uint32_t first = edge.line > around ? edge.line - around : 1;

@@ -20,6 +20,7 @@ enum class ReferenceKind {
   kLabelForm,       // LABEL FORM name (.LBL)
   kFormat,          // SET FORMAT TO name (.FMT)
   kHandler,         // ON KEY ... DO name, SET KEY n TO name ...: `event` says which
+  kInclude,         // #include "name" (Clipper): the file's text stands here; `systemInclude`
   // NAME( in an expression (`IF Foo()`, `VALID Foo()`): a call where NAME is a unit of the
   // application, and nothing where it is none (a built-in or a library's function).
   kFunction,
@@ -88,10 +89,11 @@ struct Reference {
   // The name as the source spells it, extension kept when written (`X.PRG`). For a dynamic
   // reference, the expression as written (`&prog`, `(cName)`).
   std::string name;
-  std::string inFile;     // kCallIn: the file named after IN, as written
-  bool dynamic = false;   // the name is made at run time
-  bool additive = false;  // kSetProcedure with ADDITIVE
-  bool last = false;      // kSetProcedure: goes after the files in effect (FoxPro's `TO a, b`)
+  std::string inFile;          // kCallIn: the file named after IN, as written
+  bool dynamic = false;        // the name is made at run time
+  bool additive = false;       // kSetProcedure with ADDITIVE
+  bool last = false;           // kSetProcedure: goes after the files in effect (FoxPro's `TO a, b`)
+  bool systemInclude = false;  // kInclude written <name>: looked for in the start's folder only
   HandlerEvent event = HandlerEvent::kNone;  // kHandler
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 

@@ -138,4 +138,9 @@ std::optional<GeneratingTable> generatingTableOf(std::string_view programPath) {
   return table;
 }
 
+bool isReportTable(std::string_view path) {
+  const std::string_view extension = extensionOf(path);
+  return sameLetters(extension, "FRX") || sameLetters(extension, "LBX");
+}
+
 }  // namespace kaltor

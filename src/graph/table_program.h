@@ -9,8 +9,9 @@
 
 namespace kaltor {
 
-// What the program generated from a screen's or menu's table says, made from the table's
-// code: its lines are the snippets' lines read one after the other (CodeSnippet::firstLine).
+// What the program generated from a screen's or menu's table says (or what a report's
+// expressions call), made from the table's code: its lines are the snippets' lines read one after
+// the other (CodeSnippet::firstLine).
 // - A snippet of statements is read as the program reader reads a file. Its PROCEDURE and
 //   FUNCTION headings (the cleanup code's) begin units of their own. What the rest of it
 //   names joins the main body at its line; its structure statements are let go of, since
@@ -34,5 +35,9 @@ struct GeneratingTable {
   bool screen = true;  // a screen's .SCX, else a menu's .MNX
 };
 std::optional<GeneratingTable> generatingTableOf(std::string_view programPath);
+
+// Whether a form found at `path` is a FoxPro report's or label's table (.FRX, .LBX), whose
+// expressions are read for the functions they call, rather than a form that is only named.
+bool isReportTable(std::string_view path);
 
 }  // namespace kaltor

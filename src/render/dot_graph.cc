@@ -30,15 +30,19 @@ void writeNode(const CallGraph& graph, NodeId id, std::string_view indent, std::
   const bool unresolved = node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic;
   const TableProgram* table = tableProgramOf(graph, id);
   std::string label = node.name;
-  // A screen's or menu's program read from its table: a box with rounded corners.
-  if (table != nullptr) {
+  // A screen's or menu's program read from its table: a box with rounded corners. A report
+  // or label is named by its table already.
+  const bool report = table != nullptr && node.kind != NodeKind::kProgram;
+  if (report && !table->error.empty()) {
+    label.append(" (bad table)");
+  } else if (table != nullptr && !report) {
     label.append(" (from ")
         .append(table->table)
         .append(table->error.empty() ? ")" : ": bad table)");
   }
   out.append(indent).append(nodeId(id)).append(" [label=").append(dotQuoted(label));
   out.append(", shape=").append(shapeOf(unresolved ? node.expected : node.kind));
-  if (table != nullptr) out.append(", style=rounded");
+  if (table != nullptr && !report) out.append(", style=rounded");
   if (node.kind == NodeKind::kMissing) out.append(", color=red, fontcolor=red");
   if (node.kind == NodeKind::kDynamic) out.append(", style=dashed");
   out.append("];\n");
@@ -92,8 +96,14 @@ void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string
     if (!drawn.insert((std::uint64_t{edge.from} << 32) | edge.to).second) continue;
     out.append("  ").append(nodeId(edge.from)).append(" -> ").append(nodeId(edge.to));
     const NodeKind kind = graph.nodes[edge.to].kind;
-    if (kind == NodeKind::kMissing) out.append(" [color=red]");
-    if (kind == NodeKind::kDynamic) out.append(" [style=dashed]");
+    std::string attributes;
+    if (kind == NodeKind::kMissing) attributes = "color=red";
+    if (kind == NodeKind::kDynamic) attributes = "style=dashed";
+    if (edge.kind == EdgeKind::kInclude) {
+      if (!attributes.empty()) attributes.append(", ");
+      attributes.append("label=\"").append(edgeKindWord(edge.kind)).append("\"");
+    }
+    if (!attributes.empty()) out.append(" [").append(attributes).append("]");
     out.append(";\n");
   }
   out.append("}\n");

@@ -38,8 +38,13 @@ std::optional<NodeKind> kindByExtension(std::string_view name) {
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string_view extension = name.substr(dot + 1);
   if (equalsIgnoringCase(extension, "PRG")) return NodeKind::kProgram;
-  if (equalsIgnoringCase(extension, "FRM")) return NodeKind::kForm;
-  if (equalsIgnoringCase(extension, "LBL")) return NodeKind::kLabel;
+  // FoxPro's report and label tables are forms and labels as dBase's files are.
+  if (equalsIgnoringCase(extension, "FRM") || equalsIgnoringCase(extension, "FRX")) {
+    return NodeKind::kForm;
+  }
+  if (equalsIgnoringCase(extension, "LBL") || equalsIgnoringCase(extension, "LBX")) {
+    return NodeKind::kLabel;
+  }
   if (equalsIgnoringCase(extension, "FMT")) return NodeKind::kFormat;
   // A screen's or menu's table is the program generated from it, where that is not there.
   if (equalsIgnoringCase(extension, "SCX") || equalsIgnoringCase(extension, "MNX")) {
@@ -181,9 +186,20 @@ FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
     }
   }
   std::sort(reached.begin(), reached.end());
+  const auto isReached = [&reached](std::uint64_t device, std::uint64_t file) {
+    return std::binary_search(reached.begin(), reached.end(), Identity{device, file});
+  };
+  std::vector<Identity> listed;
+  for (const ListedFile& file : graph.buildList.files) {
+    const FolderEntry* entry = file.path ? listings.entry(*file.path) : nullptr;
+    if (entry != nullptr) listed.emplace_back(entry->device, entry->file);
+    result.listedReached.push_back(entry != nullptr && isReached(entry->device, entry->file));
+  }
+  std::sort(listed.begin(), listed.end());
   for (FolderFile& file : result.files) {
-    file.reached =
-        std::binary_search(reached.begin(), reached.end(), Identity{file.device, file.file});
+    file.reached = isReached(file.device, file.file);
+    file.listed =
+        std::binary_search(listed.begin(), listed.end(), Identity{file.device, file.file});
   }
   // One folder's files are in order already (its entries are sorted by name).
   const auto byPath = [](const FolderFile& a, const FolderFile& b) { return a.path < b.path; };

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/analysis_options.h"
+#include "options/analysis_options.h"
 #include "graph/call_graph.h"
 #include "render/tree_walk.h"
 

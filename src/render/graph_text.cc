@@ -49,6 +49,8 @@ std::string_view edgeKindWord(EdgeKind kind) {
       return "set-format";
     case EdgeKind::kHandler:
       return "handler";
+    case EdgeKind::kInclude:
+      return "include";
   }
   return "call";
 }
@@ -68,6 +70,8 @@ std::string_view edgeStatement(EdgeKind kind) {
       return "SET FORMAT TO";
     case EdgeKind::kHandler:
       return "ON";
+    case EdgeKind::kInclude:
+      return "#include";
   }
   return "DO";
 }
@@ -112,8 +116,11 @@ std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line) {
 
 const char* tableProgramKindWord(const TableProgram& table) {
   const std::string_view name = table.table;
-  const bool menu = name.size() >= 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".MNX");
-  return menu ? "menu" : "screen";
+  const std::string_view extension = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+  if (equalsIgnoringCase(extension, ".MNX")) return "menu";
+  if (equalsIgnoringCase(extension, ".FRX")) return "report";
+  if (equalsIgnoringCase(extension, ".LBX")) return "label";
+  return "screen";
 }
 
 int compareIgnoringCase(std::string_view a, std::string_view b) {

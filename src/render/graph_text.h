@@ -31,8 +31,8 @@ const std::string& filePlace(const CallGraph& graph, NodeId file);
 // `app/CUST.SCX:record 4 (VALID of field m.code):1`. Not escaped.
 std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line);
 
-// How the JSON document and DOT name a program read from its table: `screen` (.SCX) or
-// `menu` (.MNX).
+// How the JSON document names a program read from its table: `screen` (.SCX), `menu`
+// (.MNX), `report` (.FRX) or `label` (.LBX).
 const char* tableProgramKindWord(const TableProgram& table);
 
 // Compares ignoring the case of ASCII letters.

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/analysis_options.h"
+#include "options/analysis_options.h"
 #include "graph/call_graph.h"
 #include "platform/file_system.h"
 #include "render/output_stream.h"

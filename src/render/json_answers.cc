@@ -94,6 +94,14 @@ void writeUnusedJson(JsonWriter& json, const UnusedAnswer& answer) {
   names(json, answer.unreadable);
   json.key("dynamicReferences");
   json.number(answer.dynamicReferences);
+  if (!answer.buildFile.empty()) {
+    json.key("buildFile");
+    json.name(answer.buildFile);
+    json.key("inBuildList");
+    json.beginArray();
+    for (const bool one : answer.listed) json.boolean(one);
+    json.endArray();
+  }
   json.endObject();
 }
 
@@ -139,6 +147,23 @@ void writeSummaryJson(JsonWriter& json, const SummaryAnswer& answer) {
   json.beginArray();
   for (const NodeId node : answer.deepestChain) json.number(node);
   json.endArray();
+  if (!answer.buildFile.empty()) {
+    json.key("buildList");
+    json.beginObject();
+    json.key("file");
+    json.name(answer.buildFile);
+    json.key("programs");
+    json.number(answer.listedPrograms);
+    json.key("reached");
+    json.number(answer.listedReached);
+    json.key("notOnDisk");
+    names(json, answer.listedNotOnDisk);
+    json.endObject();
+  }
+  const SummaryRow& included = answer.includedFiles;
+  if (included.reached > 0 || included.missing.value_or(0) > 0) {
+    row(json, "includedFiles", included);
+  }
   json.endObject();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/analysis_options.h"
 #include "graph/call_graph.h"
+#include "options/analysis_options.h"
 #include "platform/file_system.h"
 #include "render/output_stream.h"
 

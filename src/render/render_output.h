@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/analysis_options.h"
+#include "options/analysis_options.h"
 #include "graph/call_graph.h"
 #include "platform/file_system.h"
 #include "render/output_stream.h"

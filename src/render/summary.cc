@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "render/deepest_chain.h"
+#include "render/escaped_text.h"
 #include "render/graph_text.h"
 #include "render/reached.h"
 
@@ -84,10 +85,21 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
   SummaryAnswer answer;
   countOnDisk(answer, folders);
   const std::vector<bool> run = unitsRun(graph);
+  std::vector<bool> included(graph.nodes.size(), false);
+  for (const Edge& edge : graph.edges) {
+    if (edge.kind == EdgeKind::kInclude && edge.to < graph.nodes.size()) included[edge.to] = true;
+  }
+  answer.includedFiles.missing = 0;
   std::uint64_t defined = 0;
   for (NodeId id = 0; id < graph.nodes.size(); ++id) {
     const Node& node = graph.nodes[id];
-    if (node.kind == NodeKind::kProcedure) {
+    if (included[id]) {
+      if (node.kind == NodeKind::kMissing) {
+        ++*answer.includedFiles.missing;
+      } else {
+        ++answer.includedFiles.reached;
+      }
+    } else if (node.kind == NodeKind::kProcedure) {
       ++defined;
       if (run[id]) ++answer.procedures.reached;
     } else if (node.kind == NodeKind::kMissing) {
@@ -106,6 +118,14 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
   answer.tablePrograms = graph.tablePrograms.size();
   for (const TableProgram& table : graph.tablePrograms) {
     if (!table.error.empty()) ++answer.badTables;
+  }
+  answer.buildFile = graph.buildList.file;
+  for (std::size_t i = 0; i < graph.buildList.files.size(); ++i) {
+    const ListedFile& file = graph.buildList.files[i];
+    if (!file.path) answer.listedNotOnDisk.push_back(file.name);
+    if (!file.program) continue;
+    ++answer.listedPrograms;
+    if (i < folders.listedReached.size() && folders.listedReached[i]) ++answer.listedReached;
   }
   answer.linesRead = graph.linesRead;
   answer.bytesRead = graph.bytesRead;
@@ -137,10 +157,29 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
     out.append("program files include the ").append(std::to_string(both));
     out.append(both == 1 ? " procedure file\n" : " procedure files\n");
   }
+  const SummaryRow& included = answer.includedFiles;
+  if (included.reached > 0 || included.missing.value_or(0) > 0) {
+    out.append("included files: ").append(std::to_string(included.reached));
+    out.append(" (missing: ").append(std::to_string(included.missing.value_or(0))).append(")\n");
+  }
   // Said where they differ from a dBase III reading with nothing out of order.
   if (graph.dialect != "dbase") {
     out.append("dialect: ").append(graph.dialect);
     if (!graph.dialectEvidence.empty()) out.append(" (").append(graph.dialectEvidence).append(")");
+    out.push_back('\n');
+  }
+  if (!answer.buildFile.empty()) {
+    out.append("build list ");
+    appendEscaped(out, answer.buildFile);
+    out.append(": ")
+        .append(std::to_string(answer.listedReached))
+        .append(" of ")
+        .append(std::to_string(answer.listedPrograms))
+        .append(" programs reached\n");
+  }
+  if (!answer.listedNotOnDisk.empty()) {
+    out.append("named by the build list, not on disk:");
+    for (const std::string& name : answer.listedNotOnDisk) appendEscaped(out.append(" "), name);
     out.push_back('\n');
   }
   if (graph.unbalancedUnits > 0) {
@@ -155,7 +194,7 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
   }
   out.append("dynamic references: ").append(std::to_string(answer.dynamicReferences));
   if (answer.tablePrograms > 0) {
-    out.append("\nscreens and menus read from their tables: ")
+    out.append("\nscreens, menus and reports read from their tables: ")
         .append(std::to_string(answer.tablePrograms))
         .append(" (bad tables: ")
         .append(std::to_string(answer.badTables))

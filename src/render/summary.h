@@ -24,10 +24,19 @@ struct SummaryAnswer {
   SummaryRow forms;
   SummaryRow labels;
   SummaryRow formats;
+  // The files #include statements found (not counted as program files) and the names that
+  // found none; no count on disk.
+  SummaryRow includedFiles;
   std::uint64_t dynamicReferences = 0;
-  // Screens' and menus' programs read from their tables, and those whose table was bad.
+  // Screens', menus' and reports' code read from their tables, and those whose table was bad.
   std::uint64_t tablePrograms = 0;
   std::uint64_t badTables = 0;
+  // The build list (its file empty where there is none): the programs it names, those of
+  // them reached, and its files that are not on disk, as it names them.
+  std::string buildFile;
+  std::uint64_t listedPrograms = 0;
+  std::uint64_t listedReached = 0;
+  std::vector<std::string> listedNotOnDisk;
   std::uint64_t linesRead = 0;
   std::uint64_t bytesRead = 0;
   std::vector<NodeId> deepestChain;

@@ -20,8 +20,12 @@ void appendNumber(std::string& text, std::uint32_t number) {
 
 void appendAnnotation(const CallGraph& graph, const Edge& edge, std::string* text) {
   const Node& node = graph.nodes[edge.to];
+  // The file of the calling unit: the statement's file, but for a call no statement makes
+  // (Clipper's INIT and EXIT procedures, placed at their headings).
+  const Node& caller = graph.nodes[edge.from];
+  const NodeId callerFile = caller.kind == NodeKind::kProcedure ? caller.file : edge.from;
   if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size() &&
-      (edge.kind == EdgeKind::kCallIn || node.file != edge.file)) {
+      (edge.kind == EdgeKind::kCallIn || node.file != edge.file || node.file != callerFile)) {
     text->append(" in ").append(graph.nodes[node.file].name);
   }
   if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
@@ -57,13 +61,19 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
     case NodeKind::kMissing:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
+      if (edge.kind == EdgeKind::kInclude)
+        text->append(" (").append(edgeKindWord(edge.kind)).append(")");
       text->append(node.expected == NodeKind::kProcedure ? " (procedure not found)"
                                                          : " (file not found)");
       break;
     default:
       text->append(name);
       if (edge.kind == EdgeKind::kSetProcedure) text->append(" (PROC)");
-      if (const TableProgram* table = tableProgramOf(graph, edge.to)) {
+      if (edge.kind == EdgeKind::kInclude)
+        text->append(" (").append(edgeKindWord(edge.kind)).append(")");
+      // A report or label is named by its table already.
+      if (const TableProgram* table = tableProgramOf(graph, edge.to);
+          table != nullptr && node.kind == NodeKind::kProgram) {
         text->append(" (from ").append(table->table);
         if (!table->error.empty()) text->append(": bad table");
         text->append(")");

@@ -10,8 +10,11 @@ namespace kaltor {
 
 UnusedAnswer findUnused(const CallGraph& graph, const FolderFiles& folders) {
   UnusedAnswer answer;
+  answer.buildFile = graph.buildList.file;
   for (const FolderFile& file : folders.files) {
-    if (!file.reached) answer.files.push_back(file.path);
+    if (file.reached) continue;
+    answer.files.push_back(file.path);
+    answer.listed.push_back(file.listed);
   }
   answer.unreadable = folders.unreadable;
   const std::vector<bool> run = unitsRun(graph);
@@ -35,10 +38,38 @@ UnusedAnswer findUnused(const CallGraph& graph, const FolderFiles& folders) {
   return answer;
 }
 
-void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string& out) {
-  for (const std::string& file : answer.files) {
-    appendEscaped(out, file);
+namespace {
+
+// The unused files the build list names (`listed`) or does not, under `heading` where there
+// are any.
+void writeFiles(const UnusedAnswer& answer, bool listed, std::string_view heading,
+                std::string& out) {
+  bool first = true;
+  for (std::size_t i = 0; i < answer.files.size(); ++i) {
+    if (answer.listed[i] != listed) continue;
+    if (first) {
+      out.append(heading);
+      first = false;
+    }
+    appendEscaped(out, answer.files[i]);
     out.push_back('\n');
+  }
+}
+
+}  // namespace
+
+void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string& out) {
+  if (answer.buildFile.empty()) {
+    for (const std::string& file : answer.files) {
+      appendEscaped(out, file);
+      out.push_back('\n');
+    }
+  } else {
+    std::string heading("in the build list ");
+    appendEscaped(heading, answer.buildFile);
+    writeFiles(answer, true, heading.append(", not reached:\n"), out);
+    writeFiles(answer, false, "not in the build list:\n", out);
+    if (!answer.procedures.empty()) out.append("procedures not run:\n");
   }
   for (const NodeId id : answer.procedures) {
     const Node& node = graph.nodes[id];

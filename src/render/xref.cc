@@ -33,7 +33,11 @@ void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
 }  // namespace
 
 std::string xrefKindWord(const CallGraph& graph, const Edge& edge) {
-  std::string word(nodeKindWord(graph.nodes[edge.to].kind));
+  const NodeKind kind = graph.nodes[edge.to].kind;
+  // A file included is shown by how it is used; one not found like any missing file.
+  std::string word(edge.kind == EdgeKind::kInclude && kind != NodeKind::kMissing
+                       ? edgeKindWord(edge.kind)
+                       : nodeKindWord(kind));
   if (edge.unresolvedOnSomePaths) word.push_back('?');
   if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
     word.append(" on ").append(handlerEventWord(edge.event));

@@ -30,6 +30,40 @@ for dialect in foxpro clipper; do
   cmp -s "$work/out" "$here/dialects/$dialect.tree" || fail "--dialect $dialect: tree differs"
 done
 
+# The Clipper application's DEMO.RMK is its build list: it names gone.obj, which is not there
+# (told by --strict at the build file), and links MENU before OTHER; MAIN.PRG's first line
+# includes a file that is not there.
+clipper=$here/dialects/clipper
+run_in "$clipper" --strict=missing MAIN
+expect 3 "clipper --strict"
+[ "$(cat "$work/err")" = "DEMO.RMK: missing gone.obj
+MAIN.PRG:1: missing inkey.ch" ] || fail "clipper --strict: $(cat "$work/err")"
+printf 'gone\ninkey.ch\n' >"$work/allow"
+run_in "$clipper" --strict --allow "$work/allow" MAIN
+expect 0 "clipper --allow gone"
+run_in "$clipper" --format json --unused --summary MAIN
+expect 0 "clipper json"
+/usr/bin/python3 - "$work/out" "$here/../../doc/kaltor.schema.json" <<'PY' || fail "clipper json"
+import json, sys
+import jsonschema
+doc = json.load(open(sys.argv[1]))
+jsonschema.validate(doc, json.load(open(sys.argv[2])))
+unused = doc["unused"]
+assert unused["buildFile"] == "DEMO.RMK", unused
+assert dict(zip(unused["files"], unused["inBuildList"])) == {"OTHER.PRG": True, "UNUSED.PRG": False}, unused
+assert doc["summary"]["buildList"] == {
+    "file": "DEMO.RMK", "programs": 5, "reached": 3, "notOnDisk": ["gone.obj"]}, doc["summary"]
+PY
+# The link order is the list's: with OTHER first, Menu() is OTHER's; with no list, every .PRG
+# of the folder is linked, in name order.
+cp -a "$clipper" "$work/linked"
+sed -i 's/menu/@/g; s/other/menu/g; s/@/other/g' "$work/linked/DEMO.RMK"
+run_in "$work/linked" MAIN
+grep -q "^     Menu (PROC) in OTHER.PRG$" "$work/out" || fail "link order: $(cat "$work/out")"
+rm "$work/linked/DEMO.RMK"
+run_in "$work/linked" --unused MAIN
+[ "$(cat "$work/out")" = "$(printf 'OTHER.PRG\nUNUSED.PRG')" ] || fail "no build list: $(cat "$work/out")"
+
 # Read as dBase III, FoxPro's calls are no references and its list of procedure files one name.
 run_in "$here/dialects/foxpro" --dialect dbase MAIN
 expect 0 "--dialect dbase"

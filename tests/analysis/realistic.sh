@@ -2,7 +2,8 @@
 # A realistic order-entry application (realistic/app: 25 files in mixed letter case, LF and
 # CR LF, Ctrl-Z, a procedure file set on line 16, DO ... IN, ADDITIVE, continuations, macros,
 # TEXT blocks, comments full of DO words, a missing program, a self-call, a cycle into the
-# menu) through the real program: its tree and every query answer byte for byte, as the
+# menu, a CLOSE ALL in a branch that QUITs, ON ERROR and ON KEY LABEL handlers) through the
+# real program: its tree and every query answer byte for byte, as the
 # reading rules give them (realistic/expected.*), every START spelling, the formats, the
 # exit statuses, failed writes, and generated applications that are deep, recursive or odd.
 set -u

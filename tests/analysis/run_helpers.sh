@@ -22,8 +22,9 @@ no_errors() { [ -s "$work/err" ] && fail "$1: wrote to standard error: $(cat "$w
 # One tree's lines as the report file holds them: the heading, CR LF, Ctrl-Z, zero bytes to a
 # whole record; [see N] counts the two heading lines before the start.
 as_report() {
-  # The report words a procedure of another file without the file (`in NAME`) the tree adds.
-  perl -e 'local $/; my $t = <STDIN>; $t =~ s/ \(PROC\) in \S+/ (PROC)/g; $t =~ s/\[see (\d+)\]/"[see " . ($1 + 2) . "]"/ge;
+  # The report words a procedure of another file without the file (`in NAME`) the tree adds,
+  # and a handler without its event (`[on key]`).
+  perl -e 'local $/; my $t = <STDIN>; $t =~ s/ \(PROC\) in \S+/ (PROC)/g; $t =~ s/ \[(on [a-z]+|set key)\]//g; $t =~ s/\[see (\d+)\]/"[see " . ($1 + 2) . "]"/ge;
     my ($first, $rest) = split /\n/, $t, 2;
     my $r = "KALTOR utility scan\r\n\r\n$first\r\n" . join("", map { "$_\r\n" } split /\n/, $rest // "");
     $r .= "\x1a"; $r .= "\0" x ((128 - length($r) % 128) % 128); print $r;'

@@ -284,7 +284,10 @@ def main():
             ".filter((n) => n.name === 'Beep').map((n) => n.id);")
         open_page(driver, page, "#node=%d" % ids[0])
         check(driver.find_element(By.CSS_SELECTOR, "#detail h3").text == "Beep", "#node=ID opens it")
-        check(driver.find_element(By.CSS_SELECTOR, "#row-%d" % 11).get_attribute("class").find("flash") >= 0,
+        # Rows are numbered as the text tree's lines, from 0: Beep's first line is its place.
+        first = next(i for i, line in enumerate(tree.splitlines())
+                     if line.strip().startswith("Beep (PROC)") and "[see" not in line)
+        check(driver.find_element(By.CSS_SELECTOR, "#row-%d" % first).get_attribute("class").find("flash") >= 0,
               "#node=ID marks its first row")
         quiet_and_offline(driver, "realistic, deep link")
 

@@ -71,6 +71,18 @@ TEST(SourceExcerptsTest, AFileNoLongerThereGivesNoLines) {
   EXPECT_TRUE(readExcerpts(app.make.graph, fs, 2).empty());
 }
 
+TEST(SourceExcerptsTest, ATablesCodeGivesNoLines) {
+  GraphMaker make;
+  const NodeId report = make.program("SALES.FRX", "SALES.FRX");
+  const VisitId start = make.start(report);
+  make.refer(start, make.missing("X.PRG"), EdgeKind::kCall, 1);
+  MemoryFileSystem fs;
+  fs.addFile("SALES.FRX", "bytes of a table\n");
+  EXPECT_EQ(readExcerpts(make.graph, fs, 2).size(), 1u);  // read as a program, it has lines
+  make.graph.tablePrograms.push_back(TableProgram{report, "SALES.FRX", "", {{1, "record 3"}}});
+  EXPECT_TRUE(readExcerpts(make.graph, fs, 2).empty());
+}
+
 TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
   GraphMaker make;
   const std::string hostile = "<img src=x onerror=alert(1)></script><!--&";

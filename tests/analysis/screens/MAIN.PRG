@@ -4,3 +4,6 @@ DO ORDERS.SPR
 DO mainmenu.mpr
 DO badscr.spr
 DO real.spr
+LABEL FORM custlbl
+REPORT FORM badrep
+REPORT FORM nosuch

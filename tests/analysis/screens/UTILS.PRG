@@ -3,3 +3,6 @@ RETURN
 
 PROCEDURE closedb
 RETURN
+
+FUNCTION startbal
+RETURN 0

@@ -1,4 +1,6 @@
 #include "inkey.ch"
+#include "app.ch"
+#include "util.prg"
 // Main of the Clipper demo
 PROCEDURE Main()
    LOCAL nChoice := 0, aItems := {}
@@ -6,8 +8,13 @@ PROCEDURE Main()
    IF IsValid( nChoice )
       ShowIt()
    ENDIF
+   /* not yet:
+      DO Report
+      Archive()
+   */
    AChoice( 1, 1, 10, 40, aItems, .T., "UserFn" )
    AEval( aItems, {|x| Touch( x ) } )
+   Tidy()
    RETURN
 
 STATIC FUNCTION IsValid( n )

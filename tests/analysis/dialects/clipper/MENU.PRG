@@ -4,3 +4,10 @@ RETURN 1
 
 FUNCTION Touch( x )
 RETURN x
+
+INIT PROCEDURE Open()
+   RETURN
+
+EXIT PROCEDURE Farewell()
+   Touch( 0 )
+   RETURN

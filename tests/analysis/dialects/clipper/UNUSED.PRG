@@ -1,2 +1,5 @@
 FUNCTION Unused()
 RETURN NIL
+
+FUNCTION Archive()
+RETURN NIL

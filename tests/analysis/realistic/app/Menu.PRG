@@ -2,6 +2,7 @@
 * do while the user has not chosen quit
 private cChoice
 cChoice = " "
+on key label F1 do Help
 do while .t.
    clear
    text

@@ -14,6 +14,12 @@ DOCUMENT = 1
 mChoice = " "
 STORE 0 TO nCount
 SET PROC TO Utility
+IF .NOT. FILE("ORDERS.DBF")
+   ? "Run INSTALL first"
+   CLOSE ALL
+   QUIT
+ENDIF
+ON ERROR DO ErrorMsg WITH MESSAGE()
 DO SetUp WITH "ORDERS", 1
 do Menu
 DO WHILE .NOT. DONE

@@ -1,0 +1,216 @@
+#include "graph/build_list_files.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialect/build_list.h"
+#include "dialect/lexical.h"
+#include "graph/reference_name.h"
+#include "graph/table_program.h"
+#include "tables/read_table_code.h"
+
+namespace kaltor {
+
+namespace {
+
+constexpr int kDeepestNesting = 8;  // build files may read each other in a loop
+
+std::string_view extensionOf(std::string_view name) {
+  const std::size_t dot = name.find_last_of("./\\:");
+  if (dot == std::string_view::npos || name[dot] != '.') return {};
+  return name.substr(dot);
+}
+
+// `name` with its extension replaced by `extension` (upper case), written in the case of the
+// extension it had: `main.obj` -> `main.prg`, `MENU.MNX` -> `MENU.MPR`.
+std::string withExtension(std::string_view name, std::string_view extension) {
+  const std::string_view old = extensionOf(name);
+  const bool lower = old.size() > 1 && old[1] >= 'a' && old[1] <= 'z';
+  std::string made(name.substr(0, name.size() - old.size()));
+  for (const char c : extension) {
+    made.push_back(lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  return made;
+}
+
+std::optional<std::string> readText(FileSystem& fileSystem, const std::string& path) {
+  FsError error = FsError::kNone;
+  auto file = fileSystem.openForReading(path, &error);
+  if (!file) return std::nullopt;
+  std::string text;
+  const FsError read = readWholeFile(*file, &text);
+  const FsError closed = file->close();
+  if (read != FsError::kNone || closed != FsError::kNone) return std::nullopt;
+  return text;
+}
+
+// The entries of `folder` that are regular files, by name in byte order.
+std::vector<std::string> filesOf(FileSystem& fileSystem, std::string_view folder) {
+  std::string listed(folder);
+  if (listed.size() > 1 && (listed.back() == '/' || listed.back() == '\\')) listed.pop_back();
+  std::vector<FolderEntry> entries;
+  std::vector<std::string> names;
+  if (!fileSystem.listFolder(listed, &entries)) return names;
+  for (FolderEntry& entry : entries) {
+    if (entry.regularFile) names.push_back(std::move(entry.name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The default extension of a build file a `kind` of build file reads in turn.
+std::string_view nestedExtension(BuildFileKind kind) {
+  switch (kind) {
+    case BuildFileKind::kRmake:
+      return ".RMK";
+    case BuildFileKind::kLinkScript:
+      return ".LNK";
+    case BuildFileKind::kCompileList:
+      return ".CLP";
+    case BuildFileKind::kHbmk:
+      return ".hbm";
+  }
+  return {};
+}
+
+// Adds the programs of the build file at `path` and of those it reads in turn to `into`.
+void gatherPrograms(FileSystem& fileSystem, std::string_view folder, const std::string& path,
+                    BuildFileKind kind, int depth, std::set<std::string>& read, BuildList& into) {
+  const std::optional<std::string> diskPath = fileSystem.resolve(path);
+  if (!diskPath || !read.insert(*diskPath).second) return;
+  const std::optional<std::string> text = readText(fileSystem, *diskPath);
+  if (!text) return;
+  const BuildList list = readBuildList(kind, *text);
+  for (const std::string& program : list.programs) {
+    if (!buildListNames(into, program)) into.programs.push_back(program);
+  }
+  if (depth == kDeepestNesting) return;
+  for (const std::string& nested : list.nested) {
+    std::string nestedPath;
+    appendUnderPrefix(nestedPath, folder, nested, nestedExtension(kind));
+    const BuildFileKind nestedKind = buildFileKindOf(nestedPath).value_or(kind);
+    gatherPrograms(fileSystem, folder, nestedPath, nestedKind, depth + 1, read, into);
+  }
+}
+
+std::optional<std::string> resolved(FileSystem& fileSystem, std::string_view folder,
+                                    std::string_view name, std::string_view extension) {
+  std::string path;
+  appendUnderPrefix(path, folder, name, extension);
+  return fileSystem.resolve(path);
+}
+
+std::optional<ApplicationBuildList> clipperBuildList(FileSystem& fileSystem,
+                                                     std::string_view folder,
+                                                     std::string_view startPath) {
+  for (const std::string& name : filesOf(fileSystem, folder)) {
+    const std::optional<BuildFileKind> kind = buildFileKindOf(name);
+    if (!kind) continue;
+    std::string path(folder);
+    path += name;
+    std::set<std::string> read;
+    BuildList list;
+    gatherPrograms(fileSystem, folder, path, *kind, 0, read, list);
+    if (!buildListNames(list, startPath)) continue;
+    ApplicationBuildList found{path, {}};
+    for (const std::string& program : list.programs) {
+      const std::string_view extension = extensionOf(program);
+      std::string source;
+      if (extension.empty() || equalsFolded(extension, ".PRG")) {
+        source = program;
+      } else if (equalsFolded(extension, ".OBJ")) {
+        source = withExtension(program, ".PRG");
+      } else {
+        continue;  // no program of ours: a C source, a library
+      }
+      found.files.push_back({program, resolved(fileSystem, folder, source, ".PRG"), true});
+    }
+    return found;
+  }
+  return std::nullopt;
+}
+
+// The file a screen's or menu's generated program stands for: the program, else its table.
+std::optional<std::string> generatedProgram(FileSystem& fileSystem, std::string_view folder,
+                                            std::string_view program) {
+  std::string path;
+  appendUnderPrefix(path, folder, program, "");
+  if (auto found = fileSystem.resolve(path)) return found;
+  if (const auto table = generatingTableOf(path)) return fileSystem.resolve(table->path);
+  return std::nullopt;
+}
+
+// The generated program of the screen set whose S record is named `name`.
+std::string screenSetProgram(const ProjectContents& contents, std::string_view name) {
+  for (const ProjectScreenSet& set : contents.screenSets) {
+    if (set.output.empty()) continue;
+    for (const std::string& screen : set.screens) {
+      if (equalsFolded(screen, name)) return set.output;
+    }
+  }
+  return withExtension(name, ".SPR");
+}
+
+ApplicationBuildList projectFiles(FileSystem& fileSystem, std::string_view folder, std::string path,
+                                  const ProjectContents& contents) {
+  ApplicationBuildList found{std::move(path), {}};
+  for (const ProjectFile& file : contents.files) {
+    if (file.excluded || file.name.empty()) continue;
+    switch (file.type) {
+      case ProjectFileType::kProgram:
+        found.files.push_back({file.name, resolved(fileSystem, folder, file.name, ".PRG"), true});
+        break;
+      case ProjectFileType::kScreenSet: {
+        std::string program = screenSetProgram(contents, file.name);
+        std::optional<std::string> disk = generatedProgram(fileSystem, folder, program);
+        found.files.push_back({std::move(program), std::move(disk), true});
+        break;
+      }
+      case ProjectFileType::kMenu: {
+        std::string program = withExtension(file.name, ".MPR");
+        std::optional<std::string> disk = generatedProgram(fileSystem, folder, program);
+        found.files.push_back({std::move(program), std::move(disk), true});
+        break;
+      }
+      default:
+        found.files.push_back({file.name, resolved(fileSystem, folder, file.name, ""), false});
+        break;
+    }
+  }
+  return found;
+}
+
+std::optional<ApplicationBuildList> foxProProject(FileSystem& fileSystem, std::string_view folder,
+                                                  std::string_view startPath) {
+  for (const std::string& name : filesOf(fileSystem, folder)) {
+    if (!equalsFolded(extensionOf(name), ".PJX")) continue;
+    std::string path(folder);
+    path += name;
+    ProjectContents contents;
+    if (readProject(fileSystem, path, &contents) || contents.mainProgram.empty()) continue;
+    if (!buildListNames(BuildList{{contents.mainProgram}, {}}, startPath)) continue;
+    return projectFiles(fileSystem, folder, std::move(path), contents);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ApplicationBuildList> findBuildList(FileSystem& fileSystem,
+                                                  std::string_view startPath, Dialect dialect) {
+  const std::string_view folder = folderPart(startPath);
+  switch (dialect) {
+    case Dialect::kClipper:
+      return clipperBuildList(fileSystem, folder, startPath);
+    case Dialect::kFoxPro:
+      return foxProProject(fileSystem, folder, startPath);
+    case Dialect::kDbase:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kaltor

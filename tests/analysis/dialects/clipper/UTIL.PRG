@@ -1,0 +1,3 @@
+// helpers compiled into MAIN.PRG
+STATIC FUNCTION Tidy()
+RETURN NIL

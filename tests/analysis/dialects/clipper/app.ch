@@ -1,0 +1,3 @@
+// the application's own definitions
+#include "keys.ch"
+#define APP_NAME "demo"

@@ -1,0 +1,2 @@
+#define K_ESC 27
+#include "app.ch"

@@ -1,0 +1,2 @@
+* The name a label prints
+RETURN name
