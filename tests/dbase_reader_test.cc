@@ -120,6 +120,7 @@ std::string describeReferences(const SourceFacts& facts, bool structure = false)
       if (ref.systemInclude) out += " SYSTEM";
       if (ref.event != HandlerEvent::kNone)
         out += std::string(" ON ") + handlerEventWord(ref.event);
+      if (ref.fromMacro) out += " (macro)";
     }
   }
   return out;
@@ -296,6 +297,60 @@ TEST(DbaseReader, DynamicNames) {
       {"&cmd", ""},
   };
   for (const ReadingCase& c : cases) expectReading(c);
+}
+
+// A dynamic name that is one variable runs the names its unit's string literals give it, and
+// only those: read whole and a byte at a time.
+TEST(DbaseReader, MacroNamesFromTheUnitsLiterals) {
+  const struct {
+    Dialect dialect;
+    std::string text;
+    std::string references;
+  } cases[] = {
+      {Dialect::kDbase, "prog = \"MENU1\"\r\nDO &prog\r\n", "2 DO? &prog | 2 DO MENU1 (macro)"},
+      {Dialect::kDbase,
+       "IF x = 1\r\n  PROG = 'MENU1'\r\nELSE\r\n  STORE [MENU2] TO a, prog\r\nENDIF\r\n"
+       "DO &prog. WITH 1\r\n",
+       "6 DO? &prog. | 6 DO MENU1 (macro) | 6 DO MENU2 (macro)"},
+      {Dialect::kDbase, "prog = 'MENU1'\r\nprog = cName\r\nDO &prog\r\n", "3 DO? &prog"},
+      {Dialect::kDbase, "DO &prog\r\n", "1 DO? &prog"},
+      {Dialect::kDbase,
+       "PARAMETERS prog\r\nIF EMPTY(prog)\r\n  prog = 'MENU1'\r\nENDIF\r\nDO &prog", "5 DO? &prog"},
+      {Dialect::kDbase, "DO (prog)\r\nprog = 'LATER'\r\nDO (prog + 'X')\r\n",
+       "1 DO? (prog) | 1 DO LATER (macro) | 3 DO? (prog + 'X')"},
+      // The unit's own assignments: not the main body's, nor a TEXT block's lines.
+      {Dialect::kDbase, "prog = 'MENU1'\r\nPROCEDURE P\r\nDO &prog\r\n", "3 DO? &prog"},
+      {Dialect::kDbase, "TEXT\r\nprog = 'X'\r\nENDTEXT\r\nDO &prog\r\n", "4 DO? &prog"},
+      {Dialect::kDbase, "prog = ;\r\n  'MENU1'\r\nON KEY LABEL F2 DO &prog\r\n",
+       "3 HANDLER? &prog ON key | 3 HANDLER MENU1 ON key (macro)"},
+      {Dialect::kDbase, "prog = 'A'\r\nprog = ''\r\nDO &prog\r\n", "3 DO? &prog | 3 DO A (macro)"},
+      {Dialect::kDbase, "prog = 'PROC1'\r\nDO &prog IN LIB\r\n", "2 DO-IN? &prog IN LIB"},
+      // Function-style calls: a name the runtime takes first makes none.
+      {Dialect::kFoxPro, "f = 'Calcula'\r\nx = &f()\r\nf = 'UPPER'\r\n",
+       "2 CALL? &f | 2 CALL Calcula (macro)"},
+      {Dialect::kClipper,
+       "FUNCTION Run(cProg)\r\nIF Empty(cProg)\r\n  cProg := 'X'\r\nENDIF\r\n&cProg()\r\n",
+       "2 CALL Empty | 5 CALL? &cProg"},
+      {Dialect::kClipper, "LOCAL cProg := 'ONE'\r\n&cProg()\r\n",
+       "2 CALL? &cProg | 2 CALL ONE (macro)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{1} << 16}) {
+      ChunkedSource file(c.text, chunk);
+      SourceFacts facts;
+      EXPECT_EQ(readDbaseSource(file, &facts, c.dialect), FsError::kNone);
+      EXPECT_EQ(describeReferences(facts), c.references) << "reads of " << chunk;
+    }
+  }
+}
+
+// A file longer than the read buffer is kept for the macros too.
+TEST(DbaseReader, MacroNamesOfALongFile) {
+  const std::string padding(2 * kReadBufferSize, '*');
+  const std::string text = "prog = 'MENU1'\r\n" + padding + "\r\nDO &prog\r\n";
+  EXPECT_EQ(describeReferences(readBytes(text, 1 << 20)), "3 DO? &prog | 3 DO MENU1 (macro)");
+  EXPECT_EQ(describeReferences(readBytes(text, 1000)), "3 DO? &prog | 3 DO MENU1 (macro)");
 }
 
 TEST(DbaseReader, ProcedureFilesFormsAndFormats) {

@@ -12,14 +12,15 @@
 namespace kaltor::bench {
 namespace {
 
-// Reads `text` as one source file through the reader's own 64 KiB buffer, in reads of at
-// most `chunk` bytes.
+// Reads `text` as one source file through a buffer kept from one read to the next, in reads
+// of at most `chunk` bytes.
 void readSource(benchmark::State& state, const std::string& text, std::size_t chunk) {
   std::size_t references = 0;
+  std::vector<char> buffer(kReadBufferSize);  // kept from file to file, as the callers do
   for (auto _ : state) {
     MemorySourceFile file(text, chunk);
     SourceFacts facts;
-    if (readDbaseSource(file, &facts) != FsError::kNone) {
+    if (readDbaseSource(file, buffer, &facts) != FsError::kNone) {
       state.SkipWithError("read failed");
       return;
     }

@@ -1,5 +1,6 @@
 #include "dialect/macro_values.h"
 
+#include "dialect/heading.h"
 #include "dialect/lexical.h"
 
 namespace kaltor {
@@ -184,6 +185,14 @@ Effect effectOf(Dialect dialect, std::string_view text, std::string_view variabl
     if (setElsewhere(dialect, value, variable)) return Effect::kOther;
     return literalText(dialect, value, literal) ? Effect::kLiteral : Effect::kOther;
   }
+  if (const auto heading = readHeading(dialect, text)) {
+    const std::size_t open =
+        text.find('(', static_cast<std::size_t>(heading->name.data() - text.data()));
+    if (open == std::string_view::npos) return Effect::kNone;
+    std::string_view list = text.substr(open + 1);
+    list = list.substr(0, list.find(')'));
+    return listNames(dialect, list, variable) ? Effect::kOther : Effect::kNone;
+  }
   if (isKeyword(command, "RESTORE") && findWord(dialect, after, "FROM") == 0) {
     return Effect::kOther;
   }
@@ -232,6 +241,21 @@ Effect effectOf(Dialect dialect, std::string_view text, std::string_view variabl
 }
 
 }  // namespace
+
+std::string_view macroVariableOf(std::string_view expression) {
+  std::string_view inner;
+  if (expression.size() > 1 && expression.front() == '&') {
+    inner = expression.substr(1);
+    if (inner.back() == '.') inner.remove_suffix(1);
+  } else if (expression.size() > 2 && expression.front() == '(' && expression.back() == ')') {
+    inner = trimmed(expression.substr(1, expression.size() - 2));
+  }
+  if (inner.empty() || !isNameStart(inner.front())) return {};
+  for (const char c : inner) {
+    if (!isNameByte(c)) return {};
+  }
+  return inner;
+}
 
 MacroValues literalValuesOf(Dialect dialect, std::span<const std::string_view> statements,
                             std::string_view variable) {

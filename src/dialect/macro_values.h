@@ -30,8 +30,14 @@ struct MacroValues {
 // - not literal: any other value, `v += ...`, `STORE x TO v`, any other command that
 //   stores TO v (ACCEPT, INPUT, WAIT, COUNT, SUM, AVERAGE, CALCULATE ... TO v),
 //   `PARAMETERS v` / `LPARAMETERS v`, `FOR v = ...`, a GET of v (the user edits it), v
-//   passed by reference (`@v`), `RESTORE FROM` (any variable), and `v++` / `v--`.
+//   passed by reference (`@v`), `RESTORE FROM` (any variable), `v++` / `v--`, and a
+//   heading's parameter (`FUNCTION f(a, v)`).
 // A declaration with no value (`PRIVATE v`) assigns nothing.
+// The variable a dynamic name stands for whole: `&v` and `&v.` (its macro), `(v)` (its value,
+// blanks inside allowed); empty when the name is made another way (`MENU&n`, `&a.&b`,
+// `(cName + "X")`, `?`).
+std::string_view macroVariableOf(std::string_view expression);
+
 MacroValues literalValuesOf(Dialect dialect, std::span<const std::string_view> statements,
                             std::string_view variable);
 

@@ -389,4 +389,9 @@ std::span<const std::string_view> runtimeNameTable(Dialect dialect) {
   return {};
 }
 
+bool runtimeTakesCall(Dialect dialect, std::string_view upperName) {
+  return runtimePrecedence(dialect) == RuntimePrecedence::kRuntimeFirst &&
+         isRuntimeName(dialect, upperName);
+}
+
 }  // namespace kaltor

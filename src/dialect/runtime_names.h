@@ -28,6 +28,10 @@ RuntimePrecedence runtimePrecedence(Dialect dialect);
 // Names are whole: no abbreviation is matched.
 bool isRuntimeName(Dialect dialect, std::string_view upperName);
 
+// Whether a function-style call of `upperName` is the runtime's whatever the application
+// defines: a runtime name where the runtime comes first.
+bool runtimeTakesCall(Dialect dialect, std::string_view upperName);
+
 // The table of `dialect` itself, in byte order (the prefixes of Clipper's aside).
 std::span<const std::string_view> runtimeNameTable(Dialect dialect);
 

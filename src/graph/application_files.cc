@@ -212,7 +212,7 @@ void ApplicationFiles::keep(const SourceFacts& facts, StringTable::Id diskPath) 
       references_.push_back(FileReference{
           reference.kind, reference.dynamic, reference.additive, namesFileOnly(reference.name),
           false, reference.line, name, foldedId(reference.name, name), nameId(reference.inFile),
-          reference.event, reference.last, reference.systemInclude});
+          reference.event, reference.last, reference.systemInclude, reference.fromMacro});
     }
     for (std::size_t r = 1; r < unit.references.size(); ++r) {
       if (unit.references[r].line == unit.references[r - 1].line) {

@@ -46,6 +46,7 @@ class ApplicationFiles {
     HandlerEvent event = HandlerEvent::kNone;
     bool last = false;           // see Reference::last
     bool systemInclude = false;  // see Reference::systemInclude
+    bool fromMacro = false;      // see Reference::fromMacro
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);

@@ -54,6 +54,7 @@ enum class EdgeKind {
 };
 
 inline constexpr std::uint32_t kNoLookup = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::uint32_t kNoMacro = std::numeric_limits<std::uint32_t>::max();
 
 // Why a reference found nothing: what was looked for where the statement stands.
 struct MissingLookup {
@@ -81,6 +82,16 @@ struct Edge {
   // Resolved under some of the procedure files possible at the statement, not under others.
   bool unresolvedOnSomePaths = false;
   std::uint32_t lookup = kNoLookup;  // to a missing node: its entry in CallGraph::lookups
+  // The edge of a macro whose names its unit tells, or of one of those names: its entry in
+  // CallGraph::macros (see macroNamesOf, macroTargetOf).
+  std::uint32_t macro = kNoMacro;
+};
+
+// A dynamic name whose unit gives its variable string literals alone (`prog = "MENU1"` ...
+// `DO &prog`): the statement's edge to the dynamic node and one edge per name share it.
+struct KnownMacro {
+  std::string expression;          // as written: `&prog`
+  std::vector<std::string> names;  // as the literals spell them, in source order
 };
 
 // One way a unit is run: the unit with the procedure files in effect when it is entered. A
@@ -134,6 +145,7 @@ struct CallGraph {
   std::uint64_t bytesRead = 0;
   std::vector<std::string> foldersReached;  // folders the references reached, for --unused
   std::vector<MissingLookup> lookups;       // see Edge::lookup
+  std::vector<KnownMacro> macros;           // see Edge::macro
   // Units whose structure did not balance (an ENDIF too many, a block left open): each read
   // as if its blocks ended where they could.
   std::uint32_t unbalancedUnits = 0;
@@ -145,6 +157,22 @@ struct CallGraph {
   std::vector<TableProgram> tablePrograms;
   ApplicationBuildList buildList;
 };
+
+// A dynamic edge's known names (`MENU1`, `MENU2`); null where they are not known.
+inline const std::vector<std::string>* macroNamesOf(const CallGraph& graph, const Edge& edge) {
+  if (edge.macro >= graph.macros.size() || graph.nodes[edge.to].kind != NodeKind::kDynamic) {
+    return nullptr;
+  }
+  return &graph.macros[edge.macro].names;
+}
+
+// The macro an edge runs one of the names of (`&prog`); null for any other edge.
+inline const std::string* macroTargetOf(const CallGraph& graph, const Edge& edge) {
+  if (edge.macro >= graph.macros.size() || graph.nodes[edge.to].kind == NodeKind::kDynamic) {
+    return nullptr;
+  }
+  return &graph.macros[edge.macro].expression;
+}
 
 // The table `node` (a program's main body) was read from; null for a program read as one.
 inline const TableProgram* tableProgramOf(const CallGraph& graph, NodeId node) {

@@ -10,6 +10,7 @@
 #include "dialect/procedure_files.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_statement.h"
+#include "graph/macro_targets.h"
 #include "graph/reference_name.h"
 #include "scanner/control_bytes.h"
 #include "stop_bytes.h"  // SSE2 or portable, as the build chose
@@ -182,7 +183,7 @@ const char* DbaseReader::readWholeLines(const char* p, const char* end) {
       }
     }
     countLine();
-    if (dialect_ != Dialect::kDbase || canBeginCommand(text)) {
+    if (dialect_ != Dialect::kDbase || statements_ != nullptr || canBeginCommand(text)) {
       handleStatement(text.substr(0, kStatementKeep), lineCount_);
     }
     p = next;
@@ -259,8 +260,7 @@ void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t 
 void DbaseReader::addFunctionCalls(std::uint32_t line) {
   for (const FunctionCall& call : calls_) {
     if (call.kind == FunctionCall::Kind::kName &&
-        runtimePrecedence(dialect_) == RuntimePrecedence::kRuntimeFirst &&
-        isRuntimeName(dialect_, foldedName(call.name))) {
+        runtimeTakesCall(dialect_, foldedName(call.name))) {
       continue;
     }
     Reference& added = facts_.units.back().references.emplace_back();
@@ -295,6 +295,16 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     inText_ = !endsTextBlock(text);
     return;
   }
+  if (statements_ != nullptr) {
+    // After it is read: a heading's statement goes with the unit it begins.
+    readOneStatement(text, line);
+    statements_->push_back(UnitStatement{facts_.units.size() - 1, std::string(text)});
+    return;
+  }
+  readOneStatement(text, line);
+}
+
+void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
   if (dialect_ == Dialect::kDbase) {
     readStatementOf(text, line);
     return;
@@ -382,19 +392,42 @@ SourceFacts DbaseReader::finish() {
   return facts;
 }
 
-FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts,
+FsError readDbaseSource(SourceFile& file, std::vector<char>& buffer, SourceFacts* facts,
                         Dialect dialect) {
+  if (buffer.empty()) buffer.resize(kReadBufferSize);
   DbaseReader reader(dialect);
   FsError error = FsError::kNone;
+  // The bytes stay in the buffer for addMacroNames: it grows to hold a longer file, up to
+  // kMacroBytesKept, beyond which it is read through again and again.
+  std::size_t held = 0;  // the bytes at the buffer's start
+  bool allKept = true;
   for (;;) {
-    const SourceFile::ReadResult result = file.read(buffer.data(), buffer.size());
+    if (held == buffer.size()) {
+      allKept = allKept && held < kMacroBytesKept;
+      if (allKept) {
+        buffer.resize(std::min(2 * held, kMacroBytesKept));
+      } else {
+        held = 0;
+      }
+    }
+    const SourceFile::ReadResult result = file.read(buffer.data() + held, buffer.size() - held);
     if (result.error != FsError::kNone) {
       error = result.error;
       break;
     }
-    if (result.bytes == 0 || !reader.feed(std::string_view(buffer.data(), result.bytes))) break;
+    if (result.bytes == 0) break;
+    const bool more = reader.feed(std::string_view(buffer.data() + held, result.bytes));
+    held += result.bytes;
+    if (!more) break;
   }
   *facts = reader.finish();
+  if (allKept && mayKnowMacroNames(*facts)) {
+    addMacroNames(std::string_view(buffer.data(), held), dialect, facts);
+  }
+  if (buffer.size() > kBufferKept) {  // a long file's room is not kept for the next
+    buffer.resize(kReadBufferSize);
+    buffer.shrink_to_fit();
+  }
   return error;
 }
 

@@ -98,6 +98,14 @@ class DbaseReader {
   // The end of the file: what it says. The reader is then ready for another file.
   SourceFacts finish();
 
+  // Each statement read from now on (its kept start, comments and all; no line of a TEXT
+  // block) is added to `into` with the unit it belongs to (a heading to the unit it begins).
+  struct UnitStatement {
+    std::size_t unit = 0;
+    std::string text;
+  };
+  void collectStatements(std::vector<UnitStatement>* into) { statements_ = into; }
+
  private:
   void appendSegment(std::string_view segment);
   const char* readWholeLines(const char* p, const char* end);
@@ -105,6 +113,7 @@ class DbaseReader {
   void endPhysicalLine(std::string_view lastSegment);
   void endFile();
   void handleStatement(std::string_view text, std::uint32_t line);
+  void readOneStatement(std::string_view text, std::uint32_t line);
   void readStatementOf(std::string_view text, std::uint32_t line);
   void addFunctionCalls(std::uint32_t line);
   bool addProcedureFiles(std::string_view text, std::uint32_t line);
@@ -119,8 +128,9 @@ class DbaseReader {
   const char* maskBase_ = nullptr;   // in the chunk being fed: the block of mask_
   std::uint64_t mask_ = 0;           // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
-  Statement statement_;          // used again for every statement
-  KeptStructure structure_;      // of the unit being read
+  std::vector<UnitStatement>* statements_ = nullptr;  // see collectStatements
+  Statement statement_;                               // used again for every statement
+  KeptStructure structure_;                           // of the unit being read
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
   std::size_t lineStart_ = 0;    // where in kept_ the line being read begins
@@ -137,11 +147,16 @@ class DbaseReader {
   bool finished_ = false;            // endFile has run
 };
 
-// Reads `file` up to its end or its Ctrl-Z through `buffer` (not empty), asking for each
-// byte once, and leaves what it says in `facts`. On a read failure returns the failure;
-// `facts` then holds what the bytes before it said. The file is not closed.
-FsError readDbaseSource(SourceFile& file, std::span<char> buffer, SourceFacts* facts,
+// Reads `file` up to its end or its Ctrl-Z through `buffer`, asking for each byte once, and
+// leaves what it says in `facts`, the names its macros are known to make added
+// (graph/macro_targets.h). The buffer (kReadBufferSize when empty) grows to hold a file
+// longer than it, up to kMacroBytesKept: a longer file's macros stay unknown. It is given back
+// no larger than kBufferKept. On a read failure returns the failure; `facts` then holds what
+// the bytes before it said. The file is not closed.
+FsError readDbaseSource(SourceFile& file, std::vector<char>& buffer, SourceFacts* facts,
                         Dialect dialect = Dialect::kDbase);
+inline constexpr std::size_t kMacroBytesKept = 16 * 1024 * 1024;
+inline constexpr std::size_t kBufferKept = 1024 * 1024;
 // The same with a buffer of its own.
 FsError readDbaseSource(SourceFile& file, SourceFacts* facts, Dialect dialect = Dialect::kDbase);
 

@@ -209,6 +209,7 @@ class Builder {
   Visit::Step writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target);
   void noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge, bool newEdge);
   std::string spellingOf(const FileReference& reference, const WalkStep& step, NodeId to);
+  void noteMacro(std::uint32_t index, Edge& edge);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
@@ -237,6 +238,7 @@ class Builder {
     NodeId to;
     EdgeKind kind;
     std::uint32_t line;
+    bool fromMacro;
     bool operator==(const EdgeKey&) const = default;
   };
   struct EdgeKeyHash {
@@ -248,7 +250,8 @@ class Builder {
     }
   };
   FlatIndex<EdgeKey, EdgeKeyHash> edges_;
-  std::vector<std::uint32_t> edgeOfReference_;  // per reference: its first edge
+  FlatIndex<std::uint64_t, IntegerHash> macroOfReference_;  // dynamic reference -> its macro
+  std::vector<std::uint32_t> edgeOfReference_;              // per reference: its first edge
   std::uint32_t unbalancedUnits_ = 0;
   std::vector<bool> unbalanced_;  // by unit of every file read: counted once
   std::vector<std::uint32_t> startVisits_;
@@ -1263,6 +1266,25 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
   }
 }
 
+// A macro's names sit right after its dynamic reference (graph/macro_targets.h): its edge and
+// theirs share one entry of CallGraph::macros.
+void Builder::noteMacro(std::uint32_t index, Edge& edge) {
+  std::uint32_t at = index;  // the dynamic reference
+  while (at > 0 && files_.reference(at).fromMacro) --at;
+  const bool known = at + 1 < files_.referenceTotal() && files_.reference(at + 1).fromMacro;
+  if (!known || !files_.reference(at).dynamic) return;
+  const auto next = static_cast<std::uint32_t>(graph_.macros.size());
+  edge.macro = macroOfReference_.add(at, next);
+  if (edge.macro != next) return;
+  KnownMacro macro;
+  macro.expression = files_.name(files_.reference(at).name);
+  for (std::uint32_t name = at + 1;
+       name < files_.referenceTotal() && files_.reference(name).fromMacro; ++name) {
+    macro.names.emplace_back(files_.name(files_.reference(name).name));
+  }
+  graph_.macros.push_back(std::move(macro));
+}
+
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
   const FileReference& reference = files_.reference(step.reference);
   const NodeId to = step.to;
@@ -1301,13 +1323,18 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
   } else if (!reference.sharesLine && graph_.edges[own].to == to) {
     edge = own;
   } else {
-    edge = edges_.add(EdgeKey{from, to, kind, reference.line}, index);
+    edge = edges_.add(EdgeKey{from, to, kind, reference.line, reference.fromMacro}, index);
   }
   if (edge == index) {
-    Edge made{from,           to,
-              kind,           files_.programNode(step.heldBy != kNoFile ? step.heldBy : visit.file),
-              reference.line, spellingOf(reference, step, to)};
+    Edge made;
+    made.from = from;
+    made.to = to;
+    made.kind = kind;
+    made.file = files_.programNode(step.heldBy != kNoFile ? step.heldBy : visit.file);
+    made.line = reference.line;
+    made.spelling = spellingOf(reference, step, to);
     made.event = reference.event;
+    noteMacro(step.reference, made);
     graph_.edges.push_back(std::move(made));
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);

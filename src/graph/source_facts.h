@@ -94,6 +94,9 @@ struct Reference {
   bool additive = false;       // kSetProcedure with ADDITIVE
   bool last = false;           // kSetProcedure: goes after the files in effect (FoxPro's `TO a, b`)
   bool systemInclude = false;  // kInclude written <name>: looked for in the start's folder only
+  // One of the names the dynamic reference right before it can make: its unit gives the
+  // macro's variable string literals alone (`v = "MENU1"` ... `DO &v`).
+  bool fromMacro = false;
   HandlerEvent event = HandlerEvent::kNone;  // kHandler
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 

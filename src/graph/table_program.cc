@@ -9,6 +9,7 @@
 #include "dialect/function_calls.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_reader.h"
+#include "graph/macro_targets.h"
 #include "tables/snippet_list.h"
 
 namespace kaltor {
@@ -43,6 +44,7 @@ void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* fa
   DbaseReader reader;
   reader.feed(snippet.text);
   SourceFacts read = reader.finish();
+  addMacroNames(snippet.text, Dialect::kDbase, &read);
   const std::uint32_t shift = snippet.firstLine - 1;
   Unit& main = facts->units.front();
   for (Reference& reference : read.units.front().references) {

@@ -103,6 +103,10 @@ void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string
       if (!attributes.empty()) attributes.append(", ");
       attributes.append("label=\"").append(edgeKindWord(edge.kind)).append("\"");
     }
+    if (const std::string* macro = macroTargetOf(graph, edge)) {  // labelled with its macro
+      if (!attributes.empty()) attributes.append(", ");
+      attributes.append("label=").append(dotQuoted(*macro));
+    }
     if (!attributes.empty()) out.append(" [").append(attributes).append("]");
     out.append(";\n");
   }

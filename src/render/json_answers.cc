@@ -26,13 +26,13 @@ void row(JsonWriter& json, const char* name, const SummaryRow& row) {
   json.endObject();
 }
 
-void names(JsonWriter& json, const std::vector<std::string>& names) {
+}  // namespace
+
+void writeNamesJson(JsonWriter& json, const std::vector<std::string>& names) {
   json.beginArray();
   for (const std::string& name : names) json.name(name);
   json.endArray();
 }
-
-}  // namespace
 
 void writeCallersJson(JsonWriter& json, const CallersAnswer& answer) {
   json.beginObject();
@@ -77,6 +77,10 @@ void writeXrefJson(JsonWriter& json, const CallGraph& graph,
     json.number(edge.line);
     json.key("caller");
     json.number(edge.from);
+    if (const std::string* macro = macroTargetOf(graph, edge)) {
+      json.key("fromMacro");
+      json.name(*macro);
+    }
     json.endObject();
   }
   json.endArray();
@@ -85,13 +89,13 @@ void writeXrefJson(JsonWriter& json, const CallGraph& graph,
 void writeUnusedJson(JsonWriter& json, const UnusedAnswer& answer) {
   json.beginObject();
   json.key("files");
-  names(json, answer.files);
+  writeNamesJson(json, answer.files);
   json.key("procedures");
   json.beginArray();
   for (const NodeId procedure : answer.procedures) json.number(procedure);
   json.endArray();
   json.key("unreadableFolders");
-  names(json, answer.unreadable);
+  writeNamesJson(json, answer.unreadable);
   json.key("dynamicReferences");
   json.number(answer.dynamicReferences);
   if (!answer.buildFile.empty()) {
@@ -124,6 +128,10 @@ void writeDynamicJson(JsonWriter& json, const CallGraph& graph,
     json.number(edge.line);
     json.key("caller");
     json.number(edge.from);
+    if (const std::vector<std::string>* names = macroNamesOf(graph, edge)) {
+      json.key("resolvedTo");
+      writeNamesJson(json, *names);
+    }
     json.endObject();
   }
   json.endArray();
@@ -157,7 +165,7 @@ void writeSummaryJson(JsonWriter& json, const SummaryAnswer& answer) {
     json.key("reached");
     json.number(answer.listedReached);
     json.key("notOnDisk");
-    names(json, answer.listedNotOnDisk);
+    writeNamesJson(json, answer.listedNotOnDisk);
     json.endObject();
   }
   const SummaryRow& included = answer.includedFiles;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graph/call_graph.h"
@@ -17,6 +18,8 @@ void writeCallersJson(JsonWriter& json, const CallersAnswer& answer);
 void writeXrefJson(JsonWriter& json, const CallGraph& graph,
                    const std::vector<std::uint32_t>& order);
 void writeUnusedJson(JsonWriter& json, const UnusedAnswer& answer);
+// Names (a macro's, say) as JSON strings.
+void writeNamesJson(JsonWriter& json, const std::vector<std::string>& names);
 void writeDynamicJson(JsonWriter& json, const CallGraph& graph,
                       const std::vector<std::uint32_t>& edges);
 void writeSummaryJson(JsonWriter& json, const SummaryAnswer& answer);

@@ -115,6 +115,14 @@ void edge(JsonWriter& json, const CallGraph& graph, const Edge& edge) {
     json.key("unresolved_on_some_paths");
     json.boolean(true);
   }
+  if (const std::string* macro = macroTargetOf(graph, edge)) {
+    json.key("fromMacro");
+    json.name(*macro);
+  }
+  if (const std::vector<std::string>* names = macroNamesOf(graph, edge)) {
+    json.key("resolvedTo");
+    writeNamesJson(json, *names);
+  }
   if (edge.lookup < graph.lookups.size()) {
     json.key("lookedFor");
     lookup(json, graph.lookups[edge.lookup]);

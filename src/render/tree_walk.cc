@@ -81,6 +81,9 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
       break;
   }
   if (annotate) appendAnnotation(graph, edge, text);
+  if (const std::string* macro = macroTargetOf(graph, edge)) {
+    text->append(" (from ").append(*macro).append(")");
+  }
 }
 
 std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit, bool annotate) {

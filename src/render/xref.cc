@@ -30,6 +30,15 @@ void appendPlace(const CallGraph& graph, const Edge& edge, std::string& out) {
   appendEscaped(out, linePlace(graph, edge.file, edge.line));
 }
 
+// A macro whose names its unit tells: ` -> MENU1, MENU2`.
+void appendResolvedTo(const CallGraph& graph, const Edge& edge, std::string& out) {
+  const std::vector<std::string>* names = macroNamesOf(graph, edge);
+  if (names == nullptr) return;
+  for (std::size_t i = 0; i < names->size(); ++i) {
+    appendEscaped(out.append(i == 0 ? " -> " : ", "), (*names)[i]);
+  }
+}
+
 }  // namespace
 
 std::string xrefKindWord(const CallGraph& graph, const Edge& edge) {
@@ -72,6 +81,9 @@ void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, 
     out.append("  ").append(xrefKindWord(graph, edge)).append("  ");
     appendPlace(graph, edge, out);
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
+    if (const std::string* macro = macroTargetOf(graph, edge)) {
+      appendEscaped(out.append("  from "), *macro);
+    }
     if (const MissingLookup* lookup = lookupOfEdge(graph, edge)) {
       appendLookup(target, *lookup, out.append("  "));
     }
@@ -100,6 +112,7 @@ void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edge
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
     out.append("  ").append(edgeStatement(edge.kind)).append(" ");
     appendEscaped(out, graph.nodes[edge.to].name);
+    appendResolvedTo(graph, edge, out);
     out.push_back('\n');
   }
 }

@@ -195,6 +195,47 @@ expect 0 "a name from the root"
 printf 'rooted/app/MAIN.PRG\n     %s/lib/SHARED.PRG\n     LOCAL.PRG\n     %s/lib/LIST.FRM\n' \
   "$rooted" "$rooted" | cmp -s - "$work/out" || fail "a name from the root: $(cat "$work/out")"
 
+# --- a macro whose unit gives its variable string literals alone runs those names, looked
+# up as a DO of each where the statement stands; the reference stays listed as dynamic
+macro=$work/macro
+mkdir "$macro"
+printf 'SET PROCEDURE TO LIB\r\nIF nPick = 1\r\n   prog = "MENU1"\r\nELSE\r\n   STORE "MENU2" TO prog\r\nENDIF\r\nDO &prog\r\ncTool = [TOOL]\r\nDO &cTool\r\nDO &other\r\n' >"$macro/MAIN.PRG"
+printf 'DO SUB\r\n' >"$macro/MENU1.PRG"
+printf 'RETURN\r\n' >"$macro/SUB.PRG"
+printf 'PROCEDURE TOOL\r\nRETURN\r\n' >"$macro/LIB.PRG"
+run_in "$macro" MAIN
+expect 0 "macro"
+cat >"$work/macro.tree" <<'TREE'
+MAIN.PRG
+     LIB.PRG (PROC)
+     DO (dynamic: &prog)
+     MENU1.PRG (from &prog)
+          SUB.PRG
+     MENU2.PRG (file not found) (from &prog)
+     DO (dynamic: &cTool)
+     TOOL (PROC) in LIB.PRG (from &cTool)
+     DO (dynamic: &other)
+TREE
+cmp -s "$work/out" "$work/macro.tree" || fail "macro: tree: $(diff "$work/macro.tree" "$work/out")"
+run_in "$macro" --dynamic MAIN
+printf '%s\n' "MAIN.PRG:7  MAIN.PRG  DO &prog -> MENU1, MENU2" "MAIN.PRG:9  MAIN.PRG  DO &cTool -> TOOL" \
+  "MAIN.PRG:10  MAIN.PRG  DO &other" | cmp -s - "$work/out" || fail "macro: --dynamic: $(cat "$work/out")"
+run_in "$macro" --format json --dynamic MAIN
+expect 0 "macro: json"
+/usr/bin/python3 - "$work/out" <<'PY' || fail "macro: json"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+nodes = doc["nodes"]
+dynamic = {d["expression"]: d.get("resolvedTo") for d in doc["dynamic"]}
+assert dynamic == {"&prog": ["MENU1", "MENU2"], "&cTool": ["TOOL"], "&other": None}, dynamic
+targets = sorted((e["fromMacro"], nodes[e["to"]]["name"], nodes[e["to"]]["kind"])
+                 for e in doc["edges"] if "fromMacro" in e)
+assert targets == [("&cTool", "TOOL", "procedure"), ("&prog", "MENU1.PRG", "program"),
+                   ("&prog", "MENU2.PRG", "missing")], targets
+to_dynamic = [e for e in doc["edges"] if nodes[e["to"]]["kind"] == "dynamic"]
+assert [e.get("resolvedTo") for e in to_dynamic] == [["MENU1", "MENU2"], ["TOOL"], None], to_dynamic
+PY
+
 # --- a file that can't be read: exit 1, the file named (root reads everything, so the run
 # is made as nobody where that is possible)
 unreadable=$work/unreadable

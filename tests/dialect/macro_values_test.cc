@@ -58,6 +58,10 @@ TEST(MacroValues, EveryAssignmentALiteralOrNothingKnown) {
       {clip, {"LOCAL a := 1, prog := cNome"}, Knowledge::kNotAllLiteral, {}},
       {fox, {"FOR prog = 1 TO 3", "ENDFOR"}, Knowledge::kNotAllLiteral, {}},
       {fox, {"prog = \"open"}, Knowledge::kNotAllLiteral, {}},
+      {clip, {"STATIC FUNCTION Run(nX, prog)", "prog := 'A'"}, Knowledge::kNotAllLiteral, {}},
+      {fox, {"PROCEDURE Run(prog)"}, Knowledge::kNotAllLiteral, {}},
+      {fox, {"PROCEDURE Run", "prog = 'A'"}, Knowledge::kAllLiteral, {"A"}},
+      {clip, {"FUNCTION Run(aProg)", "prog := 'A'"}, Knowledge::kAllLiteral, {"A"}},
       // Where the variable only stands at a position that sets nothing.
       {fox, {"prog = 'A'", "@ prog, 1 SAY 'x'", "? prog"}, Knowledge::kAllLiteral, {"A"}},
   };
@@ -68,6 +72,20 @@ TEST(MacroValues, EveryAssignmentALiteralOrNothingKnown) {
   }
   EXPECT_EQ(literalValuesOf(fox, std::vector<std::string_view>{"x = 'A'"}, "").knowledge,
             Knowledge::kNoAssignment);
+}
+
+TEST(MacroValues, VariableOfADynamicName) {
+  const struct {
+    std::string_view expression;
+    std::string_view variable;
+  } cases[] = {
+      {"&prog", "prog"}, {"&prog.", "prog"},   {"( cProg )", "cProg"},
+      {"(x)", "x"},      {"MENU&n", ""},       {"&a.&b", ""},
+      {"&a.b", ""},      {"(c + \"X\")", ""},  {"?", ""},
+      {"&", ""},         {"()", ""},           {"&1x", ""},
+      {"&m.prog", ""},   {"(cLib) + (x)", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(macroVariableOf(c.expression), c.variable) << c.expression;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ const nodes = graph.nodes || [];
 const edges = graph.edges || [];
 const known = {
   node: ['id', 'kind', 'name', 'path', 'lines', 'file', 'expected'],
-  edge: ['from', 'to', 'kind', 'file', 'line'],
+  edge: ['from', 'to', 'kind', 'file', 'line', 'fromMacro', 'resolvedTo'],
 };
 
 function el(tag, className, text) {
@@ -26,6 +26,10 @@ function placeOf(fileId) {
   return file ? (file.path || file.name) : '?';
 }
 function shown(value) { return typeof value === 'string' ? value : JSON.stringify(value); }
+// A macro's known names, as --dynamic words them: ' -> MENU1, MENU2'; '' when not known.
+function resolvedText(names) {
+  return Array.isArray(names) && names.length ? ' -> ' + names.map(shown).join(', ') : '';
+}
 
 // The tree's rows, walked as the text tree walks them: a visit shown already is [see N]
 // (N its row, counted from 1), a call back into the path (recursive); the steps of a visit
@@ -245,6 +249,8 @@ function refItem(edgeIndex, otherId) {
   li.appendChild(nodeLink(otherId, otherId === edge.to ? page.items[edgeIndex] : undefined));
   li.appendChild(el('span', 'place', placeOf(edge.file) + ':' + edge.line));
   li.appendChild(el('span', 'extra', edge.kind));
+  if (edge.fromMacro !== undefined) li.appendChild(el('span', 'extra', 'from ' + shown(edge.fromMacro)));
+  if (edge.resolvedTo !== undefined) li.appendChild(el('span', 'extra', resolvedText(edge.resolvedTo).trim()));
   const more = extras(edge, known.edge);
   if (more) li.appendChild(el('span', 'extra', more));
   const statement = statementText(edge.file, edge.line);
@@ -456,7 +462,7 @@ document.getElementById('made').textContent = made.join(' \u00b7 ');
     li.appendChild(nodeLink(
         d.caller,
         placeOf(d.file) + ':' + d.line + '  ' + shown(caller.name) + '  ' + shown(d.statement) +
-            ' ' + shown(d.expression)));
+            ' ' + shown(d.expression) + resolvedText(d.resolvedTo)));
     dl.appendChild(li);
   });
   if (dl.children.length)
