@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -25,12 +24,13 @@ std::string normalFolder(std::string folder) {
   return folder;
 }
 
-std::string joinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/' || folder.back() == '\\') return folder + name;
+// What a folder's entries are named under: the folder and its separator (none for the current
+// folder or one that ends in a separator; a backslash where the folder has only those).
+std::string folderPrefix(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
   const bool backslashes =
       folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
-  return folder + (backslashes ? '\\' : '/') + name;
+  return folder + (backslashes ? '\\' : '/');
 }
 
 std::optional<NodeKind> kindByExtension(std::string_view name) {
@@ -69,6 +69,37 @@ bool generatedProgramBeside(const std::vector<FolderEntry>& entries, std::string
   });
 }
 
+// The first eight bytes of `name` as one number that orders as they do (a shorter name is
+// padded with zero bytes, which no file name holds).
+std::uint64_t prefixOf(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < sizeof key; ++i) {
+    key <<= 8;
+    if (i < name.size()) key |= static_cast<unsigned char>(name[i]);
+  }
+  return key;
+}
+
+// `entries` in the byte order of their names. A folder may hold a hundred thousand names that
+// share their first letters: most are told apart by their first eight bytes as one number.
+void sortByName(std::vector<FolderEntry>* entries) {
+  struct Keyed {
+    std::uint64_t prefix;
+    std::size_t index;
+  };
+  std::vector<Keyed> keyed(entries->size());
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    keyed[i] = Keyed{prefixOf((*entries)[i].name), i};
+  }
+  std::sort(keyed.begin(), keyed.end(), [entries](const Keyed& a, const Keyed& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return (*entries)[a.index].name < (*entries)[b.index].name;
+  });
+  std::vector<FolderEntry> sorted(entries->size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) sorted[i] = std::move((*entries)[keyed[i].index]);
+  entries->swap(sorted);
+}
+
 // Folder listings, each read once.
 class Listings {
  public:
@@ -79,8 +110,7 @@ class Listings {
     if (found == listed_.end()) {
       std::vector<FolderEntry> entries;
       const bool ok = fileSystem_.listFolder(path, &entries);
-      std::sort(entries.begin(), entries.end(),
-                [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+      sortByName(&entries);
       found = listed_.emplace(path, ok ? std::optional(std::move(entries)) : std::nullopt).first;
     }
     return found->second ? &*found->second : nullptr;
@@ -137,32 +167,45 @@ FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
       result.unreadable.push_back(folder.empty() ? std::string(".") : folder);
       continue;
     }
+    const std::string prefix = folderPrefix(folder);
     for (const FolderEntry& entry : *entries) {
       const auto kind = kindByExtension(entry.name);
       if (!entry.regularFile || !kind || generatedProgramBeside(*entries, entry.name)) continue;
-      result.files.push_back({joinPath(folder, entry.name), *kind, entry.device, entry.file});
+      std::string path;
+      path.reserve(prefix.size() + entry.name.size());
+      path.append(prefix).append(entry.name);
+      result.files.push_back({std::move(path), *kind, entry.device, entry.file});
     }
   }
-  std::set<std::pair<std::uint64_t, std::uint64_t>> reached;
+  using Identity = std::pair<std::uint64_t, std::uint64_t>;
+  std::vector<Identity> reached;
   for (const Node& node : graph.nodes) {
     if (node.kind == NodeKind::kProcedure || !node.path) continue;
     if (const FolderEntry* entry = listings.entry(*node.path)) {
-      reached.emplace(entry->device, entry->file);
+      reached.emplace_back(entry->device, entry->file);
     }
   }
-  std::set<std::pair<std::uint64_t, std::uint64_t>> listed;
+  std::sort(reached.begin(), reached.end());
+  const auto isReached = [&reached](std::uint64_t device, std::uint64_t file) {
+    return std::binary_search(reached.begin(), reached.end(), Identity{device, file});
+  };
+  std::vector<Identity> listed;
   for (const ListedFile& file : graph.buildList.files) {
     const FolderEntry* entry = file.path ? listings.entry(*file.path) : nullptr;
-    if (entry != nullptr) listed.emplace(entry->device, entry->file);
-    result.listedReached.push_back(entry != nullptr &&
-                                   reached.count({entry->device, entry->file}) != 0);
+    if (entry != nullptr) listed.emplace_back(entry->device, entry->file);
+    result.listedReached.push_back(entry != nullptr && isReached(entry->device, entry->file));
   }
+  std::sort(listed.begin(), listed.end());
   for (FolderFile& file : result.files) {
-    file.reached = reached.count({file.device, file.file}) != 0;
-    file.listed = listed.count({file.device, file.file}) != 0;
+    file.reached = isReached(file.device, file.file);
+    file.listed =
+        std::binary_search(listed.begin(), listed.end(), Identity{file.device, file.file});
   }
-  std::sort(result.files.begin(), result.files.end(),
-            [](const FolderFile& a, const FolderFile& b) { return a.path < b.path; });
+  // One folder's files are in order already (its entries are sorted by name).
+  const auto byPath = [](const FolderFile& a, const FolderFile& b) { return a.path < b.path; };
+  if (!std::is_sorted(result.files.begin(), result.files.end(), byPath)) {
+    std::sort(result.files.begin(), result.files.end(), byPath);
+  }
   return result;
 }
 

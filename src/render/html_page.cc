@@ -4,7 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,27 +37,6 @@ constexpr const char* scriptEscape(char c) {
   }
 }
 
-// Makes the JSON text appended to `out` from `from` on the content of such an element; most
-// documents hold none of the three bytes, and are only looked through.
-void makeScriptSafe(std::string& out, std::size_t from) {
-  const char* const text = out.data() + from;
-  const std::size_t size = out.size() - from;
-  if (!std::memchr(text, '<', size) && !std::memchr(text, '>', size) &&
-      !std::memchr(text, '&', size)) {
-    return;
-  }
-  const std::string json = out.substr(from);
-  out.resize(from);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char* escape = scriptEscape(json[i]);
-    if (escape == nullptr) continue;
-    out.append(json, run, i - run).append(escape);
-    run = i + 1;
-  }
-  out.append(json, run);
-}
-
 // Whether a byte of a name or line is written as it is in a JSON string of the page.
 constexpr bool plainInString(unsigned char c) {
   return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && !scriptEscape(static_cast<char>(c));
@@ -86,9 +65,9 @@ void appendString(std::string& out, std::string_view bytes) {
       out.push_back('\\');
       out.push_back(text[i]);
     } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-      out.append(code);
+      constexpr char kHex[] = "0123456789abcdef";
+      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(code, sizeof code);
     }
   }
   out.append(text, run);
@@ -101,12 +80,24 @@ void appendNumber(std::string& out, std::uint64_t number) {
   out.append(digits, written.ptr);
 }
 
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// Sends what `out` holds once it holds a chunk.
+void sendIfFull(std::string& out, OutputStream& stream) {
+  if (out.size() < kChunkBytes) return;
+  stream.write(out);
+  out.clear();
+}
+
 // What the page needs beside the document, escaped for its element: the walk as visits
-// (unit, then edge and target visit for each step, -1 for none), each edge's item text as the
+// (unit, then edge and target visit for each step, -1 for none), the counts of the visits
+// whose steps the tree counts into fewer lines, each edge's item text as the
 // tree shows it, the source lines around each reference by file node and line, and the
-// version and time it was made.
-void appendPageData(const CallGraph& graph, const std::vector<FileExcerpt>& excerpts,
-                    std::string_view madeAt, std::string& out) {
+// version and time it was made. Written a chunk at a time.
+void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excerpts,
+                   std::string_view madeAt, OutputStream& stream) {
+  std::string out;
+  out.reserve(kChunkBytes + 4096);
   out.append("{\"version\":");
   appendString(out, html_assets::kVersion);
   out.append(",\"made\":");
@@ -137,14 +128,36 @@ void appendPageData(const CallGraph& graph, const std::vector<FileExcerpt>& exce
       }
     }
     out.push_back(']');
+    sendIfFull(out, stream);
   }
-  out.append("],\"items\":[");
+  // The counted tree's lines: for each visit where some steps make one line, every step's
+  // count (0 for one folded into an earlier step), as the text tree counts them.
+  out.append("],\"counts\":{");
+  bool firstCounted = true;
+  for (std::size_t v = 0; v < graph.visits.size(); ++v) {
+    const std::vector<std::uint32_t> counts = stepCounts(graph, graph.visits[v], true);
+    if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t c) { return c == 1; })) {
+      continue;
+    }
+    out.append(firstCounted ? "\"" : ",\"");
+    firstCounted = false;
+    appendNumber(out, v);
+    out.append("\":[");
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      appendNumber(out, counts[i]);
+    }
+    out.push_back(']');
+    sendIfFull(out, stream);
+  }
+  out.append("},\"items\":[");
   std::string text;
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (e > 0) out.push_back(',');
     text.clear();
     appendItemText(graph, graph.edges[e], true, &text);
     appendString(out, text);
+    sendIfFull(out, stream);
   }
   out.append("],\"sources\":{");
   for (std::size_t f = 0; f < excerpts.size(); ++f) {
@@ -158,14 +171,16 @@ void appendPageData(const CallGraph& graph, const std::vector<FileExcerpt>& exce
       appendString(out, excerpts[f].lines[i].text);
     }
     out.push_back('}');
+    sendIfFull(out, stream);
   }
   out.append("}}");
+  stream.write(out);
 }
 
 }  // namespace
 
 void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileSystem& fileSystem,
-                   std::string_view madeAt, std::string& out) {
+                   std::string_view madeAt, OutputStream& out) {
   // The source lines are read while the document is made, on a thread of their own where
   // one can be had (the file system's concurrent calls only, as the read-ahead's workers).
   std::vector<FileExcerpt> excerpts;
@@ -182,16 +197,17 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
   asked.unused = true;
   asked.dynamic = true;
   asked.summary = true;
-  out.append(
+  std::string head;
+  head.append(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '");
-  out.append(html_assets::kJsHash).append("'; style-src '").append(html_assets::kCssHash);
-  out.append(
+  head.append(html_assets::kJsHash).append("'; style-src '").append(html_assets::kCssHash);
+  head.append(
       "'; base-uri 'none'; form-action 'none'\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>kaltor call graph</title>\n<style>");
-  out.append(html_assets::kCss);
-  out.append(
+  head.append(html_assets::kCss);
+  head.append(
       "</style>\n</head>\n<body>\n"
       "<header id=\"head\"><div><h1 id=\"title\">Call graph</h1><p id=\"made\"></p></div>"
       "<table id=\"counts\"></table></header>\n"
@@ -207,20 +223,19 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
       "<noscript><p>The page shows the graph with its script; the data is in the page's "
       "source.</p></noscript>\n"
       "<script type=\"application/json\" id=\"kaltor-graph\">");
-  const std::size_t documentAt = out.size();
-  writeAnswersJson(graph, asked, fileSystem, out);
-  makeScriptSafe(out, documentAt);
+  out.write(head);
+  writeAnswersJson(graph, asked, fileSystem, out, true);
   if (reader.joinable()) {
     reader.join();
     finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);
   } else {
     excerpts = readExcerpts(graph, fileSystem, kLinesAround);
   }
-  out.append("</script>\n<script type=\"application/json\" id=\"kaltor-page\">");
-  appendPageData(graph, excerpts, madeAt, out);
-  out.append("</script>\n<script>");
-  out.append(html_assets::kJs);
-  out.append("</script>\n</body>\n</html>\n");
+  out.write("</script>\n<script type=\"application/json\" id=\"kaltor-page\">");
+  writePageData(graph, excerpts, madeAt, out);
+  out.write("</script>\n<script>");
+  out.write(html_assets::kJs);
+  out.write("</script>\n</body>\n</html>\n");
 }
 
 std::string utcNow() {

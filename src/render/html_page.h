@@ -6,6 +6,7 @@
 #include "options/analysis_options.h"
 #include "graph/call_graph.h"
 #include "platform/file_system.h"
+#include "render/output_stream.h"
 
 namespace kaltor {
 
@@ -15,7 +16,7 @@ namespace kaltor {
 // `fileSystem`); its own CSS and script, allowed by their hashes, are all it runs or loads.
 // `madeAt` is shown as the time it was made.
 void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileSystem& fileSystem,
-                   std::string_view madeAt, std::string& out);
+                   std::string_view madeAt, OutputStream& out);
 
 // The time now in UTC as `2026-12-25 11:42 UTC`.
 std::string utcNow();

@@ -1,122 +1,178 @@
 #include "render/json_answers.h"
 
 #include "render/graph_text.h"
-#include "render/utf8_name.h"
 
 namespace kaltor {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json countOrNull(const std::optional<std::uint64_t>& count) {
-  return count ? Json(*count) : Json(nullptr);
+void countOrNull(JsonWriter& json, const std::optional<std::uint64_t>& count) {
+  if (count) {
+    json.number(*count);
+  } else {
+    json.null();
+  }
 }
 
-Json rowJson(const SummaryRow& row) {
-  return {{"reached", row.reached},
-          {"onDisk", countOrNull(row.onDisk)},
-          {"missing", countOrNull(row.missing)}};
+void row(JsonWriter& json, const char* name, const SummaryRow& row) {
+  json.key(name);
+  json.beginObject();
+  json.key("reached");
+  json.number(row.reached);
+  json.key("onDisk");
+  countOrNull(json, row.onDisk);
+  json.key("missing");
+  countOrNull(json, row.missing);
+  json.endObject();
 }
 
 }  // namespace
 
-Json callersJson(const CallersAnswer& answer) {
-  Json rows = Json::array();
+void writeNamesJson(JsonWriter& json, const std::vector<std::string>& names) {
+  json.beginArray();
+  for (const std::string& name : names) json.name(name);
+  json.endArray();
+}
+
+void writeCallersJson(JsonWriter& json, const CallersAnswer& answer) {
+  json.beginObject();
+  json.key("name");
+  json.name(answer.name);
+  json.key("rows");
+  json.beginArray();
   for (const CallerRow& row : answer.rows) {
-    rows.push_back({{"node", row.node},
-                    {"depth", row.depth},
-                    {"see", row.see == kNoRow ? Json(nullptr) : Json(row.see)},
-                    {"recursive", row.recursive}});
+    json.beginObject();
+    json.key("node");
+    json.number(row.node);
+    json.key("depth");
+    json.number(row.depth);
+    json.key("see");
+    if (row.see == kNoRow) {
+      json.null();
+    } else {
+      json.number(row.see);
+    }
+    json.key("recursive");
+    json.boolean(row.recursive);
+    json.endObject();
   }
-  return {{"name", utf8Name(answer.name, false)}, {"rows", std::move(rows)}};
+  json.endArray();
+  json.endObject();
 }
 
-Json xrefJson(const CallGraph& graph, const std::vector<std::uint32_t>& order) {
-  Json lines = Json::array();
+void writeXrefJson(JsonWriter& json, const CallGraph& graph,
+                   const std::vector<std::uint32_t>& order) {
+  json.beginArray();
   for (const std::uint32_t index : order) {
+    if (json.failed()) break;
     const Edge& edge = graph.edges[index];
-    Json line = {{"target", edge.to},
-                 {"kind", nodeKindWord(graph.nodes[edge.to].kind)},
-                 {"file", edge.file},
-                 {"line", edge.line},
-                 {"caller", edge.from}};
+    json.beginObject();
+    json.key("target");
+    json.number(edge.to);
+    json.key("kind");
+    json.text(nodeKindWord(graph.nodes[edge.to].kind));
+    json.key("file");
+    json.number(edge.file);
+    json.key("line");
+    json.number(edge.line);
+    json.key("caller");
+    json.number(edge.from);
     if (const std::string* macro = macroTargetOf(graph, edge)) {
-      line["fromMacro"] = utf8Name(*macro, false);
+      json.key("fromMacro");
+      json.name(*macro);
     }
-    lines.push_back(std::move(line));
+    json.endObject();
   }
-  return lines;
+  json.endArray();
 }
 
-Json unusedJson(const UnusedAnswer& answer) {
-  Json files = Json::array();
-  for (const std::string& file : answer.files) files.push_back(utf8Name(file, false));
-  Json folders = Json::array();
-  for (const std::string& folder : answer.unreadable) folders.push_back(utf8Name(folder, false));
-  Json unused = {{"files", std::move(files)},
-                 {"procedures", answer.procedures},
-                 {"unreadableFolders", std::move(folders)},
-                 {"dynamicReferences", answer.dynamicReferences}};
+void writeUnusedJson(JsonWriter& json, const UnusedAnswer& answer) {
+  json.beginObject();
+  json.key("files");
+  writeNamesJson(json, answer.files);
+  json.key("procedures");
+  json.beginArray();
+  for (const NodeId procedure : answer.procedures) json.number(procedure);
+  json.endArray();
+  json.key("unreadableFolders");
+  writeNamesJson(json, answer.unreadable);
+  json.key("dynamicReferences");
+  json.number(answer.dynamicReferences);
   if (!answer.buildFile.empty()) {
-    unused["buildFile"] = utf8Name(answer.buildFile, false);
-    Json listed = Json::array();
-    for (const bool one : answer.listed) listed.push_back(one);
-    unused["inBuildList"] = std::move(listed);
+    json.key("buildFile");
+    json.name(answer.buildFile);
+    json.key("inBuildList");
+    json.beginArray();
+    for (const bool one : answer.listed) json.boolean(one);
+    json.endArray();
   }
-  return unused;
+  json.endObject();
 }
 
-Json namesJson(const std::vector<std::string>& names) {
-  Json list = Json::array();
-  for (const std::string& name : names) list.push_back(utf8Name(name, false));
-  return list;
-}
-
-Json dynamicJson(const CallGraph& graph, const std::vector<std::uint32_t>& edges) {
-  Json list = Json::array();
+void writeDynamicJson(JsonWriter& json, const CallGraph& graph,
+                      const std::vector<std::uint32_t>& edges) {
+  json.beginArray();
   for (const std::uint32_t index : edges) {
+    if (json.failed()) break;
     const Edge& edge = graph.edges[index];
-    Json entry = {{"node", edge.to},
-                  {"statement", edgeStatement(edge.kind)},
-                  {"expression", utf8Name(graph.nodes[edge.to].name, false)},
-                  {"file", edge.file},
-                  {"line", edge.line},
-                  {"caller", edge.from}};
+    json.beginObject();
+    json.key("node");
+    json.number(edge.to);
+    json.key("statement");
+    json.text(edgeStatement(edge.kind));
+    json.key("expression");
+    json.name(graph.nodes[edge.to].name);
+    json.key("file");
+    json.number(edge.file);
+    json.key("line");
+    json.number(edge.line);
+    json.key("caller");
+    json.number(edge.from);
     if (const std::vector<std::string>* names = macroNamesOf(graph, edge)) {
-      entry["resolvedTo"] = namesJson(*names);
+      json.key("resolvedTo");
+      writeNamesJson(json, *names);
     }
-    list.push_back(std::move(entry));
+    json.endObject();
   }
-  return list;
+  json.endArray();
 }
 
-Json summaryJson(const SummaryAnswer& answer) {
-  Json summary = {{"programFiles", rowJson(answer.programFiles)},
-                  {"procedureFiles", rowJson(answer.procedureFiles)},
-                  {"procedures", rowJson(answer.procedures)},
-                  {"forms", rowJson(answer.forms)},
-                  {"labels", rowJson(answer.labels)},
-                  {"formats", rowJson(answer.formats)},
-                  {"dynamicReferences", answer.dynamicReferences},
-                  {"linesRead", answer.linesRead},
-                  {"bytesRead", answer.bytesRead},
-                  {"deepestChain", answer.deepestChain}};
+void writeSummaryJson(JsonWriter& json, const SummaryAnswer& answer) {
+  json.beginObject();
+  row(json, "programFiles", answer.programFiles);
+  row(json, "procedureFiles", answer.procedureFiles);
+  row(json, "procedures", answer.procedures);
+  row(json, "forms", answer.forms);
+  row(json, "labels", answer.labels);
+  row(json, "formats", answer.formats);
+  json.key("dynamicReferences");
+  json.number(answer.dynamicReferences);
+  json.key("linesRead");
+  json.number(answer.linesRead);
+  json.key("bytesRead");
+  json.number(answer.bytesRead);
+  json.key("deepestChain");
+  json.beginArray();
+  for (const NodeId node : answer.deepestChain) json.number(node);
+  json.endArray();
   if (!answer.buildFile.empty()) {
-    Json notOnDisk = Json::array();
-    for (const std::string& name : answer.listedNotOnDisk) {
-      notOnDisk.push_back(utf8Name(name, false));
-    }
-    summary["buildList"] = {{"file", utf8Name(answer.buildFile, false)},
-                            {"programs", answer.listedPrograms},
-                            {"reached", answer.listedReached},
-                            {"notOnDisk", std::move(notOnDisk)}};
+    json.key("buildList");
+    json.beginObject();
+    json.key("file");
+    json.name(answer.buildFile);
+    json.key("programs");
+    json.number(answer.listedPrograms);
+    json.key("reached");
+    json.number(answer.listedReached);
+    json.key("notOnDisk");
+    writeNamesJson(json, answer.listedNotOnDisk);
+    json.endObject();
   }
   const SummaryRow& included = answer.includedFiles;
   if (included.reached > 0 || included.missing.value_or(0) > 0) {
-    summary["includedFiles"] = rowJson(included);
+    row(json, "includedFiles", included);
   }
-  return summary;
+  json.endObject();
 }
 
 }  // namespace kaltor

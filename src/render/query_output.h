@@ -1,9 +1,7 @@
 #pragma once
 
-#include <string>
-
-#include "options/analysis_options.h"
 #include "graph/call_graph.h"
+#include "options/analysis_options.h"
 #include "platform/file_system.h"
 #include "render/output_stream.h"
 
@@ -18,8 +16,8 @@ bool asksQuestion(const AnalysisOptions& options);
 void writeAnswersText(const CallGraph& graph, const AnalysisOptions& options,
                       FileSystem& fileSystem, OutputStream& out);
 
-// --format json: the graph, with the answers asked for as members.
+// --format json: the graph, with the answers asked for as members (`scriptSafe` as writeJson).
 void writeAnswersJson(const CallGraph& graph, const AnalysisOptions& options,
-                      FileSystem& fileSystem, std::string& out);
+                      FileSystem& fileSystem, OutputStream& out, bool scriptSafe = false);
 
 }  // namespace kaltor

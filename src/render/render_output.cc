@@ -51,11 +51,11 @@ void renderOutput(const CallGraph& graph, const AnalysisOptions& options, FileSy
       writeDot(graph, dotScope(graph, options), text);
       break;
     case OutputFormat::kJson:
-      writeAnswersJson(graph, options, fileSystem, text);
-      break;
+      writeAnswersJson(graph, options, fileSystem, out);
+      return;
     case OutputFormat::kHtml:
-      writeHtmlPage(graph, options, fileSystem, utcNow(), text);
-      break;
+      writeHtmlPage(graph, options, fileSystem, utcNow(), out);
+      return;
   }
   out.write(text);
 }

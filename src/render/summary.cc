@@ -1,6 +1,8 @@
 #include "render/summary.h"
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "render/deepest_chain.h"
@@ -32,9 +34,26 @@ void countOnDisk(SummaryAnswer& answer, const FolderFiles& folders) {
     row->onDisk = 0;
     row->missing = 0;
   }
-  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;  // a file under two names counts once
-  for (const FolderFile& file : folders.files) {
-    if (seen.emplace(file.device, file.file).second) ++*rowOf(answer, file.kind)->onDisk;
+  // A file under two names counts once, by the first of them in path order.
+  struct Named {
+    std::uint64_t device;
+    std::uint64_t file;
+    std::size_t index;
+    bool operator<(const Named& other) const {
+      return std::tie(device, file, index) < std::tie(other.device, other.file, other.index);
+    }
+  };
+  std::vector<Named> named;
+  named.reserve(folders.files.size());
+  for (std::size_t i = 0; i < folders.files.size(); ++i) {
+    named.push_back({folders.files[i].device, folders.files[i].file, i});
+  }
+  std::sort(named.begin(), named.end());
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (i > 0 && named[i].device == named[i - 1].device && named[i].file == named[i - 1].file) {
+      continue;
+    }
+    ++*rowOf(answer, folders.files[named[i].index].kind)->onDisk;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "render/tree_walk.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <unordered_map>
@@ -30,34 +31,6 @@ void appendAnnotation(const CallGraph& graph, const Edge& edge, std::string* tex
   if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
     text->append(" [on ").append(handlerEventWord(edge.event)).append("]");
   }
-}
-
-// For each step of a visit, how many of its steps make the same line (0 for a step after
-// the first of them, which is not shown): the same target by the same statement, run as the
-// same visit and worded the same.
-std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit, bool annotate) {
-  std::vector<std::uint32_t> counts(visit.steps.size(), 1);
-  if (visit.steps.size() < 2) return counts;
-  std::unordered_map<std::string, std::size_t> first;
-  std::string key;
-  for (std::size_t i = 0; i < visit.steps.size(); ++i) {
-    const Visit::Step& step = visit.steps[i];
-    const Edge& edge = graph.edges[step.edge];
-    key.clear();
-    appendNumber(key, edge.to);
-    key.push_back(' ');
-    appendNumber(key, static_cast<std::uint32_t>(edge.kind));
-    key.push_back(' ');
-    appendNumber(key, step.target);
-    key.push_back(' ');
-    appendItemText(graph, edge, annotate, &key);
-    const auto [at, added] = first.try_emplace(key, i);
-    if (!added) {
-      ++counts[at->second];
-      counts[i] = 0;
-    }
-  }
-  return counts;
 }
 
 }  // namespace
@@ -111,6 +84,37 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
   if (const std::string* macro = macroTargetOf(graph, edge)) {
     text->append(" (from ").append(*macro).append(")");
   }
+}
+
+std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit, bool annotate) {
+  std::vector<std::uint32_t> counts(visit.steps.size(), 1);
+  if (visit.steps.size() < 2) return counts;
+  // Most visits call each target once: then no two steps can make one line.
+  std::vector<NodeId> targets(visit.steps.size());
+  for (std::size_t i = 0; i < visit.steps.size(); ++i)
+    targets[i] = graph.edges[visit.steps[i].edge].to;
+  std::sort(targets.begin(), targets.end());
+  if (std::adjacent_find(targets.begin(), targets.end()) == targets.end()) return counts;
+  std::unordered_map<std::string, std::size_t> first;
+  std::string key;
+  for (std::size_t i = 0; i < visit.steps.size(); ++i) {
+    const Visit::Step& step = visit.steps[i];
+    const Edge& edge = graph.edges[step.edge];
+    key.clear();
+    appendNumber(key, edge.to);
+    key.push_back(' ');
+    appendNumber(key, static_cast<std::uint32_t>(edge.kind));
+    key.push_back(' ');
+    appendNumber(key, step.target);
+    key.push_back(' ');
+    appendItemText(graph, edge, annotate, &key);
+    const auto [at, added] = first.try_emplace(key, i);
+    if (!added) {
+      ++counts[at->second];
+      counts[i] = 0;
+    }
+  }
+  return counts;
 }
 
 void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,

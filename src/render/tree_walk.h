@@ -41,6 +41,11 @@ std::vector<TreeRoot> startRoots(const CallGraph& graph);
 void walkTrees(const CallGraph& graph, const std::vector<TreeRoot>& roots, const TreeStyle& style,
                std::uint32_t headingLines, const OutputStream& out, const TreeLine& line);
 
+// For each step of a visit, how many of its steps make one line of a counted tree (`xN`; 0
+// for a step after the first of them, which is not shown): the same target by the same
+// statement, run as the same visit and worded the same (`annotate` as TreeStyle's).
+std::vector<std::uint32_t> stepCounts(const CallGraph& graph, const Visit& visit, bool annotate);
+
 // The item text of an edge's target as the tree shows it: `MENU.PRG`, `ADDREC (PROC)`,
 // `LIB.PRG (PROC)`, `X.PRG (file not found)`, `DO (dynamic: &prog)`, appended to `text`;
 // annotated, `ADDREC (PROC) in LIB.PRG` and `P (PROC) [on key]`.

@@ -79,7 +79,7 @@ def shown_rows(driver):
           for (const row of container.children) {
             if (!row.classList.contains('row')) continue;
             rows.push([level, row.querySelector(':scope > .item').textContent +
-              Array.from(row.querySelectorAll(':scope > .see, :scope > .recursive'))
+              Array.from(row.querySelectorAll(':scope > .see, :scope > .recursive, :scope > .count'))
                 .map((e) => ' ' + e.textContent).join('')]);
             const kids = row.querySelector(':scope > .kids');
             if (kids && !kids.hidden) walk(kids, level + 1);
@@ -228,6 +228,30 @@ def hostile_application(folder):
     return hostile
 
 
+def counted_application(folder):
+    """Calls repeated in one program, which the text tree counts as one line (xN)."""
+    os.makedirs(folder)
+    for name, text in [("MAIN.PRG", "DO MENU\r\nDO LIB\r\nDO MENU\r\nDO MENU\r\nDO GONE\r\nDO GONE\r\n"),
+                       ("MENU.PRG", "DO LIB\r\nDO LIB\r\nRETURN\r\n"),
+                       ("LIB.PRG", "RETURN\r\n")]:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(text.encode("ascii"))
+
+
+def check_counted(driver, folder):
+    """The page's rows are the text tree's lines, counts and [see N] alike."""
+    counted_application(folder)
+    page = os.path.join(folder, "page.html")
+    kaltor(folder, "--format", "html", "-o", page, "MAIN")
+    tree = kaltor(folder, "MAIN")
+    check(re.search(r" x\d+$", tree, re.M), "the counted application has counted lines: " + tree)
+    open_page(driver, page)
+    driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+    check(shown_rows(driver) == tree_lines(tree, 99), "counted lines as the text tree " +
+          repr(shown_rows(driver)))
+    quiet_and_offline(driver, "counted")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="kaltor-html-")
     driver = browser(os.path.join(work, "profile"))
@@ -277,6 +301,8 @@ def main():
         check("format: kaltor-graph" in driver.find_element(By.ID, "made").text, "document members shown")
         check("FoxPro 2.6" in driver.find_element(By.ID, "counts").text, "summary members shown")
         quiet_and_offline(driver, "fields to come")
+
+        check_counted(driver, os.path.join(work, "counted"))
 
         evil = os.path.join(work, "hostile")
         hostile = hostile_application(evil)

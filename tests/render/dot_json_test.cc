@@ -14,6 +14,7 @@ namespace {
 
 using testing::GraphMaker;
 using testing::Inventory;
+using testing::StringOutput;
 
 TEST(DotTest, TheInventoryAsADigraph) {
   const Inventory app;
@@ -76,9 +77,9 @@ TEST(JsonTest, TheGraphAndTheAnswersAsked) {
   const VisitId m = make.start(main);
   make.refer(m, make.missing("\x82T\xc9.PRG"), EdgeKind::kCall, 3);
   make.refer(m, make.dynamic("&p"), EdgeKind::kCall, 4);
-  std::string out;
+  StringOutput out;
   writeJson(make.graph, {}, out);
-  EXPECT_EQ(out, R"({
+  EXPECT_EQ(out.text, R"({
   "format": "kaltor-graph",
   "version": 1,
   "starts": [
@@ -132,13 +133,17 @@ TEST(JsonTest, TheGraphAndTheAnswersAsked) {
 )");
   const auto xref = xrefOrder(make.graph);
   const auto dynamic = dynamicReferences(make.graph);
-  out.clear();
+  out.text.clear();
+  make.graph.dialect = "foxpro";
+  make.graph.dialectEvidence = "M\x82.SCX";  // a file's name, as read
   writeJson(make.graph, {.xref = &xref, .dynamic = &dynamic}, out);
-  const auto document = nlohmann::json::parse(out);
+  const auto document = nlohmann::json::parse(out.text);
   EXPECT_EQ(document["xref"][0]["target"], 2);  // `&p` sorts before the accented name
   EXPECT_EQ(document["dynamic"][0]["expression"], "&p");
   EXPECT_EQ(document["dynamic"][0]["statement"], "DO");
   EXPECT_FALSE(document.contains("callers"));
+  EXPECT_EQ(document["dialect"],
+            nlohmann::json::parse(R"({"name": "foxpro", "evidence": "Mé.SCX"})"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 using testing::GraphMaker;
 using testing::Inventory;
 using testing::MemoryFileSystem;
+using testing::StringOutput;
 
 // The text of the element `<script type="application/json" id="ID">`.
 std::string dataOf(const std::string& page, const std::string& id) {
@@ -91,8 +92,9 @@ TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
   MemoryFileSystem fs;
   fs.addFile("MAIN.PRG", "* </script><script>alert(1)</script>\nDO " + hostile + "\n");
   AnalysisOptions options;
-  std::string page;
-  writeHtmlPage(make.graph, options, fs, "2026-01-02 03:04 UTC", page);
+  StringOutput output;
+  writeHtmlPage(make.graph, options, fs, "2026-01-02 03:04 UTC", output);
+  const std::string& page = output.text;
 
   // Markup from the graph never reaches the page's markup: one script of ours, two data.
   std::size_t scripts = 0;
@@ -109,10 +111,10 @@ TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
 
   AnalysisOptions lists = options;
   lists.unused = lists.dynamic = lists.summary = true;
-  std::string document;
+  StringOutput document;
   writeAnswersJson(make.graph, lists, fs, document);
   EXPECT_EQ(nlohmann::ordered_json::parse(dataOf(page, "kaltor-graph")),
-            nlohmann::ordered_json::parse(document));
+            nlohmann::ordered_json::parse(document.text));
 
   const auto data = nlohmann::json::parse(dataOf(page, "kaltor-page"));
   EXPECT_EQ(data["made"], "2026-01-02 03:04 UTC");
@@ -120,6 +122,58 @@ TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
   EXPECT_EQ(data["visits"], nlohmann::json::parse("[[0, 0, -1]]"));
   EXPECT_EQ(data["sources"]["0"]["1"], "* </script><script>alert(1)</script>");
   EXPECT_EQ(data["sources"]["0"]["2"], "DO " + hostile);
+}
+
+// The steps the text tree counts as one line (`xN`) are counted in the page's data the same
+// way; a visit with none is left out.
+TEST(HtmlPageTest, CountsTheStepsTheTextTreeFoldsIntoOneLine) {
+  GraphMaker make;
+  const VisitId start = make.start(make.program("MAIN.PRG", "MAIN.PRG"));
+  const VisitId menu = make.visit(make.program("MENU.PRG", "MENU.PRG"));
+  const NodeId gone = make.missing("GONE.PRG");
+  make.call(start, menu, 1);
+  make.refer(start, gone, EdgeKind::kCall, 2);
+  make.call(start, menu, 3);
+  make.refer(start, gone, EdgeKind::kSetProcedure, 4);  // worded otherwise: a line of its own
+  make.refer(start, gone, EdgeKind::kCall, 5);
+  make.refer(menu, gone, EdgeKind::kCall, 1);
+  MemoryFileSystem fs;
+  StringOutput page;
+  writeHtmlPage(make.graph, AnalysisOptions{}, fs, "2026-01-02 03:04 UTC", page);
+  const auto data = nlohmann::json::parse(dataOf(page.text, "kaltor-page"));
+  EXPECT_EQ(data["counts"], nlohmann::json::parse(R"({"0": [2, 2, 0, 1, 0]})"));
+}
+
+// A file system that lets a second thread run beside the run's own.
+class TwoProcessors : public MemoryFileSystem {
+ public:
+  unsigned concurrentReaders() override { return 2; }
+};
+
+// Where the answers list the folders, the graph is written on a thread of its own meanwhile:
+// the document is the one written on one thread, byte for byte.
+TEST(JsonBesideTheAnswers, TheSameDocumentAsOnOneThread) {
+  const Inventory app;
+  AnalysisOptions options;
+  options.unused = options.summary = options.dynamic = true;
+  std::string documents[2];
+  for (const bool two : {false, true}) {
+    TwoProcessors twoProcessors;
+    MemoryFileSystem one;
+    MemoryFileSystem& fs = two ? twoProcessors : one;
+    fs.addDirectory("app");
+    for (const char* name : {"main.prg", "invlib.prg", "menu.prg", "old.prg", "dead.lbl"}) {
+      fs.addFile(std::string("app/") + name, "* x\r\n");
+    }
+    StringOutput out;
+    writeAnswersJson(app.make.graph, options, fs, out);
+    documents[two ? 1 : 0] = out.text;
+  }
+  EXPECT_EQ(documents[1], documents[0]);
+  auto document = nlohmann::json::parse(documents[1]);  // a member it lacks reads as null
+  EXPECT_EQ(document["unused"]["files"],
+            nlohmann::json::parse(R"(["app/dead.lbl", "app/old.prg"])"));
+  EXPECT_EQ(document["nodes"].size(), app.make.graph.nodes.size());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace kaltor {
 namespace {
 
 using testing::GraphMaker;
+using testing::StringOutput;
 
 // MAIN calls MENU twice under two sets of procedure files, a form that is not there, and
 // X IN LIB where LIB has no X; a handler, an edge resolved on some paths only, and a name
@@ -88,9 +89,9 @@ TEST(LookupTextTest, ExplainAndCallers) {
 
 TEST(LookupTextTest, JsonEdgesCarryTheLookupTheEventAndSomePaths) {
   const Broken app;
-  std::string out;
+  StringOutput out;
   writeJson(app.make.graph, {}, out);
-  const auto document = nlohmann::json::parse(out);
+  const auto document = nlohmann::json::parse(out.text);
   EXPECT_EQ(document["format"], "kaltor-graph");
   EXPECT_EQ(document["version"], 1);
   const auto& edges = document["edges"];

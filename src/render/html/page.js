@@ -32,16 +32,19 @@ function resolvedText(names) {
 }
 
 // The tree's rows, walked as the text tree walks them: a visit shown already is [see N]
-// (N its row, counted from 1), a call back into the path (recursive).
+// (N its row, counted from 1), a call back into the path (recursive); the steps of a visit
+// that the text tree counts as one line (xN) are one row.
 const rowLevel = [], rowNode = [], rowEdge = [], rowMark = [], rowSee = [], rowParent = [];
-const rowEnd = [];
+const rowEnd = [], rowCount = [];
 const firstRow = new Map();  // node -> its first row
 (function walk() {
   const visits = page.visits || [];
   const shownAt = new Int32Array(visits.length).fill(-1);
   const onPath = new Uint8Array(visits.length);
-  const addRow = (level, node, edge, mark, see, parent) => {
+  const counts = page.counts || {};
+  const addRow = (level, node, edge, mark, see, parent, count) => {
     const row = rowLevel.length;
+    rowCount.push(count || 1);
     rowLevel.push(level);
     rowNode.push(node);
     rowEdge.push(edge);
@@ -69,17 +72,20 @@ const firstRow = new Map();  // node -> its first row
         continue;
       }
       const edge = steps[top.step], target = steps[top.step + 1];
+      const counted = counts[top.visit];
+      const count = counted ? counted[(top.step - 1) / 2] : 1;
       top.step += 2;
+      if (count === 0) continue;  // counted in an earlier step's row
       const level = rowLevel[top.row] + 1;
       const to = edges[edge] ? edges[edge].to : -1;
       if (target < 0) {
-        addRow(level, to, edge, 0, 0, top.row);
+        addRow(level, to, edge, 0, 0, top.row, count);
       } else if (onPath[target]) {
-        addRow(level, to, edge, 2, 0, top.row);
+        addRow(level, to, edge, 2, 0, top.row, count);
       } else if (shownAt[target] >= 0) {
-        addRow(level, to, edge, 1, shownAt[target] + 1, top.row);
+        addRow(level, to, edge, 1, shownAt[target] + 1, top.row, count);
       } else {
-        const row = addRow(level, to, edge, 0, 0, top.row);
+        const row = addRow(level, to, edge, 0, 0, top.row, count);
         shownAt[target] = row;
         onPath[target] = 1;
         stack.push({visit: target, step: 1, row: row});
@@ -140,6 +146,7 @@ function makeRow(row) {
   } else if (rowMark[row] === 2) {
     div.appendChild(el('span', 'recursive', '(recursive)'));
   }
+  if (rowCount[row] > 1) div.appendChild(el('span', 'count', 'x' + rowCount[row]));
   rowElement.set(row, div);
   return div;
 }
