@@ -8,13 +8,6 @@ namespace kaltor {
 
 namespace {
 
-std::string_view nextWord(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && isBlank(text[pos])) ++pos;
-  const std::size_t begin = pos;
-  while (pos < text.size() && !isBlank(text[pos])) ++pos;
-  return text.substr(begin, pos - begin);
-}
-
 // `#include "x"`, `#include 'x'` or `#include <x>`: the name and whether it is <x>.
 bool readInclude(std::string_view text, ClipperStatement& out) {
   if (text.empty() || text.front() != '#') return false;

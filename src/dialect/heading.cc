@@ -6,14 +6,6 @@ namespace kaltor {
 
 namespace {
 
-// The next word of `text` from `pos`, blanks before it skipped; `pos` moves past it.
-std::string_view nextWord(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && isBlank(text[pos])) ++pos;
-  const std::size_t begin = pos;
-  while (pos < text.size() && !isBlank(text[pos])) ++pos;
-  return text.substr(begin, pos - begin);
-}
-
 // Whether `word` is FUNCTION or PROCEDURE, and which.
 bool isUnitKeyword(std::string_view word, bool* function) {
   if (isKeyword(word, "FUNCTION")) {

@@ -21,6 +21,13 @@ bool isKeyword(std::string_view word, std::string_view keyword) {
   return true;
 }
 
+std::string_view nextWord(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  const std::size_t begin = pos;
+  while (pos < text.size() && !isBlank(text[pos])) ++pos;
+  return text.substr(begin, pos - begin);
+}
+
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);

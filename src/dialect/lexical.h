@@ -34,6 +34,9 @@ bool equalsFolded(std::string_view a, std::string_view b);
 // four letters, an abbreviation of it to four letters or more (`PROC`, `EXTE`).
 bool isKeyword(std::string_view word, std::string_view keyword);
 
+// The next word of `text` from `pos`, blanks before it skipped; `pos` moves past it.
+std::string_view nextWord(std::string_view text, std::size_t& pos);
+
 // `text` without its leading and trailing blanks and tabs.
 std::string_view trimmed(std::string_view text);
 

@@ -4,16 +4,7 @@
 
 namespace kaltor {
 
-namespace {
-
-std::string_view nextWord(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && isBlank(text[pos])) ++pos;
-  const std::size_t begin = pos;
-  while (pos < text.size() && !isBlank(text[pos])) ++pos;
-  return text.substr(begin, pos - begin);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<ProcedureFiles> readProcedureFiles(std::string_view statement) {
   std::size_t pos = 0;

@@ -5,41 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "dialect/lexical.h"
+
 namespace kaltor {
 
 namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-char asciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Whether `word` is `keyword` (upper case) in any letter case or, for a keyword of more than
-// four letters, an abbreviation of it to four letters or more.
-bool isKeyword(std::string_view word, std::string_view keyword) {
-  const std::size_t shortest = std::min<std::size_t>(keyword.size(), 4);
-  if (word.size() < shortest || word.size() > keyword.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (asciiUpper(word[i]) != keyword[i]) return false;
-  }
-  return true;
-}
-
-// The closing delimiter of a string literal opened by `c`, or 0 when `c` opens none.
-char stringCloser(char c) {
-  switch (c) {
-    case '"':
-    case '\'':
-      return c;
-    case '[':
-      return ']';
-    default:
-      return 0;
-  }
-}
 
 // The text before its `&&` comment. A `&&` inside a string literal ("...", '...', [...])
 // is part of the string; a literal left open runs to the end of the text.
@@ -132,10 +102,6 @@ Kind setReference(Statement& statement, ReferenceKind kind, std::string_view nam
   reference.event = HandlerEvent::kNone;
   reference.line = 0;
   return Kind::kReference;
-}
-
-bool isNameByte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // DO WHILE and DO CASE open a block, also when the condition follows without a blank:
