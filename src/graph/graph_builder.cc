@@ -7,6 +7,7 @@
 
 #include "dialect/form_files.h"
 #include "graph/application_files.h"
+#include "graph/call_paths.h"
 #include "graph/flat_index.h"
 #include "graph/linked_files.h"
 #include "graph/lookup.h"
@@ -37,6 +38,7 @@ struct Target {
   std::size_t unit = 0;
   NodeKind missingExpected = NodeKind::kProgram;  // when node is kNoNode: what was wanted
   bool consultedProcedureFiles = false;  // the answer may differ under other procedure files
+  bool callersUnknown = false;  // not found on an open call path: the callers' files may hold it
   bool operator==(const Target& other) const {
     return node == other.node && file == other.file && unit == other.unit &&
            missingExpected == other.missingExpected;
@@ -62,6 +64,7 @@ struct WalkVisit {
   FileIndex file = kNoFile;
   std::uint32_t unitInFile = 0;
   SetId entry = Possibilities::kNone;
+  PathId path = CallPaths::kEmpty;  // the files of the programs that called, with procedures
   SetId exit = Possibilities::kNone;  // once done
   bool done = false;
   // Entered with the caller's procedure files, whatever they are (Context::entry): the walk
@@ -160,15 +163,17 @@ class Builder {
   void endFrame();
 
   // What `reference` of `file` runs under `context`: the one rule of lookup.
-  Target resolve(FileIndex file, const FileReference& reference, const Context& context);
+  Target resolve(FileIndex file, const FileReference& reference, const Context& context,
+                 PathId path);
+  PathId pathOfCallee(const WalkVisit& caller);
   Target programFile(std::uint32_t prefix, NameId name);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
-  std::uint32_t visitFor(const Target& target, SetId entry, bool* walked);
+  std::uint32_t visitFor(const Target& target, SetId entry, PathId path, bool* walked);
   void drop(std::uint32_t first, bool calledBack);
   std::uint32_t visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
-                              bool* walked);
+                              PathId path, bool* walked);
   std::uint32_t pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
-                          bool symbolic);
+                          PathId path, bool symbolic);
   SetId putIn(SetId exit, SetId entered);
   void noteUse(std::uint32_t callee, std::uint32_t caller, SetId entered);
   void settleEntries();
@@ -197,11 +202,26 @@ class Builder {
   ReadingClosure closure_;
   GraphBuildOptions options_;
   Possibilities possibilities_;
+  CallPaths paths_;
+  // FoxPro, where a unit's callers define some name called elsewhere: the walk keeps paths.
+  bool callPath_ = false;
   std::vector<std::string> prefixes_;
   std::vector<ProgramFiles> programFiles_;  // by prefix
   std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
-  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;    // (unit node, entry set) -> visit
+  struct VisitKey {
+    NodeId unit;
+    SetId entry;
+    PathId path;
+    bool operator==(const VisitKey&) const = default;
+  };
+  struct VisitKeyHash {
+    std::uint64_t operator()(const VisitKey& key) const {
+      return IntegerHash{}((static_cast<std::uint64_t>(key.unit) << 32 | key.entry) ^
+                           static_cast<std::uint64_t>(key.path) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  FlatIndex<VisitKey, VisitKeyHash> visitIndex_;  // (unit node, entry set, path) -> visit
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
   std::vector<Use> uses_;
@@ -271,9 +291,11 @@ Target Builder::programFile(std::uint32_t prefix, NameId name) {
 }
 
 // DO name runs, first found: a procedure of the file that holds the statement; a procedure of
-// the procedure files in effect, the latest set first; the program file name.PRG. DO name IN
+// the procedure files in effect, the latest set first; in FoxPro, a procedure of the files of
+// the programs on the call path, nearest caller first; the program file name.PRG. DO name IN
 // file runs the procedure of that file. A handler is looked up as a DO.
-Target Builder::resolve(FileIndex file, const FileReference& reference, const Context& context) {
+Target Builder::resolve(FileIndex file, const FileReference& reference, const Context& context,
+                        PathId path) {
   if (reference.kind == ReferenceKind::kCallIn) {
     const Target holder = programFile(context.prefix, reference.inFile);
     if (holder.file == kNoFile) return holder;
@@ -308,8 +330,20 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
       }
     }
   }
+  bool callersUnknown = false;
+  if (callPath_ && looksForProcedure(reference) && closure_.mayBeOnCallPath(reference.folded)) {
+    for (const FileIndex caller : paths_.files(path)) {
+      if (const auto unit = files_.procedure(caller, reference.folded)) {
+        Target target{files_.unitNode(caller, *unit), caller, *unit};
+        target.consultedProcedureFiles = consulted;
+        return target;
+      }
+    }
+    callersUnknown = paths_.open(path);
+  }
   Target target = programFile(context.prefix, reference.name);
   target.consultedProcedureFiles = consulted;
+  target.callersUnknown = callersUnknown;
   if (clipper && target.file != kNoFile && reference.kind != ReferenceKind::kSetProcedure) {
     // In Clipper, NAME.PRG's FUNCTION NAME is what NAME() runs, where it has one.
     if (const auto unit = files_.procedure(target.file, reference.folded)) {
@@ -320,14 +354,22 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   return target;
 }
 
+// What a unit called by `caller` is entered with as its callers' files: the caller's file goes
+// first where it defines a procedure that may be looked for there.
+PathId Builder::pathOfCallee(const WalkVisit& caller) {
+  if (!callPath_ || !closure_.holdsCallPathProcedure(caller.file)) return caller.path;
+  return paths_.calledFrom(caller.path, caller.file);
+}
+
 std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
-                                 bool symbolic) {
+                                 PathId path, bool symbolic) {
   const auto id = static_cast<std::uint32_t>(visits_.size());
   WalkVisit visit;
   visit.unit = unit;
   visit.file = file;
   visit.unitInFile = unitInFile;
   visit.entry = entry;
+  visit.path = path;
   visit.symbolic = symbolic;
   visits_.push_back(std::move(visit));
   onStack_.push_back(true);
@@ -344,15 +386,16 @@ std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unit
 }
 
 std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile,
-                                     SetId entry, bool* walked) {
-  const std::uint64_t key = static_cast<std::uint64_t>(unit) << 32 | entry;
+                                     SetId entry, PathId calledWith, bool* walked) {
+  const PathId path = paths_.enteredIn(calledWith, file);
+  const VisitKey key{unit, entry, path};
   const auto id = static_cast<std::uint32_t>(visits_.size());
   if (const std::uint32_t found = visitIndex_.add(key, id); found != id) {
     if (found != kNoVisit - 1) return found;
     visitIndex_.set(key, id);  // its visit was let go of
   }
   *walked = true;
-  const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, false);
+  const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, path, false);
   visits_[visit].actual = entry;
   return visit;
 }
@@ -360,7 +403,7 @@ std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t 
 // The visit that runs `target` entered with `entry`; `walked` says whether it is new (its
 // frame is then on the stack). A unit first met is walked with the unknown entry; one known to
 // depend on its entry has a visit per entry (finishCall asks for it once the first walk tells).
-std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked) {
+std::uint32_t Builder::visitFor(const Target& target, SetId entry, PathId path, bool* walked) {
   *walked = false;
   const std::uint32_t prefix = possibilities_.context(possibilities_.members(entry)[0]).prefix;
   const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
@@ -371,7 +414,7 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
   } else if (at == next) {
     const std::uint32_t visit =
         pushVisit(target.node, target.file, static_cast<std::uint32_t>(target.unit),
-                  unknownEntry_[prefix], true);
+                  unknownEntry_[prefix], callPath_ ? CallPaths::kOpen : CallPaths::kEmpty, true);
     summaries_.push_back(Summary{Summary::State::kWalking, visit});
     *walked = true;
     return visit;
@@ -384,9 +427,10 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
     return summary.visit;
   }
   if (summary.state == Summary::State::kServesAll) return summary.visit;
-  if (holdsEntry(entry)) return kNoVisit;  // the caller depends on its own entry
+  // The caller depends on its own entry, or on its callers where the callee may look there.
+  if (holdsEntry(entry) || paths_.open(path)) return kNoVisit;
   return visitPerEntry(target.node, target.file, static_cast<std::uint32_t>(target.unit), entry,
-                       walked);
+                       path, walked);
 }
 
 // The walk of a unit with the unknown entry found something that depends on it: the unit has
@@ -497,8 +541,14 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   const auto members = possibilities_.members(frame.current);
   // Mostly the procedure files are not looked at: one answer for every possibility (they
   // share the start's prefix).
-  const Target first = resolve(frame.file, reference, possibilities_.context(members[0]));
+  const PathId path = visits_[frame.visit].path;
+  const Target first = resolve(frame.file, reference, possibilities_.context(members[0]), path);
   if (files_.failure()) return;
+  if (first.callersUnknown) {
+    markDependent(frame);
+    if (visits_[frame.visit].symbolic) return;
+  }
+  const PathId calleePath = pathOfCallee(visits_[frame.visit]);
   // A function-style call that finds no unit is a built-in's: no reference at all.
   const bool function = reference.kind == ReferenceKind::kFunction;
   if (!first.consultedProcedureFiles) {
@@ -518,7 +568,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     const std::uint32_t callerVisit = frame.visit;
     const SetId entered = frame.current;
     bool walked = false;
-    const std::uint32_t visit = visitFor(first, entered, &walked);
+    const std::uint32_t visit = visitFor(first, entered, calleePath, &walked);
     if (visit == kNoVisit) {
       markDependent(stack_[callerAt]);
       return;
@@ -538,8 +588,12 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   for (std::size_t m = 0; m < members.size(); ++m) {
     const ContextId context = members[m];
     const Target target =
-        m == 0 ? first : resolve(frame.file, reference, possibilities_.context(context));
+        m == 0 ? first : resolve(frame.file, reference, possibilities_.context(context), path);
     if (files_.failure()) return;
+    if (target.callersUnknown) {
+      markDependent(frame);
+      if (visits_[frame.visit].symbolic) return;
+    }
     if (target.consultedProcedureFiles && possibilities_.context(context).entry) {
       markDependent(frame);
       if (visits_[frame.visit].symbolic) return;
@@ -577,7 +631,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     visits_[callerVisit].steps.push_back(step);
     bool walked = false;
     // A new visit's frame is pushed and runs first; the caller goes on once it is done.
-    const std::uint32_t visit = visitFor(target, step.possibilities, &walked);
+    const std::uint32_t visit = visitFor(target, step.possibilities, calleePath, &walked);
     if (visit == kNoVisit) {
       markDependent(stack_[callerAt]);
       return;
@@ -608,7 +662,8 @@ bool Builder::finishCall(Frame& frame) {
         noteUse(awaited.visit, frame.visit, awaited.entered);
         continue;
       }
-      if (holdsEntry(awaited.entered)) {
+      const PathId path = pathOfCallee(visits_[frame.visit]);
+      if (holdsEntry(awaited.entered) || paths_.open(path)) {
         markDependent(frame);
         return true;
       }
@@ -616,7 +671,7 @@ bool Builder::finishCall(Frame& frame) {
       const std::size_t callerAt = stack_.size() - 1;
       bool walked = false;
       const std::uint32_t visit =
-          visitPerEntry(run.unit, run.file, run.unitInFile, awaited.entered, &walked);
+          visitPerEntry(run.unit, run.file, run.unitInFile, awaited.entered, path, &walked);
       Frame& caller = stack_[callerAt];
       caller.awaiting[caller.awaitNext].visit = visit;
       visits_[caller.visit].steps[awaited.stepAt].runs = visit;
@@ -959,13 +1014,13 @@ bool Builder::runStart(const StartProgram& start) {
     target = Target{files_.unitNode(file, 1), file, 1};
   }
   bool walked = false;
-  std::uint32_t visit = visitFor(target, entry, &walked);
+  std::uint32_t visit = visitFor(target, entry, CallPaths::kEmpty, &walked);
   if (!runFrames()) return false;
   noteUse(visit, visit, entry);  // a start is entered with no procedure files
   if (visits_[visit].symbolic) {
     const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
     if (summaries_[summaryIndex_.find(key)].state == Summary::State::kPerEntry) {
-      visit = visitPerEntry(target.node, file, 0, entry, &walked);
+      visit = visitPerEntry(target.node, file, 0, entry, CallPaths::kEmpty, &walked);
       if (!runFrames()) return false;
     }
   }
@@ -999,7 +1054,7 @@ void Builder::drop(std::uint32_t first, bool calledBack) {
       if (visit.symbolic) {
         summaries_[summaryIndex_.find(unitKey)].state = Summary::State::kPerEntry;
       } else {
-        visitIndex_.set(static_cast<std::uint64_t>(visit.unit) << 32 | visit.entry, kNoVisit - 1);
+        visitIndex_.set(VisitKey{visit.unit, visit.entry, visit.path}, kNoVisit - 1);
       }
     }
   }
@@ -1092,6 +1147,16 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
     graph_.lookups.push_back(std::move(lookup));
   }
   if (made.lookup == kNoLookup || !searchesProcedureFiles) return;
+  if (callPath_ && looksForProcedure(reference) && closure_.mayBeOnCallPath(reference.folded) &&
+      !paths_.open(visit.path)) {
+    std::vector<std::string> callers;
+    for (const FileIndex f : paths_.files(visit.path)) {
+      callers.push_back(*graph_.nodes[files_.programNode(f)].path);
+    }
+    auto& searched = graph_.lookups[made.lookup].callerFiles;
+    if (std::find(searched.begin(), searched.end(), callers) == searched.end())
+      searched.push_back(std::move(callers));
+  }
   auto& lists = graph_.lookups[made.lookup].procedureFiles;
   // In a visit that serves every caller, what the callers had stands for the unknown.
   const SetId possible =
@@ -1228,7 +1293,9 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
   if (options_.dialect == Dialect::kClipper && !starts.empty()) {
     linked = programFilesUnder(fileSystem_, starts.front().prefix);
   }
-  const bool analysed = closure_.read(files_, starts, linked);
+  const bool analysed =
+      closure_.read(files_, starts, linked, options_.dialect == Dialect::kFoxPro);
+  callPath_ = options_.dialect == Dialect::kFoxPro && closure_.anyOnCallPath();
   graph_.globalsDefinedTwice = closure_.globalsDefinedTwice();
   files_.readAheadFrom(nullptr);
   if (ahead_) ahead_->stop();

@@ -70,11 +70,20 @@ Json lookupJson(const MissingLookup& lookup) {
     for (const std::string& file : files) list.push_back(utf8Name(file, false));
     lists.push_back(std::move(list));
   }
-  Json json = objectOf(3);
+  Json json = objectOf(4);
   add(json, "paths", std::move(paths));
   add(json, "procedureFiles", std::move(lists));
   add(json, "closedAt",
       lookup.closedAt.empty() ? Json(nullptr) : Json(utf8Name(lookup.closedAt, false)));
+  if (!lookup.callerFiles.empty()) {
+    Json callers = Json::array();
+    for (const auto& files : lookup.callerFiles) {
+      Json list = Json::array();
+      for (const std::string& file : files) list.push_back(utf8Name(file, false));
+      callers.push_back(std::move(list));
+    }
+    add(json, "callerFiles", std::move(callers));
+  }
   return json;
 }
 

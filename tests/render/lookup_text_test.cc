@@ -27,13 +27,13 @@ struct Broken {
     make.refer(m, menu, EdgeKind::kCall, 7);
     make.graph.edges.back().lookup = 0;
     make.graph.lookups.push_back(
-        {{"app/MENU.PRG"}, {{"app/lib.prg", "app/old.prg"}, {}}, "app/main.prg:5"});
+        {{"app/MENU.PRG"}, {{"app/lib.prg", "app/old.prg"}, {}}, "app/main.prg:5", {}});
     make.refer(m, make.missing("LIST.FRM", NodeKind::kForm), EdgeKind::kReportForm, 9);
     make.graph.edges.back().lookup = 1;
-    make.graph.lookups.push_back({{"app/LIST.FRM"}, {}, ""});
+    make.graph.lookups.push_back({{"app/LIST.FRM"}, {}, "", {}});
     make.refer(m, make.missing("X", NodeKind::kProcedure), EdgeKind::kCallIn, 11);
     make.graph.edges.back().lookup = 2;
-    make.graph.lookups.push_back({{"app/lib.prg"}, {}, ""});
+    make.graph.lookups.push_back({{"app/lib.prg"}, {}, "", {}});
     make.refer(m, beep, EdgeKind::kHandler, 12, make.visit(beep));
     make.graph.edges.back().event = HandlerEvent::kSetKey;
     make.refer(m, make.program("SUB.PRG", "app/sub.prg"), EdgeKind::kCall, 13);

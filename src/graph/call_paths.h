@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "graph/application_files.h"
+#include "graph/flat_index.h"
+
+namespace kaltor {
+
+using PathId = std::uint32_t;
+
+// The files of the programs that called a unit, nearest caller first, each once: where FoxPro
+// looks for a procedure after the procedure files in effect. A path is open when what lies
+// beyond its files is the unknown caller's path (the walk that tells whether a unit runs the
+// same for every caller). Paths are interned, so each is one number.
+class CallPaths {
+ public:
+  static constexpr PathId kEmpty = 0;  // no program called: a start
+  static constexpr PathId kOpen = 1;   // the caller's, whatever it is
+
+  CallPaths();
+
+  // The path of a unit called from `file` by a unit run with `path`.
+  PathId calledFrom(PathId path, ApplicationFiles::FileIndex file);
+  // The path as a unit of `file` sees it: its own file left out, as its procedures are found
+  // before any caller's (the unit's callees put it back in front).
+  PathId enteredIn(PathId path, ApplicationFiles::FileIndex file);
+  std::span<const ApplicationFiles::FileIndex> files(PathId path) const {
+    return paths_[path].first;
+  }
+  bool open(PathId path) const { return paths_[path].second; }
+
+ private:
+  using Path = std::pair<std::vector<ApplicationFiles::FileIndex>, bool>;
+  std::vector<Path> paths_;
+  std::map<Path, PathId> ids_;
+  PathId intern(Path path);
+
+  FlatIndex<std::uint64_t, IntegerHash> called_;   // (path, file) -> calledFrom's answer
+  FlatIndex<std::uint64_t, IntegerHash> entered_;  // (path, file) -> enteredIn's answer
+};
+
+}  // namespace kaltor
