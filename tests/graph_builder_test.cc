@@ -279,6 +279,22 @@ TEST(GraphBuilder, FoxProLooksInTheCallersFiles) {
         {"OTHER.PRG", "DO HELPER\n"}},
        "MAIN.PRG\n     A.PRG\n          SUB.PRG\n               LEAF.PRG\n     B.PRG\n"
        "          SUB.PRG [see 3]\n     OTHER.PRG\n          HELPER.PRG (file not found)\n"},
+      {"a program that sets its own procedure files passes its callers' on",
+       {{"MAIN.PRG", "DO SUB\nDO X\nPROCEDURE HELPER\nDO FROMMAIN\n"},
+        {"SUB.PRG", "DO HELPER\n"},
+        {"X.PRG", "SET PROCEDURE TO LIB\nDO SUB\n"},
+        {"LIB.PRG", "PROCEDURE P\n"},
+        {"FROMMAIN.PRG", ""}},
+       "MAIN.PRG\n     SUB.PRG\n          HELPER (PROC)\n               FROMMAIN.PRG\n"
+       "     X.PRG\n          LIB.PRG (PROC)\n          SUB.PRG\n"
+       "               HELPER (PROC) [see 3]\n"},
+      {"... and so for a callee it is the first to run",
+       {{"MAIN.PRG", "DO X\nPROCEDURE HELPER\n"},
+        {"SUB.PRG", "DO HELPER\n"},
+        {"X.PRG", "SET PROCEDURE TO LIB\nDO SUB\n"},
+        {"LIB.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     X.PRG\n          LIB.PRG (PROC)\n          SUB.PRG\n"
+       "               HELPER (PROC)\n"},
       {"a function-style call looks there too",
        {{"MAIN.PRG", "DO SUB\nFUNCTION HELPER\nRETURN .T.\n"}, {"SUB.PRG", "x = HELPER()\n"}},
        "MAIN.PRG\n     SUB.PRG\n          HELPER (PROC)\n"},
@@ -290,7 +306,8 @@ TEST(GraphBuilder, FoxProLooksInTheCallersFiles) {
         {"FROMB.PRG", ""}},
        "MAIN.PRG\n     A.PRG\n          B.PRG\n               A.PRG\n"
        "                    B.PRG (recursive)\n                    HELPER (PROC)\n"
-       "                         FROMB.PRG\n          HELPER (PROC)\n               FROMMAIN.PRG\n"},
+       "                         FROMB.PRG\n          HELPER (PROC)\n               "
+       "FROMMAIN.PRG\n"},
   };
   for (const Case& c : cases) {
     const FoxBuilt built = buildFoxPro(c.files);
@@ -357,8 +374,8 @@ TEST(GraphBuilder, FoxProMissingNameListsTheCallersFiles) {
     lookups.push_back(line);
   }
   std::sort(lookups.begin(), lookups.end());
-  EXPECT_EQ(lookups, (std::vector<std::string>{"GONE.PRG:", "HELPER.PRG: [B.PRG;]",
-                                               "OTHER.PRG: [A.PRG;]"}));
+  EXPECT_EQ(lookups,
+            (std::vector<std::string>{"GONE.PRG:", "HELPER.PRG: [B.PRG;]", "OTHER.PRG: [A.PRG;]"}));
 }
 
 // A missing name's lookup says where its unit last closed the procedure files on that path.

@@ -64,7 +64,7 @@ struct WalkVisit {
   FileIndex file = kNoFile;
   std::uint32_t unitInFile = 0;
   SetId entry = Possibilities::kNone;
-  PathId path = CallPaths::kEmpty;  // the files of the programs that called, with procedures
+  PathId path = CallPaths::kEmpty;    // the files of the programs that called, with procedures
   SetId exit = Possibilities::kNone;  // once done
   bool done = false;
   // Entered with the caller's procedure files, whatever they are (Context::entry): the walk
@@ -221,7 +221,7 @@ class Builder {
                            static_cast<std::uint64_t>(key.path) * 0x9E3779B97F4A7C15ull);
     }
   };
-  FlatIndex<VisitKey, VisitKeyHash> visitIndex_;  // (unit node, entry set, path) -> visit
+  FlatIndex<VisitKey, VisitKeyHash> visitIndex_;        // (unit node, entry set, path) -> visit
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
   std::vector<Use> uses_;
@@ -1293,8 +1293,7 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
   if (options_.dialect == Dialect::kClipper && !starts.empty()) {
     linked = programFilesUnder(fileSystem_, starts.front().prefix);
   }
-  const bool analysed =
-      closure_.read(files_, starts, linked, options_.dialect == Dialect::kFoxPro);
+  const bool analysed = closure_.read(files_, starts, linked, options_.dialect == Dialect::kFoxPro);
   callPath_ = options_.dialect == Dialect::kFoxPro && closure_.anyOnCallPath();
   graph_.globalsDefinedTwice = closure_.globalsDefinedTwice();
   files_.readAheadFrom(nullptr);

@@ -58,7 +58,7 @@ class ReadingClosure {
 
   FlatIndex<std::uint32_t, IntegerHash> procedureNames_;
   FlatIndex<std::uint32_t, IntegerHash> callPathNames_;
-  std::vector<bool> callPathFiles_;  // by file
+  std::vector<bool> callPathFiles_;                    // by file
   FlatIndex<std::uint32_t, IntegerHash> globalIndex_;  // folded name -> into globals_
   std::vector<std::pair<ApplicationFiles::FileIndex, std::size_t>> globals_;
   std::vector<std::string> twice_;
