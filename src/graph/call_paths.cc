@@ -12,6 +12,23 @@ CallPaths::CallPaths() {
   }
 }
 
+std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> CallPaths::procedure(
+    const ApplicationFiles& files, PathId path, ApplicationFiles::NameId folded) const {
+  for (const ApplicationFiles::FileIndex caller : paths_[path].first) {
+    if (const auto unit = files.procedure(caller, folded)) return std::pair{caller, *unit};
+  }
+  return std::nullopt;
+}
+
+void CallPaths::addFilesOnce(PathId path, const ApplicationFiles& files, const CallGraph& graph,
+                             std::vector<std::vector<std::string>>& lists) const {
+  std::vector<std::string> list;
+  for (const ApplicationFiles::FileIndex f : paths_[path].first) {
+    list.push_back(*graph.nodes[files.programNode(f)].path);
+  }
+  if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(std::move(list));
+}
+
 PathId CallPaths::intern(Path path) {
   const auto next = static_cast<PathId>(paths_.size());
   const auto [at, added] = ids_.emplace(path, next);

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "graph/application_files.h"
+#include "graph/call_graph.h"
 #include "graph/flat_index.h"
 
 namespace kaltor {
@@ -33,6 +36,12 @@ class CallPaths {
     return paths_[path].first;
   }
   bool open(PathId path) const { return paths_[path].second; }
+  // Adds the path's files (their paths, nearest first) to `lists` unless it holds them.
+  void addFilesOnce(PathId path, const ApplicationFiles& files, const CallGraph& graph,
+                    std::vector<std::vector<std::string>>& lists) const;
+  // The procedure of the name (upper case) of the path's files, the nearest caller's first.
+  std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> procedure(
+      const ApplicationFiles& files, PathId path, ApplicationFiles::NameId folded) const;
 
  private:
   using Path = std::pair<std::vector<ApplicationFiles::FileIndex>, bool>;

@@ -97,6 +97,20 @@ struct Summary {
   bool calledBack = false;  // called while on its first walk (a recursion)
 };
 
+// A visit walked per entry: its unit, entry set and callers' files.
+struct VisitKey {
+  NodeId unit;
+  SetId entry;
+  PathId path;
+  bool operator==(const VisitKey&) const = default;
+};
+struct VisitKeyHash {
+  std::uint64_t operator()(const VisitKey& key) const {
+    return IntegerHash{}((static_cast<std::uint64_t>(key.unit) << 32 | key.entry) ^
+                         static_cast<std::uint64_t>(key.path) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
 // A visit a call waits for: its exit joins what follows the call.
 struct Awaited {
   std::uint32_t visit = 0;
@@ -162,18 +176,21 @@ class Builder {
   bool finishCall(Frame& frame);
   void endFrame();
 
-  // What `reference` of `file` runs under `context`: the one rule of lookup.
+  // What `reference` of `file` runs under `context` in the walk's visit `visit`: the one rule
+  // of lookup.
   Target resolve(FileIndex file, const FileReference& reference, const Context& context,
-                 PathId path);
+                 std::uint32_t visit);
   PathId pathOfCallee(const WalkVisit& caller);
   Target programFile(std::uint32_t prefix, NameId name);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
-  std::uint32_t visitFor(const Target& target, SetId entry, PathId path, bool* walked);
+  std::uint32_t visitFor(const Target& target, SetId entry, std::uint32_t caller, bool* walked);
   void drop(std::uint32_t first, bool calledBack);
   std::uint32_t visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
                               PathId path, bool* walked);
   std::uint32_t pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
                           PathId path, bool symbolic);
+  std::uint32_t addVisitKey(const VisitKey& key, std::uint32_t visit);
+  void setVisitKey(const VisitKey& key, std::uint32_t visit);
   SetId putIn(SetId exit, SetId entered);
   void noteUse(std::uint32_t callee, std::uint32_t caller, SetId entered);
   void settleEntries();
@@ -193,7 +210,9 @@ class Builder {
   VisitId writeVisit(std::uint32_t walkVisit, std::vector<VisitId>& written);
   Visit::Step writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target);
   void noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge, bool newEdge);
-  std::string spellingOf(const FileReference& reference, const WalkStep& step, NodeId to);
+  // Into `spelled` (empty), or left empty when the target is spelled as its node's name.
+  void spellingOf(const FileReference& reference, const WalkStep& step, NodeId to,
+                  std::string& spelled);
 
   FileSystem& fileSystem_;
   CallGraph& graph_;
@@ -209,19 +228,10 @@ class Builder {
   std::vector<ProgramFiles> programFiles_;  // by prefix
   std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
-  struct VisitKey {
-    NodeId unit;
-    SetId entry;
-    PathId path;
-    bool operator==(const VisitKey&) const = default;
-  };
-  struct VisitKeyHash {
-    std::uint64_t operator()(const VisitKey& key) const {
-      return IntegerHash{}((static_cast<std::uint64_t>(key.unit) << 32 | key.entry) ^
-                           static_cast<std::uint64_t>(key.path) * 0x9E3779B97F4A7C15ull);
-    }
-  };
-  FlatIndex<VisitKey, VisitKeyHash> visitIndex_;        // (unit node, entry set, path) -> visit
+  // (unit node, entry set) -> visit, for the visits with no callers' files: all of them but
+  // in FoxPro, where the others are in pathVisitIndex_.
+  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;
+  FlatIndex<VisitKey, VisitKeyHash> pathVisitIndex_;
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
   std::vector<Use> uses_;
@@ -295,7 +305,7 @@ Target Builder::programFile(std::uint32_t prefix, NameId name) {
 // the programs on the call path, nearest caller first; the program file name.PRG. DO name IN
 // file runs the procedure of that file. A handler is looked up as a DO.
 Target Builder::resolve(FileIndex file, const FileReference& reference, const Context& context,
-                        PathId path) {
+                        std::uint32_t visit) {
   if (reference.kind == ReferenceKind::kCallIn) {
     const Target holder = programFile(context.prefix, reference.inFile);
     if (holder.file == kNoFile) return holder;
@@ -332,17 +342,17 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   }
   bool callersUnknown = false;
   if (callPath_ && looksForProcedure(reference) && closure_.mayBeOnCallPath(reference.folded)) {
-    for (const FileIndex caller : paths_.files(path)) {
-      if (const auto unit = files_.procedure(caller, reference.folded)) {
-        Target target{files_.unitNode(caller, *unit), caller, *unit};
-        target.consultedProcedureFiles = consulted;
-        return target;
-      }
+    const PathId path = visits_[visit].path;
+    if (const auto found = paths_.procedure(files_, path, reference.folded)) {
+      Target target{files_.unitNode(found->first, found->second), found->first, found->second};
+      target.consultedProcedureFiles = consulted;
+      return target;
     }
     callersUnknown = paths_.open(path);
   }
   Target target = programFile(context.prefix, reference.name);
-  target.consultedProcedureFiles = consulted;
+  // Where the callers may hold it, every possibility is looked at (and the walk stops there).
+  target.consultedProcedureFiles = consulted || callersUnknown;
   target.callersUnknown = callersUnknown;
   if (clipper && target.file != kNoFile && reference.kind != ReferenceKind::kSetProcedure) {
     // In Clipper, NAME.PRG's FUNCTION NAME is what NAME() runs, where it has one.
@@ -385,14 +395,24 @@ std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unit
   return id;
 }
 
+std::uint32_t Builder::addVisitKey(const VisitKey& key, std::uint32_t visit) {
+  if (key.path != CallPaths::kEmpty) return pathVisitIndex_.add(key, visit);
+  return visitIndex_.add(static_cast<std::uint64_t>(key.unit) << 32 | key.entry, visit);
+}
+
+void Builder::setVisitKey(const VisitKey& key, std::uint32_t visit) {
+  if (key.path != CallPaths::kEmpty) return pathVisitIndex_.set(key, visit);
+  visitIndex_.set(static_cast<std::uint64_t>(key.unit) << 32 | key.entry, visit);
+}
+
 std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile,
                                      SetId entry, PathId calledWith, bool* walked) {
-  const PathId path = paths_.enteredIn(calledWith, file);
+  const PathId path = callPath_ ? paths_.enteredIn(calledWith, file) : calledWith;
   const VisitKey key{unit, entry, path};
   const auto id = static_cast<std::uint32_t>(visits_.size());
-  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) {
+  if (const std::uint32_t found = addVisitKey(key, id); found != id) {
     if (found != kNoVisit - 1) return found;
-    visitIndex_.set(key, id);  // its visit was let go of
+    setVisitKey(key, id);  // its visit was let go of
   }
   *walked = true;
   const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, path, false);
@@ -403,7 +423,9 @@ std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t 
 // The visit that runs `target` entered with `entry`; `walked` says whether it is new (its
 // frame is then on the stack). A unit first met is walked with the unknown entry; one known to
 // depend on its entry has a visit per entry (finishCall asks for it once the first walk tells).
-std::uint32_t Builder::visitFor(const Target& target, SetId entry, PathId path, bool* walked) {
+// `caller`: the visit that calls, whose path the callee's follows (none for a start).
+std::uint32_t Builder::visitFor(const Target& target, SetId entry, std::uint32_t caller,
+                                bool* walked) {
   *walked = false;
   const std::uint32_t prefix = possibilities_.context(possibilities_.members(entry)[0]).prefix;
   const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
@@ -428,6 +450,7 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, PathId path, 
   }
   if (summary.state == Summary::State::kServesAll) return summary.visit;
   // The caller depends on its own entry, or on its callers where the callee may look there.
+  const PathId path = caller == kNoVisit ? CallPaths::kEmpty : pathOfCallee(visits_[caller]);
   if (holdsEntry(entry) || paths_.open(path)) return kNoVisit;
   return visitPerEntry(target.node, target.file, static_cast<std::uint32_t>(target.unit), entry,
                        path, walked);
@@ -541,14 +564,9 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   const auto members = possibilities_.members(frame.current);
   // Mostly the procedure files are not looked at: one answer for every possibility (they
   // share the start's prefix).
-  const PathId path = visits_[frame.visit].path;
-  const Target first = resolve(frame.file, reference, possibilities_.context(members[0]), path);
+  const Target first =
+      resolve(frame.file, reference, possibilities_.context(members[0]), frame.visit);
   if (files_.failure()) return;
-  if (first.callersUnknown) {
-    markDependent(frame);
-    if (visits_[frame.visit].symbolic) return;
-  }
-  const PathId calleePath = pathOfCallee(visits_[frame.visit]);
   // A function-style call that finds no unit is a built-in's: no reference at all.
   const bool function = reference.kind == ReferenceKind::kFunction;
   if (!first.consultedProcedureFiles) {
@@ -568,7 +586,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     const std::uint32_t callerVisit = frame.visit;
     const SetId entered = frame.current;
     bool walked = false;
-    const std::uint32_t visit = visitFor(first, entered, calleePath, &walked);
+    const std::uint32_t visit = visitFor(first, entered, callerVisit, &walked);
     if (visit == kNoVisit) {
       markDependent(stack_[callerAt]);
       return;
@@ -588,13 +606,11 @@ void Builder::call(Frame& frame, const FileReference& reference) {
   for (std::size_t m = 0; m < members.size(); ++m) {
     const ContextId context = members[m];
     const Target target =
-        m == 0 ? first : resolve(frame.file, reference, possibilities_.context(context), path);
+        m == 0 ? first
+               : resolve(frame.file, reference, possibilities_.context(context), frame.visit);
     if (files_.failure()) return;
-    if (target.callersUnknown) {
-      markDependent(frame);
-      if (visits_[frame.visit].symbolic) return;
-    }
-    if (target.consultedProcedureFiles && possibilities_.context(context).entry) {
+    if (target.callersUnknown ||
+        (target.consultedProcedureFiles && possibilities_.context(context).entry)) {
       markDependent(frame);
       if (visits_[frame.visit].symbolic) return;
     }
@@ -631,7 +647,7 @@ void Builder::call(Frame& frame, const FileReference& reference) {
     visits_[callerVisit].steps.push_back(step);
     bool walked = false;
     // A new visit's frame is pushed and runs first; the caller goes on once it is done.
-    const std::uint32_t visit = visitFor(target, step.possibilities, calleePath, &walked);
+    const std::uint32_t visit = visitFor(target, step.possibilities, callerVisit, &walked);
     if (visit == kNoVisit) {
       markDependent(stack_[callerAt]);
       return;
@@ -1014,7 +1030,7 @@ bool Builder::runStart(const StartProgram& start) {
     target = Target{files_.unitNode(file, 1), file, 1};
   }
   bool walked = false;
-  std::uint32_t visit = visitFor(target, entry, CallPaths::kEmpty, &walked);
+  std::uint32_t visit = visitFor(target, entry, kNoVisit, &walked);
   if (!runFrames()) return false;
   noteUse(visit, visit, entry);  // a start is entered with no procedure files
   if (visits_[visit].symbolic) {
@@ -1054,7 +1070,7 @@ void Builder::drop(std::uint32_t first, bool calledBack) {
       if (visit.symbolic) {
         summaries_[summaryIndex_.find(unitKey)].state = Summary::State::kPerEntry;
       } else {
-        visitIndex_.set(VisitKey{visit.unit, visit.entry, visit.path}, kNoVisit - 1);
+        setVisitKey(VisitKey{visit.unit, visit.entry, visit.path}, kNoVisit - 1);
       }
     }
   }
@@ -1079,10 +1095,10 @@ bool Builder::runFrames() {
   return !files_.failure();
 }
 
-std::string Builder::spellingOf(const FileReference& reference, const WalkStep& step, NodeId to) {
+void Builder::spellingOf(const FileReference& reference, const WalkStep& step, NodeId to,
+                         std::string& spelled) {
   // A procedure is shown as its heading spells it; a file as this statement does.
   const Node& node = graph_.nodes[to];
-  std::string spelled;
   switch (reference.kind) {
     case ReferenceKind::kSetProcedure:
       spelled = withDefaultExtension(files_.name(reference.name), ".PRG");
@@ -1097,7 +1113,7 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       spelled = withDefaultExtension(files_.name(reference.name), ".FMT");
       break;
     default:
-      if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return {};
+      if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return;
       if (node.kind == NodeKind::kMissing && node.expected == NodeKind::kProcedure) {
         spelled = files_.name(reference.name);
       } else {
@@ -1109,9 +1125,10 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       }
   }
   (void)step;
-  if (node.kind == NodeKind::kDynamic) return {};
-  if (spelled == node.name || foldedName(spelled) != foldedName(node.name)) return {};
-  return spelled;
+  if (node.kind == NodeKind::kDynamic ||
+      (spelled == node.name || foldedName(spelled) != foldedName(node.name))) {
+    spelled.clear();
+  }
 }
 
 // What an edge to a missing node looked for: the path (for DO x IN f the path of f) and, for a
@@ -1149,13 +1166,7 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
   if (made.lookup == kNoLookup || !searchesProcedureFiles) return;
   if (callPath_ && looksForProcedure(reference) && closure_.mayBeOnCallPath(reference.folded) &&
       !paths_.open(visit.path)) {
-    std::vector<std::string> callers;
-    for (const FileIndex f : paths_.files(visit.path)) {
-      callers.push_back(*graph_.nodes[files_.programNode(f)].path);
-    }
-    auto& searched = graph_.lookups[made.lookup].callerFiles;
-    if (std::find(searched.begin(), searched.end(), callers) == searched.end())
-      searched.push_back(std::move(callers));
+    paths_.addFilesOnce(visit.path, files_, graph_, graph_.lookups[made.lookup].callerFiles);
   }
   auto& lists = graph_.lookups[made.lookup].procedureFiles;
   // In a visit that serves every caller, what the callers had stands for the unknown.
@@ -1215,11 +1226,15 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     edge = edges_.add(EdgeKey{from, to, kind, reference.line}, index);
   }
   if (edge == index) {
-    Edge made{from,           to,
-              kind,           files_.programNode(visit.file),
-              reference.line, spellingOf(reference, step, to)};
+    // Made in place: the edges are many, and their spelling is written into them.
+    Edge& made = graph_.edges.emplace_back();
+    made.from = from;
+    made.to = to;
+    made.kind = kind;
+    made.file = files_.programNode(visit.file);
+    made.line = reference.line;
     made.event = reference.event;
-    graph_.edges.push_back(std::move(made));
+    spellingOf(reference, step, to, made.spelling);
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);
   if (step.someUnresolved) graph_.edges[edge].unresolvedOnSomePaths = true;

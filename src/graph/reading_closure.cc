@@ -47,8 +47,10 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
   while (!work.empty()) {
     const auto [file, prefix] = work.back();
     work.pop_back();
-    if (reached.size() <= file) reached.resize(file + 1);
-    reached[file] = true;
+    if (callPath) {
+      if (reached.size() <= file) reached.resize(file + 1);
+      reached[file] = true;
+    }
     // By index: reading a file it names adds references behind these.
     const std::uint32_t first = files.firstReference(file);
     const std::uint32_t count = files.referenceCount(file);
