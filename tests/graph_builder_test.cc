@@ -295,6 +295,13 @@ TEST(GraphBuilder, FoxProLooksInTheCallersFiles) {
         {"LIB.PRG", "PROCEDURE P\n"}},
        "MAIN.PRG\n     X.PRG\n          LIB.PRG (PROC)\n          SUB.PRG\n"
        "               HELPER (PROC)\n"},
+      {"a caller's file whose names a nearer one defines leaves the path: one visit",
+       {{"MAIN.PRG", "DO X\nDO Y\nPROCEDURE HELPER\n"},
+        {"X.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+        {"Y.PRG", "DO X\nPROCEDURE HELPER\n"},
+        {"SUB.PRG", "DO HELPER\n"}},
+       "MAIN.PRG\n     X.PRG\n          SUB.PRG\n               HELPER (PROC)\n     Y.PRG\n"
+       "          X.PRG\n               SUB.PRG [see 3]\n"},
       {"a function-style call looks there too",
        {{"MAIN.PRG", "DO SUB\nFUNCTION HELPER\nRETURN .T.\n"}, {"SUB.PRG", "x = HELPER()\n"}},
        "MAIN.PRG\n     SUB.PRG\n          HELPER (PROC)\n"},
@@ -305,7 +312,8 @@ TEST(GraphBuilder, FoxProLooksInTheCallersFiles) {
         {"FROMMAIN.PRG", ""},
         {"FROMB.PRG", ""}},
        "MAIN.PRG\n     A.PRG\n          B.PRG\n               A.PRG\n"
-       "                    B.PRG (recursive)\n                    HELPER (PROC)\n"
+       "                    B.PRG\n                         A.PRG (recursive)\n"
+       "                    HELPER (PROC)\n"
        "                         FROMB.PRG\n          HELPER (PROC)\n               "
        "FROMMAIN.PRG\n"},
   };

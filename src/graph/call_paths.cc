@@ -36,7 +36,8 @@ PathId CallPaths::intern(Path path) {
   return at->second;
 }
 
-PathId CallPaths::calledFrom(PathId path, ApplicationFiles::FileIndex file) {
+PathId CallPaths::calledFrom(PathId path, ApplicationFiles::FileIndex file,
+                             const ApplicationFiles& files, const ReadingClosure& closure) {
   const std::uint64_t key = static_cast<std::uint64_t>(path) << 32 | file;
   if (const std::uint32_t known = called_.find(key); known != decltype(called_)::kNone) {
     return known;
@@ -44,7 +45,13 @@ PathId CallPaths::calledFrom(PathId path, ApplicationFiles::FileIndex file) {
   // The caller comes first; further down the path its file would be found first anyway.
   Path longer{{file}, paths_[path].second};
   for (const ApplicationFiles::FileIndex f : paths_[path].first) {
-    if (f != file) longer.first.push_back(f);
+    if (f == file) continue;
+    const auto names = closure.callPathNamesOf(f);
+    const bool shadowed = std::all_of(names.begin(), names.end(), [&](auto name) {
+      return std::any_of(longer.first.begin(), longer.first.end(),
+                         [&](auto nearer) { return files.procedure(nearer, name).has_value(); });
+    });
+    if (!shadowed) longer.first.push_back(f);
   }
   const PathId id = intern(std::move(longer));
   called_.add(key, id);

@@ -11,6 +11,7 @@
 #include "graph/application_files.h"
 #include "graph/call_graph.h"
 #include "graph/flat_index.h"
+#include "graph/reading_closure.h"
 
 namespace kaltor {
 
@@ -27,8 +28,11 @@ class CallPaths {
 
   CallPaths();
 
-  // The path of a unit called from `file` by a unit run with `path`.
-  PathId calledFrom(PathId path, ApplicationFiles::FileIndex file);
+  // The path of a unit called from `file` by a unit run with `path`. A file all of whose names
+  // that may be looked for on a path (`closure`) a nearer file defines is left out: it would
+  // never be looked in.
+  PathId calledFrom(PathId path, ApplicationFiles::FileIndex file, const ApplicationFiles& files,
+                    const ReadingClosure& closure);
   // The path as a unit of `file` sees it: its own file left out, as its procedures are found
   // before any caller's (the unit's callees put it back in front).
   PathId enteredIn(PathId path, ApplicationFiles::FileIndex file);

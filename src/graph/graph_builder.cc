@@ -368,7 +368,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
 // first where it defines a procedure that may be looked for there.
 PathId Builder::pathOfCallee(const WalkVisit& caller) {
   if (!callPath_ || !closure_.holdsCallPathProcedure(caller.file)) return caller.path;
-  return paths_.calledFrom(caller.path, caller.file);
+  return paths_.calledFrom(caller.path, caller.file, files_, closure_);
 }
 
 std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,

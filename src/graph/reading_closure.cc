@@ -112,8 +112,8 @@ void ReadingClosure::noteCallPathNames(const ApplicationFiles& files,
       const ApplicationFiles::NameId name = files.unitFoldedName(f, u);
       if (calledAway.find(name) == decltype(calledAway)::kNone) continue;
       callPathNames_.add(name, 0);
-      if (callPathFiles_.size() <= f) callPathFiles_.resize(f + 1);
-      callPathFiles_[f] = true;
+      if (callPathNamesOf_.size() <= f) callPathNamesOf_.resize(f + 1);
+      callPathNamesOf_[f].push_back(name);
     }
   }
 }

@@ -50,7 +50,13 @@ class ReadingClosure {
   bool anyOnCallPath() const { return callPathNames_.size() > 0; }
   // Whether the file defines such a name: only such files matter on a call path.
   bool holdsCallPathProcedure(ApplicationFiles::FileIndex file) const {
-    return file < callPathFiles_.size() && callPathFiles_[file];
+    return !callPathNamesOf(file).empty();
+  }
+  // The names of those the file defines (upper case).
+  std::span<const ApplicationFiles::NameId> callPathNamesOf(
+      ApplicationFiles::FileIndex file) const {
+    if (file >= callPathNamesOf_.size()) return {};
+    return callPathNamesOf_[file];
   }
 
  private:
@@ -58,7 +64,7 @@ class ReadingClosure {
 
   FlatIndex<std::uint32_t, IntegerHash> procedureNames_;
   FlatIndex<std::uint32_t, IntegerHash> callPathNames_;
-  std::vector<bool> callPathFiles_;                    // by file
+  std::vector<std::vector<ApplicationFiles::NameId>> callPathNamesOf_;  // by file
   FlatIndex<std::uint32_t, IntegerHash> globalIndex_;  // folded name -> into globals_
   std::vector<std::pair<ApplicationFiles::FileIndex, std::size_t>> globals_;
   std::vector<std::string> twice_;
