@@ -208,6 +208,191 @@ TEST(GraphBuilder, ResolutionOrder) {
   }
 }
 
+// Read as FoxPro: the graph with visits shared, its tree, and the graph walked per entry.
+struct FoxBuilt {
+  GraphBuild shared;
+  std::string tree;
+  GraphBuild perEntry;
+};
+
+FoxBuilt buildFoxPro(const std::vector<std::pair<const char*, const char*>>& sources) {
+  MemoryFileSystem files;
+  for (const auto& [path, text] : sources) files.addFile(path, text);
+  const std::vector<StartProgram> starts{StartProgram{"MAIN.PRG", ""}};
+  GraphBuildOptions options;
+  options.dialect = Dialect::kFoxPro;
+  FoxBuilt built{buildCallGraph(files, starts, options), {}, {}};
+  StringOutput out;
+  renderTree(built.shared.graph, false, out);
+  built.tree = out.text;
+  options.shareVisits = false;
+  built.perEntry = buildCallGraph(files, starts, options);
+  return built;
+}
+
+// In FoxPro a DO that neither its file nor the procedure files in effect answer runs a
+// procedure of the files of the programs that called, nearest caller first, before name.PRG.
+TEST(GraphBuilder, FoxProLooksInTheCallersFiles) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"a caller's procedure before the program file",
+       {{"MAIN.PRG", "DO SUB\nPROCEDURE HELPER\nDO FROMMAIN\n"},
+        {"SUB.PRG", "DO HELPER\n"},
+        {"HELPER.PRG", ""},
+        {"FROMMAIN.PRG", ""}},
+       "MAIN.PRG\n     SUB.PRG\n          HELPER (PROC)\n               FROMMAIN.PRG\n"},
+      {"the nearest caller first",
+       {{"MAIN.PRG", "DO A\nPROCEDURE HELPER\nDO FROMMAIN\n"},
+        {"A.PRG", "DO B\nPROCEDURE HELPER\nDO FROMA\n"},
+        {"B.PRG", "DO HELPER\n"},
+        {"FROMMAIN.PRG", ""},
+        {"FROMA.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n          B.PRG\n               HELPER (PROC)\n"
+       "                    FROMA.PRG\n"},
+      {"a procedure file before the caller's procedure",
+       {{"MAIN.PRG", "DO SUB\nPROCEDURE HELPER\nDO FROMMAIN\n"},
+        {"SUB.PRG", "SET PROCEDURE TO LIB\nDO HELPER\n"},
+        {"LIB.PRG", "PROCEDURE HELPER\nDO FROMLIB\n"},
+        {"FROMMAIN.PRG", ""},
+        {"FROMLIB.PRG", ""}},
+       "MAIN.PRG\n     SUB.PRG\n          LIB.PRG (PROC)\n          HELPER (PROC)\n"
+       "               FROMLIB.PRG\n"},
+      {"two callers of one program: a target each",
+       {{"MAIN.PRG", "DO A\nDO B\n"},
+        {"A.PRG", "DO SUB\nPROCEDURE HELPER\nDO FROMA\n"},
+        {"B.PRG", "DO SUB\nPROCEDURE HELPER\nDO FROMB\n"},
+        {"SUB.PRG", "DO HELPER\n"},
+        {"FROMA.PRG", ""},
+        {"FROMB.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n          SUB.PRG\n               HELPER (PROC)\n"
+       "                    FROMA.PRG\n     B.PRG\n          SUB.PRG\n"
+       "               HELPER (PROC)\n                    FROMB.PRG\n"},
+      {"a caller that defines it and one that does not",
+       {{"MAIN.PRG", "DO A\nDO SUB\n"},
+        {"A.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+        {"SUB.PRG", "DO HELPER\n"}},
+       "MAIN.PRG\n     A.PRG\n          SUB.PRG\n               HELPER (PROC)\n"
+       "     SUB.PRG\n          HELPER.PRG (file not found)\n"},
+      {"a unit that calls no caller's name serves every caller",
+       {{"MAIN.PRG", "DO A\nDO B\nDO OTHER\n"},
+        {"A.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+        {"B.PRG", "DO SUB\n"},
+        {"SUB.PRG", "DO LEAF\n"},
+        {"LEAF.PRG", ""},
+        {"OTHER.PRG", "DO HELPER\n"}},
+       "MAIN.PRG\n     A.PRG\n          SUB.PRG\n               LEAF.PRG\n     B.PRG\n"
+       "          SUB.PRG [see 3]\n     OTHER.PRG\n          HELPER.PRG (file not found)\n"},
+      {"a program that sets its own procedure files passes its callers' on",
+       {{"MAIN.PRG", "DO SUB\nDO X\nPROCEDURE HELPER\nDO FROMMAIN\n"},
+        {"SUB.PRG", "DO HELPER\n"},
+        {"X.PRG", "SET PROCEDURE TO LIB\nDO SUB\n"},
+        {"LIB.PRG", "PROCEDURE P\n"},
+        {"FROMMAIN.PRG", ""}},
+       "MAIN.PRG\n     SUB.PRG\n          HELPER (PROC)\n               FROMMAIN.PRG\n"
+       "     X.PRG\n          LIB.PRG (PROC)\n          SUB.PRG\n"
+       "               HELPER (PROC) [see 3]\n"},
+      {"... and so for a callee it is the first to run",
+       {{"MAIN.PRG", "DO X\nPROCEDURE HELPER\n"},
+        {"SUB.PRG", "DO HELPER\n"},
+        {"X.PRG", "SET PROCEDURE TO LIB\nDO SUB\n"},
+        {"LIB.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     X.PRG\n          LIB.PRG (PROC)\n          SUB.PRG\n"
+       "               HELPER (PROC)\n"},
+      {"a caller's file whose names a nearer one defines leaves the path: one visit",
+       {{"MAIN.PRG", "DO X\nDO Y\nPROCEDURE HELPER\n"},
+        {"X.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+        {"Y.PRG", "DO X\nPROCEDURE HELPER\n"},
+        {"SUB.PRG", "DO HELPER\n"}},
+       "MAIN.PRG\n     X.PRG\n          SUB.PRG\n               HELPER (PROC)\n     Y.PRG\n"
+       "          X.PRG\n               SUB.PRG [see 3]\n"},
+      {"a function-style call looks there too",
+       {{"MAIN.PRG", "DO SUB\nFUNCTION HELPER\nRETURN .T.\n"}, {"SUB.PRG", "x = HELPER()\n"}},
+       "MAIN.PRG\n     SUB.PRG\n          HELPER (PROC)\n"},
+      {"a recursive call looks in the nearest caller first, and is cut where it repeats",
+       {{"MAIN.PRG", "DO A\nPROCEDURE HELPER\nDO FROMMAIN\n"},
+        {"A.PRG", "DO B\nDO HELPER\n"},
+        {"B.PRG", "IF x\n  DO A\nENDIF\nPROCEDURE HELPER\nDO FROMB\n"},
+        {"FROMMAIN.PRG", ""},
+        {"FROMB.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n          B.PRG\n               A.PRG\n"
+       "                    B.PRG\n                         A.PRG (recursive)\n"
+       "                    HELPER (PROC)\n"
+       "                         FROMB.PRG\n          HELPER (PROC)\n               "
+       "FROMMAIN.PRG\n"},
+  };
+  for (const Case& c : cases) {
+    const FoxBuilt built = buildFoxPro(c.files);
+    EXPECT_FALSE(built.shared.failure) << c.what;
+    EXPECT_EQ(built.tree, c.tree) << c.what;
+    EXPECT_EQ(edgesOf(built.shared.graph), edgesOf(built.perEntry.graph)) << c.what;
+  }
+}
+
+// The same statement run under two callers that define the name is one edge to each; the
+// recursive call of A from B finds B's procedure; dBase finds none of them.
+TEST(GraphBuilder, FoxProCallersGiveOneEdgePerTarget) {
+  const std::vector<std::pair<const char*, const char*>> twoCallers{
+      {"MAIN.PRG", "DO A\nDO B\n"},
+      {"A.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+      {"B.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+      {"SUB.PRG", "DO HELPER\n"}};
+  const CallGraph& graph = buildFoxPro(twoCallers).shared.graph;
+  std::vector<std::string> fromSub;
+  for (const Edge& edge : graph.edges) {
+    if (graph.nodes[edge.from].name != "SUB.PRG") continue;
+    fromSub.push_back(graph.nodes[edge.to].name + " in " + *graph.nodes[edge.to].path);
+  }
+  std::sort(fromSub.begin(), fromSub.end());
+  EXPECT_EQ(fromSub, (std::vector<std::string>{"HELPER in A.PRG", "HELPER in B.PRG"}));
+
+  const std::vector<std::pair<const char*, const char*>> recursive{
+      {"MAIN.PRG", "DO A\nPROCEDURE HELPER\n"},
+      {"A.PRG", "DO B\nDO HELPER\n"},
+      {"B.PRG", "IF x\n  DO A\nENDIF\nPROCEDURE HELPER\n"}};
+  const CallGraph& again = buildFoxPro(recursive).shared.graph;
+  std::vector<std::string> fromA;
+  for (const Edge& edge : again.edges) {
+    if (again.nodes[edge.from].name != "A.PRG" || again.nodes[edge.to].name != "HELPER") continue;
+    fromA.push_back(*again.nodes[edge.to].path);
+  }
+  std::sort(fromA.begin(), fromA.end());
+  EXPECT_EQ(fromA, (std::vector<std::string>{"B.PRG", "MAIN.PRG"}));
+
+  MemoryFileSystem files;
+  for (const auto& [path, text] : twoCallers) files.addFile(path, text);
+  EXPECT_EQ(buildFrom(files).tree,
+            "MAIN.PRG\n     A.PRG\n          SUB.PRG\n               HELPER.PRG (file not found)\n"
+            "     B.PRG\n          SUB.PRG [see 3]\n");
+}
+
+// A name missing where it was looked for on the call path lists the callers' files looked in,
+// per path; one no other file defines lists none.
+TEST(GraphBuilder, FoxProMissingNameListsTheCallersFiles) {
+  const FoxBuilt built = buildFoxPro({{"MAIN.PRG", "DO A\nDO B\nDO GONE\n"},
+                                      {"A.PRG", "DO SUB\nPROCEDURE HELPER\n"},
+                                      {"B.PRG", "DO SUB\nPROCEDURE OTHER\n"},
+                                      {"SUB.PRG", "DO HELPER\nDO OTHER\n"}});
+  const CallGraph& graph = built.shared.graph;
+  std::vector<std::string> lookups;
+  for (const Edge& edge : graph.edges) {
+    if (edge.lookup == kNoLookup) continue;
+    std::string line = graph.nodes[edge.to].name + ":";
+    for (const auto& files : graph.lookups[edge.lookup].callerFiles) {
+      line += " [";
+      for (const std::string& file : files) line += file + ";";
+      line += "]";
+    }
+    lookups.push_back(line);
+  }
+  std::sort(lookups.begin(), lookups.end());
+  EXPECT_EQ(lookups,
+            (std::vector<std::string>{"GONE.PRG:", "HELPER.PRG: [B.PRG;]", "OTHER.PRG: [A.PRG;]"}));
+}
+
 // A missing name's lookup says where its unit last closed the procedure files on that path.
 TEST(GraphBuilder, AMissingNameSaysWhereTheProcedureFilesWereClosed) {
   struct Case {

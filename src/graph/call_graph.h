@@ -64,6 +64,10 @@ struct MissingLookup {
   std::vector<std::vector<std::string>> procedureFiles;
   // Where the files in effect were last closed, as `SYSMENU.PRG:77`; empty when none was.
   std::string closedAt;
+  // FoxPro: the files of the programs on the call path that were looked in, nearest caller
+  // first (paths), one list per path that reached the statement; none where the name was not
+  // looked for there (no other file defines it).
+  std::vector<std::vector<std::string>> callerFiles;
 };
 
 // A reference as resolved. `from` is the calling unit; `file` the program node of the file

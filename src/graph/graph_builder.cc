@@ -9,6 +9,7 @@
 #include "dialect/form_files.h"
 #include "graph/application_files.h"
 #include "graph/build_list_files.h"
+#include "graph/call_paths.h"
 #include "graph/flat_index.h"
 #include "graph/included_file.h"
 #include "graph/linked_files.h"
@@ -40,6 +41,7 @@ struct Target {
   std::size_t unit = 0;
   NodeKind missingExpected = NodeKind::kProgram;  // when node is kNoNode: what was wanted
   bool consultedProcedureFiles = false;  // the answer may differ under other procedure files
+  bool callersUnknown = false;  // not found on an open call path: the callers' files may hold it
   bool operator==(const Target& other) const {
     return node == other.node && file == other.file && unit == other.unit &&
            missingExpected == other.missingExpected;
@@ -66,6 +68,7 @@ struct WalkVisit {
   FileIndex file = kNoFile;
   std::uint32_t unitInFile = 0;
   SetId entry = Possibilities::kNone;
+  PathId path = CallPaths::kEmpty;    // the files of the programs that called, with procedures
   SetId exit = Possibilities::kNone;  // once done
   bool done = false;
   // Entered with the caller's procedure files, whatever they are (Context::entry): the walk
@@ -96,6 +99,20 @@ struct Summary {
   enum class State { kWalking, kServesAll, kPerEntry } state = State::kWalking;
   std::uint32_t visit = 0;  // the first visit, walked with the unknown entry
   bool calledBack = false;  // called while on its first walk (a recursion)
+};
+
+// A visit walked per entry: its unit, entry set and callers' files.
+struct VisitKey {
+  NodeId unit;
+  SetId entry;
+  PathId path;
+  bool operator==(const VisitKey&) const = default;
+};
+struct VisitKeyHash {
+  std::uint64_t operator()(const VisitKey& key) const {
+    return IntegerHash{}((static_cast<std::uint64_t>(key.unit) << 32 | key.entry) ^
+                         static_cast<std::uint64_t>(key.path) * 0x9E3779B97F4A7C15ull);
+  }
 };
 
 // A visit a call waits for: its exit joins what follows the call.
@@ -180,16 +197,21 @@ class Builder {
   bool finishCall(Frame& frame);
   void endFrame();
 
-  // What `reference` of `file` runs under `context`: the one rule of lookup.
-  Target resolve(FileIndex file, const FileReference& reference, const Context& context);
+  // What `reference` of `file` runs under `context` in the walk's visit `visit`: the one rule
+  // of lookup.
+  Target resolve(FileIndex file, const FileReference& reference, const Context& context,
+                 std::uint32_t visit);
+  PathId pathOfCallee(const WalkVisit& caller);
   Target programFile(std::uint32_t prefix, NameId name);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
-  std::uint32_t visitFor(const Target& target, SetId entry, bool* walked);
+  std::uint32_t visitFor(const Target& target, SetId entry, std::uint32_t caller, bool* walked);
   void drop(std::uint32_t first, bool calledBack);
   std::uint32_t visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
-                              bool* walked);
+                              PathId path, bool* walked);
   std::uint32_t pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
-                          bool symbolic);
+                          PathId path, bool symbolic);
+  std::uint32_t addVisitKey(const VisitKey& key, std::uint32_t visit);
+  void setVisitKey(const VisitKey& key, std::uint32_t visit);
   SetId putIn(SetId exit, SetId entered);
   void noteUse(std::uint32_t callee, std::uint32_t caller, SetId entered);
   void settleEntries();
@@ -209,7 +231,9 @@ class Builder {
   VisitId writeVisit(std::uint32_t walkVisit, std::vector<VisitId>& written);
   Visit::Step writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target);
   void noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge, bool newEdge);
-  std::string spellingOf(const FileReference& reference, const WalkStep& step, NodeId to);
+  // Into `spelled` (empty), or left empty when the target is spelled as its node's name.
+  void spellingOf(const FileReference& reference, const WalkStep& step, NodeId to,
+                  std::string& spelled);
   void noteMacro(std::uint32_t index, Edge& edge);
 
   FileSystem& fileSystem_;
@@ -219,19 +243,26 @@ class Builder {
   ReadingClosure closure_;
   GraphBuildOptions options_;
   Possibilities possibilities_;
+  CallPaths paths_;
+  // FoxPro, where a unit's callers define some name called elsewhere: the walk keeps paths.
+  bool callPath_ = false;
   std::vector<std::string> prefixes_;
   std::vector<ProgramFiles> programFiles_;  // by prefix
   std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
-  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;    // (unit node, entry set) -> visit
+  // (unit node, entry set) -> visit, for the visits with no callers' files: all of them but
+  // in FoxPro, where the others are in pathVisitIndex_.
+  FlatIndex<std::uint64_t, IntegerHash> visitIndex_;
+  FlatIndex<VisitKey, VisitKeyHash> pathVisitIndex_;
   FlatIndex<std::uint64_t, IntegerHash> summaryIndex_;  // (unit node, prefix) -> summary
   std::vector<Summary> summaries_;
   std::vector<Use> uses_;
   FlatIndex<std::uint64_t, IntegerHash> putIns_;  // (exit, entered) -> putIn's answer
   std::vector<bool> onStack_;                     // by walk visit
-  // The unit's visit per entry on the stack, if any: a call into the unit under other
-  // possibilities is a call back into it, as a call into its first walk is.
-  std::unordered_map<NodeId, std::uint32_t> walkingPerEntry_;
+  // By unit and call path: the unit's visit per entry on the stack, if any. A call into the
+  // unit under other possibilities is a call back into it, as a call into its first walk is;
+  // under another path (FoxPro) it may find other procedures, and is walked.
+  std::unordered_map<std::uint64_t, std::uint32_t> walkingPerEntry_;
   std::vector<Frame> stack_;
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
   StringTable unresolvedNames_;
@@ -301,9 +332,11 @@ Target Builder::programFile(std::uint32_t prefix, NameId name) {
 }
 
 // DO name runs, first found: a procedure of the file that holds the statement; a procedure of
-// the procedure files in effect, the latest set first; the program file name.PRG. DO name IN
+// the procedure files in effect, the latest set first; in FoxPro, a procedure of the files of
+// the programs on the call path, nearest caller first; the program file name.PRG. DO name IN
 // file runs the procedure of that file. A handler is looked up as a DO.
-Target Builder::resolve(FileIndex file, const FileReference& reference, const Context& context) {
+Target Builder::resolve(FileIndex file, const FileReference& reference, const Context& context,
+                        std::uint32_t visit) {
   if (reference.kind == ReferenceKind::kCallIn) {
     const Target holder = programFile(context.prefix, reference.inFile);
     if (holder.file == kNoFile) return holder;
@@ -342,8 +375,21 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
       }
     }
   }
+  bool callersUnknown = false;
+  if (callPath_ && looksForProcedure(reference) &&
+      closure_.mayBeOnCallPath(files_.folded(reference.name))) {
+    const PathId path = visits_[visit].path;
+    if (const auto found = paths_.procedure(files_, path, files_.folded(reference.name))) {
+      Target target{files_.unitNode(found->first, found->second), found->first, found->second};
+      target.consultedProcedureFiles = consulted;
+      return target;
+    }
+    callersUnknown = paths_.open(path);
+  }
   Target target = programFile(context.prefix, reference.name);
-  target.consultedProcedureFiles = consulted;
+  // Where the callers may hold it, every possibility is looked at (and the walk stops there).
+  target.consultedProcedureFiles = consulted || callersUnknown;
+  target.callersUnknown = callersUnknown;
   if (clipper && target.file != kNoFile && reference.kind != ReferenceKind::kSetProcedure) {
     // In Clipper, NAME.PRG's FUNCTION NAME is what NAME() runs, where it has one.
     if (const auto unit = files_.procedure(target.file, files_.folded(reference.name))) {
@@ -354,14 +400,22 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   return target;
 }
 
+// What a unit called by `caller` is entered with as its callers' files: the caller's file goes
+// first where it defines a procedure that may be looked for there.
+PathId Builder::pathOfCallee(const WalkVisit& caller) {
+  if (!callPath_ || !closure_.holdsCallPathProcedure(caller.file)) return caller.path;
+  return paths_.calledFrom(caller.path, caller.file, files_, closure_);
+}
+
 std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unitInFile, SetId entry,
-                                 bool symbolic) {
+                                 PathId path, bool symbolic) {
   const auto id = static_cast<std::uint32_t>(visits_.size());
   WalkVisit visit;
   visit.unit = unit;
   visit.file = file;
   visit.unitInFile = unitInFile;
   visit.entry = entry;
+  visit.path = path;
   visit.symbolic = symbolic;
   visits_.push_back(std::move(visit));
   onStack_.push_back(true);
@@ -377,29 +431,43 @@ std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unit
   return id;
 }
 
+std::uint32_t Builder::addVisitKey(const VisitKey& key, std::uint32_t visit) {
+  if (key.path != CallPaths::kEmpty) return pathVisitIndex_.add(key, visit);
+  return visitIndex_.add(static_cast<std::uint64_t>(key.unit) << 32 | key.entry, visit);
+}
+
+void Builder::setVisitKey(const VisitKey& key, std::uint32_t visit) {
+  if (key.path != CallPaths::kEmpty) return pathVisitIndex_.set(key, visit);
+  visitIndex_.set(static_cast<std::uint64_t>(key.unit) << 32 | key.entry, visit);
+}
+
 std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t unitInFile,
-                                     SetId entry, bool* walked) {
-  const std::uint64_t key = static_cast<std::uint64_t>(unit) << 32 | entry;
+                                     SetId entry, PathId calledWith, bool* walked) {
+  const PathId path = callPath_ ? paths_.enteredIn(calledWith, file) : calledWith;
+  const VisitKey key{unit, entry, path};
   const auto id = static_cast<std::uint32_t>(visits_.size());
-  if (const std::uint32_t found = visitIndex_.add(key, id); found != id) {
+  if (const std::uint32_t found = addVisitKey(key, id); found != id) {
     if (found != kNoVisit - 1) return found;
-    visitIndex_.set(key, id);  // its visit was let go of
+    setVisitKey(key, id);  // its visit was let go of
   }
-  if (const auto walking = walkingPerEntry_.find(unit); walking != walkingPerEntry_.end()) {
-    visitIndex_.set(key, kNoVisit - 1);  // none made: a later call from outside walks it
+  const std::uint64_t walkingKey = static_cast<std::uint64_t>(unit) << 32 | path;
+  if (const auto walking = walkingPerEntry_.find(walkingKey); walking != walkingPerEntry_.end()) {
+    setVisitKey(key, kNoVisit - 1);  // none made: a later call from outside walks it
     return walking->second;
   }
   *walked = true;
-  const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, false);
+  const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, path, false);
   visits_[visit].actual = entry;
-  walkingPerEntry_.emplace(unit, visit);
+  walkingPerEntry_.emplace(walkingKey, visit);
   return visit;
 }
 
 // The visit that runs `target` entered with `entry`; `walked` says whether it is new (its
 // frame is then on the stack). A unit first met is walked with the unknown entry; one known to
 // depend on its entry has a visit per entry (finishCall asks for it once the first walk tells).
-std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked) {
+// `caller`: the visit that calls, whose path the callee's follows (none for a start).
+std::uint32_t Builder::visitFor(const Target& target, SetId entry, std::uint32_t caller,
+                                bool* walked) {
   *walked = false;
   const std::uint32_t prefix = possibilities_.context(possibilities_.members(entry)[0]).prefix;
   const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
@@ -410,7 +478,7 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
   } else if (at == next) {
     const std::uint32_t visit =
         pushVisit(target.node, target.file, static_cast<std::uint32_t>(target.unit),
-                  unknownEntry_[prefix], true);
+                  unknownEntry_[prefix], callPath_ ? CallPaths::kOpen : CallPaths::kEmpty, true);
     summaries_.push_back(Summary{Summary::State::kWalking, visit});
     *walked = true;
     return visit;
@@ -423,9 +491,11 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, bool* walked)
     return summary.visit;
   }
   if (summary.state == Summary::State::kServesAll) return summary.visit;
-  if (holdsEntry(entry)) return kNoVisit;  // the caller depends on its own entry
+  // The caller depends on its own entry, or on its callers where the callee may look there.
+  const PathId path = caller == kNoVisit ? CallPaths::kEmpty : pathOfCallee(visits_[caller]);
+  if (holdsEntry(entry) || paths_.open(path)) return kNoVisit;
   return visitPerEntry(target.node, target.file, static_cast<std::uint32_t>(target.unit), entry,
-                       walked);
+                       path, walked);
 }
 
 // The walk of a unit with the unknown entry found something that depends on it: the unit has
@@ -527,7 +597,7 @@ void Builder::runOnly(std::size_t callerAt, const WalkStep& step, const Target& 
   const SetId entered = step.possibilities;
   bool walked = false;
   // A new visit's frame is pushed and runs first; the caller goes on once it is done.
-  const std::uint32_t visit = visitFor(target, entered, &walked);
+  const std::uint32_t visit = visitFor(target, entered, callerVisit, &walked);
   if (visit == kNoVisit) {
     markDependent(stack_[callerAt]);
     return;
@@ -563,9 +633,10 @@ void Builder::call(Frame& frame, const FileReference& reference, const Extra* ex
   const auto members = possibilities_.members(frame.current);
   // Mostly the procedure files are not looked at: one answer for every possibility (they
   // share the start's prefix).
-  const Target first = extra != nullptr && extra->target.node != kNoNode
-                           ? extra->target
-                           : resolve(frame.file, reference, possibilities_.context(members[0]));
+  const Target first =
+      extra != nullptr && extra->target.node != kNoNode
+          ? extra->target
+          : resolve(frame.file, reference, possibilities_.context(members[0]), frame.visit);
   if (files_.failure()) return;
   // A function-style call that finds no unit is a built-in's: no reference at all.
   const bool function = reference.kind == ReferenceKind::kFunction;
@@ -591,9 +662,11 @@ void Builder::call(Frame& frame, const FileReference& reference, const Extra* ex
   for (std::size_t m = 0; m < members.size(); ++m) {
     const ContextId context = members[m];
     const Target target =
-        m == 0 ? first : resolve(frame.file, reference, possibilities_.context(context));
+        m == 0 ? first
+               : resolve(frame.file, reference, possibilities_.context(context), frame.visit);
     if (files_.failure()) return;
-    if (target.consultedProcedureFiles && possibilities_.context(context).entry) {
+    if (target.callersUnknown ||
+        (target.consultedProcedureFiles && possibilities_.context(context).entry)) {
       markDependent(frame);
       if (visits_[frame.visit].symbolic) return;
     }
@@ -632,7 +705,7 @@ void Builder::call(Frame& frame, const FileReference& reference, const Extra* ex
     visits_[callerVisit].steps.push_back(step);
     bool walked = false;
     // A new visit's frame is pushed and runs first; the caller goes on once it is done.
-    const std::uint32_t visit = visitFor(target, step.possibilities, &walked);
+    const std::uint32_t visit = visitFor(target, step.possibilities, callerVisit, &walked);
     if (visit == kNoVisit) {
       markDependent(stack_[callerAt]);
       return;
@@ -663,7 +736,8 @@ bool Builder::finishCall(Frame& frame) {
         noteUse(awaited.visit, frame.visit, awaited.entered);
         continue;
       }
-      if (holdsEntry(awaited.entered)) {
+      const PathId path = pathOfCallee(visits_[frame.visit]);
+      if (holdsEntry(awaited.entered) || paths_.open(path)) {
         markDependent(frame);
         return true;
       }
@@ -671,7 +745,7 @@ bool Builder::finishCall(Frame& frame) {
       const std::size_t callerAt = stack_.size() - 1;
       bool walked = false;
       const std::uint32_t visit =
-          visitPerEntry(run.unit, run.file, run.unitInFile, awaited.entered, &walked);
+          visitPerEntry(run.unit, run.file, run.unitInFile, awaited.entered, path, &walked);
       Frame& caller = stack_[callerAt];
       caller.awaiting[caller.awaitNext].visit = visit;
       visits_[caller.visit].steps[awaited.stepAt].runs = visit;
@@ -1010,7 +1084,8 @@ void Builder::endFrame() {
   visit.exit = possibilities_.join(frame.exits, frame.current);
   visit.done = true;
   onStack_[frame.visit] = false;
-  if (!visit.symbolic) walkingPerEntry_.erase(visit.unit);
+  if (!visit.symbolic)
+    walkingPerEntry_.erase(static_cast<std::uint64_t>(visit.unit) << 32 | visit.path);
   if (visit.symbolic) {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
@@ -1053,15 +1128,15 @@ bool Builder::runStart(const StartProgram& start) {
       });
   if (firstFunction) target = Target{files_.unitNode(file, 1), file, 1};
   bool walked = false;
-  std::uint32_t visit = visitFor(target, entry, &walked);
+  std::uint32_t visit = visitFor(target, entry, kNoVisit, &walked);
   if (walked) addExtras(stack_.back(), file, firstFunction);
   if (!runFrames()) return false;
   noteUse(visit, visit, entry);  // a start is entered with no procedure files
   if (visits_[visit].symbolic) {
     const std::uint64_t key = static_cast<std::uint64_t>(target.node) << 32 | prefix;
     if (summaries_[summaryIndex_.find(key)].state == Summary::State::kPerEntry) {
-      visit =
-          visitPerEntry(target.node, file, static_cast<std::uint32_t>(target.unit), entry, &walked);
+      visit = visitPerEntry(target.node, file, static_cast<std::uint32_t>(target.unit), entry,
+                            CallPaths::kEmpty, &walked);
       if (walked) addExtras(stack_.back(), file, firstFunction);
       if (!runFrames()) return false;
     }
@@ -1096,7 +1171,7 @@ void Builder::drop(std::uint32_t first, bool calledBack) {
       if (visit.symbolic) {
         summaries_[summaryIndex_.find(unitKey)].state = Summary::State::kPerEntry;
       } else {
-        visitIndex_.set(static_cast<std::uint64_t>(visit.unit) << 32 | visit.entry, kNoVisit - 1);
+        setVisitKey(VisitKey{visit.unit, visit.entry, visit.path}, kNoVisit - 1);
       }
     }
   }
@@ -1184,10 +1259,10 @@ bool Builder::runFrames() {
   return !files_.failure();
 }
 
-std::string Builder::spellingOf(const FileReference& reference, const WalkStep& step, NodeId to) {
+void Builder::spellingOf(const FileReference& reference, const WalkStep& step, NodeId to,
+                         std::string& spelled) {
   // A procedure is shown as its heading spells it; a file as this statement does.
   const Node& node = graph_.nodes[to];
-  std::string spelled;
   switch (reference.kind) {
     case ReferenceKind::kSetProcedure:
       spelled = withDefaultExtension(files_.name(reference.name), ".PRG");
@@ -1205,7 +1280,7 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       spelled = withDefaultExtension(files_.name(reference.name), ".CH");
       break;
     default:
-      if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return {};
+      if (node.kind == NodeKind::kProcedure || node.kind == NodeKind::kDynamic) return;
       if (node.kind == NodeKind::kMissing && node.expected == NodeKind::kProcedure) {
         spelled = files_.name(reference.name);
       } else {
@@ -1217,9 +1292,10 @@ std::string Builder::spellingOf(const FileReference& reference, const WalkStep& 
       }
   }
   (void)step;
-  if (node.kind == NodeKind::kDynamic) return {};
-  if (spelled == node.name || foldedName(spelled) != foldedName(node.name)) return {};
-  return spelled;
+  if (node.kind == NodeKind::kDynamic ||
+      (spelled == node.name || foldedName(spelled) != foldedName(node.name))) {
+    spelled.clear();
+  }
 }
 
 // What an edge to a missing node looked for: the path (for DO x IN f the path of f) and, for a
@@ -1257,6 +1333,10 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
     graph_.lookups.push_back(std::move(lookup));
   }
   if (made.lookup == kNoLookup || !searchesProcedureFiles) return;
+  if (callPath_ && looksForProcedure(reference) &&
+      closure_.mayBeOnCallPath(files_.folded(reference.name)) && !paths_.open(visit.path)) {
+    paths_.addFilesOnce(visit.path, files_, graph_, graph_.lookups[made.lookup].callerFiles);
+  }
   auto& lists = graph_.lookups[made.lookup].procedureFiles;
   // In a visit that serves every caller, what the callers had stands for the unknown.
   const SetId possible =
@@ -1337,16 +1417,16 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     edge = edges_.add(EdgeKey{from, to, kind, reference.line, reference.fromMacro}, index);
   }
   if (edge == index) {
-    Edge made;
+    // Made in place: the edges are many, and their spelling is written into them.
+    Edge& made = graph_.edges.emplace_back();
     made.from = from;
     made.to = to;
     made.kind = kind;
     made.file = files_.programNode(step.heldBy != kNoFile ? step.heldBy : visit.file);
     made.line = reference.line;
-    made.spelling = spellingOf(reference, step, to);
     made.event = reference.event;
+    spellingOf(reference, step, to, made.spelling);
     noteMacro(step.reference, made);
-    graph_.edges.push_back(std::move(made));
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);
   if (step.someUnresolved) graph_.edges[edge].unresolvedOnSomePaths = true;
@@ -1427,7 +1507,8 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
       linked = linkedFiles(fileSystem_, starts.front().prefix, graph_.buildList);
     }
   }
-  const bool analysed = closure_.read(files_, starts, linked);
+  const bool analysed = closure_.read(files_, starts, linked, options_.dialect == Dialect::kFoxPro);
+  callPath_ = options_.dialect == Dialect::kFoxPro && closure_.anyOnCallPath();
   graph_.globalsDefinedTwice = closure_.globalsDefinedTwice();
   files_.readAheadFrom(nullptr);
   if (ahead_) ahead_->stop();

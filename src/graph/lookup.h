@@ -10,17 +10,21 @@
 
 namespace kaltor {
 
+// Whether a reference is looked for among procedures: a DO, a handler or a function-style
+// call by a plain name. A name with a folder or an extension only names a file.
+inline bool looksForProcedure(const ApplicationFiles::FileReference& reference) {
+  if (reference.namesFileOnly) return false;
+  return reference.kind == ReferenceKind::kCall || reference.kind == ReferenceKind::kHandler ||
+         reference.kind == ReferenceKind::kFunction;
+}
+
 // The first rule of what a DO (or a handler) runs, before any procedure file: a procedure of
 // the file that holds the statement, or of a file it includes (compiled as one with it, the
 // file's own first). A name with a folder or an extension only names a file.
 inline std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> ownProcedure(
     const ApplicationFiles& files, ApplicationFiles::FileIndex file,
     const ApplicationFiles::FileReference& reference) {
-  if (reference.namesFileOnly) return std::nullopt;
-  if (reference.kind != ReferenceKind::kCall && reference.kind != ReferenceKind::kHandler &&
-      reference.kind != ReferenceKind::kFunction) {
-    return std::nullopt;
-  }
+  if (!looksForProcedure(reference)) return std::nullopt;
   if (const auto unit = files.procedure(file, files.folded(reference.name)))
     return std::pair(file, *unit);
   if (files.includes(file).empty()) return std::nullopt;

@@ -20,10 +20,11 @@ constexpr FileIndex kNoFile = ApplicationFiles::kNoFile;
 }  // namespace
 
 bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram> starts,
-                          std::span<const std::string> linked) {
+                          std::span<const std::string> linked, bool callPath) {
   std::vector<std::pair<FileIndex, std::size_t>> work;  // (file, prefix)
   std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
+  std::vector<bool> reached;  // by file, under any prefix
   auto reach = [&](FileIndex file, std::size_t prefix) {
     if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
@@ -47,6 +48,10 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
   while (!work.empty()) {
     const auto [file, prefix] = work.back();
     work.pop_back();
+    if (callPath) {
+      if (reached.size() <= file) reached.resize(file + 1);
+      reached[file] = true;
+    }
     // By index: reading a file it names adds references behind these.
     const std::uint32_t first = files.firstReference(file);
     const std::uint32_t count = files.referenceCount(file);
@@ -102,7 +107,36 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
       procedureNames_.add(files.unitFoldedName(f, u), 0);
     }
   }
+  if (callPath) noteCallPathNames(files, reached);
   return true;
+}
+
+// The names some unit calls that its own file does not define, and that another file reached
+// defines as a procedure; and the files that define them.
+void ReadingClosure::noteCallPathNames(const ApplicationFiles& files,
+                                       const std::vector<bool>& reached) {
+  FlatIndex<std::uint32_t, IntegerHash> calledAway;
+  for (FileIndex f = 0; f < reached.size(); ++f) {
+    if (!reached[f]) continue;
+    const std::uint32_t first = files.firstReference(f);
+    for (std::uint32_t r = first; r < first + files.referenceCount(f); ++r) {
+      const ApplicationFiles::FileReference reference = files.reference(r);
+      if (reference.dynamic || !looksForProcedure(reference)) continue;
+      if (!ownProcedure(files, f, reference)) {
+        calledAway.add(files.folded(reference.name), 0);
+      }
+    }
+  }
+  for (FileIndex f = 0; f < reached.size(); ++f) {
+    if (!reached[f]) continue;
+    for (std::size_t u = 1; u < files.unitCount(f); ++u) {
+      const ApplicationFiles::NameId name = files.unitFoldedName(f, u);
+      if (calledAway.find(name) == decltype(calledAway)::kNone) continue;
+      callPathNames_.add(name, 0);
+      if (callPathNamesOf_.size() <= f) callPathNamesOf_.resize(f + 1);
+      callPathNamesOf_[f].push_back(name);
+    }
+  }
 }
 
 }  // namespace kaltor

@@ -20,8 +20,9 @@ class ReadingClosure {
  public:
   // False when a read failed (the files tell which) or a start names no file. `linked`: the
   // program files the application's build links (Clipper's), read whether named or not.
+  // `callPath`: a name may be found in the files of the programs that called (FoxPro's).
   bool read(ApplicationFiles& files, std::span<const StartProgram> starts,
-            std::span<const std::string> linked = {});
+            std::span<const std::string> linked = {}, bool callPath = false);
 
   // Clipper's global functions and procedures: the unit of that name (upper case) of the
   // linked files, the first in link order; none when no linked file has a global of it.
@@ -43,8 +44,30 @@ class ReadingClosure {
     return procedureNames_.find(folded) != decltype(procedureNames_)::kNone;
   }
 
+  // With `callPath`: whether a DO of the name (upper case) that its own file does not define
+  // may be found in another file's procedure, so on the call path. If none may, the programs
+  // that called a unit change nothing of what it runs.
+  bool mayBeOnCallPath(ApplicationFiles::NameId folded) const {
+    return callPathNames_.find(folded) != decltype(callPathNames_)::kNone;
+  }
+  bool anyOnCallPath() const { return callPathNames_.size() > 0; }
+  // Whether the file defines such a name: only such files matter on a call path.
+  bool holdsCallPathProcedure(ApplicationFiles::FileIndex file) const {
+    return !callPathNamesOf(file).empty();
+  }
+  // The names of those the file defines (upper case).
+  std::span<const ApplicationFiles::NameId> callPathNamesOf(
+      ApplicationFiles::FileIndex file) const {
+    if (file >= callPathNamesOf_.size()) return {};
+    return callPathNamesOf_[file];
+  }
+
  private:
+  void noteCallPathNames(const ApplicationFiles& files, const std::vector<bool>& reached);
+
   FlatIndex<std::uint32_t, IntegerHash> procedureNames_;
+  FlatIndex<std::uint32_t, IntegerHash> callPathNames_;
+  std::vector<std::vector<ApplicationFiles::NameId>> callPathNamesOf_;  // by file
   FlatIndex<std::uint32_t, IntegerHash> globalIndex_;  // folded name -> into globals_
   std::vector<std::pair<ApplicationFiles::FileIndex, std::size_t>> globals_;
   std::vector<std::string> twice_;

@@ -88,6 +88,16 @@ void lookup(JsonWriter& json, const MissingLookup& lookup) {
   } else {
     json.name(lookup.closedAt);
   }
+  if (!lookup.callerFiles.empty()) {
+    json.key("callerFiles");
+    json.beginArray();
+    for (const auto& files : lookup.callerFiles) {
+      json.beginArray();
+      for (const std::string& file : files) json.name(file);
+      json.endArray();
+    }
+    json.endArray();
+  }
   json.endObject();
 }
 

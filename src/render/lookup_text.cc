@@ -41,11 +41,18 @@ void appendLookup(const Node& target, const MissingLookup& lookup, std::string& 
     appendEscaped(out, lookup.pathsTried[i]);
   }
   if (!procedure) out.append(" (also by its DOS name)");
-  if (lookup.procedureFiles.empty()) return;
-  out.append("; procedure files: ");
-  for (std::size_t i = 0; i < lookup.procedureFiles.size(); ++i) {
+  if (!lookup.procedureFiles.empty()) {
+    out.append("; procedure files: ");
+    for (std::size_t i = 0; i < lookup.procedureFiles.size(); ++i) {
+      if (i > 0) out.append(" or ");
+      appendFileList(lookup.procedureFiles[i], lookup.closedAt, out);
+    }
+  }
+  if (lookup.callerFiles.empty()) return;
+  out.append("; callers' files: ");
+  for (std::size_t i = 0; i < lookup.callerFiles.size(); ++i) {
     if (i > 0) out.append(" or ");
-    appendFileList(lookup.procedureFiles[i], lookup.closedAt, out);
+    appendFileList(lookup.callerFiles[i], {}, out);
   }
 }
 
@@ -61,6 +68,7 @@ std::optional<MissingLookup> lookupOfNode(const CallGraph& graph, NodeId node) {
     MissingLookup& merged = found ? *found : found.emplace();
     for (const std::string& path : lookup->pathsTried) addOnce(merged.pathsTried, path);
     for (const auto& files : lookup->procedureFiles) addOnce(merged.procedureFiles, files);
+    for (const auto& files : lookup->callerFiles) addOnce(merged.callerFiles, files);
     if (merged.closedAt.empty()) merged.closedAt = lookup->closedAt;
   }
   return found;

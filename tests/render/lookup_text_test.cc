@@ -16,9 +16,9 @@ namespace {
 using testing::GraphMaker;
 using testing::StringOutput;
 
-// MAIN calls MENU twice under two sets of procedure files, a form that is not there, and
-// X IN LIB where LIB has no X; a handler, an edge resolved on some paths only, and a name
-// with a line feed.
+// MAIN calls MENU twice under two sets of procedure files and call paths, a form that is not there,
+// and X IN LIB where LIB has no X; a handler, an edge resolved on some paths only, and a name with
+// a line feed.
 struct Broken {
   Broken() {
     const VisitId m = make.start(make.program("MAIN.PRG", "app/main.prg", 30));
@@ -27,14 +27,16 @@ struct Broken {
     const NodeId menu = make.missing("MENU.PRG");
     make.refer(m, menu, EdgeKind::kCall, 7);
     make.graph.edges.back().lookup = 0;
-    make.graph.lookups.push_back(
-        {{"app/MENU.PRG"}, {{"app/lib.prg", "app/old.prg"}, {}}, "app/main.prg:5"});
+    make.graph.lookups.push_back({{"app/MENU.PRG"},
+                                  {{"app/lib.prg", "app/old.prg"}, {}},
+                                  "app/main.prg:5",
+                                  {{"app/top.prg", "app/main.prg"}, {}}});
     make.refer(m, make.missing("LIST.FRM", NodeKind::kForm), EdgeKind::kReportForm, 9);
     make.graph.edges.back().lookup = 1;
-    make.graph.lookups.push_back({{"app/LIST.FRM"}, {}, ""});
+    make.graph.lookups.push_back({{"app/LIST.FRM"}, {}, "", {}});
     make.refer(m, make.missing("X", NodeKind::kProcedure), EdgeKind::kCallIn, 11);
     make.graph.edges.back().lookup = 2;
-    make.graph.lookups.push_back({{"app/lib.prg"}, {}, ""});
+    make.graph.lookups.push_back({{"app/lib.prg"}, {}, "", {}});
     make.refer(m, beep, EdgeKind::kHandler, 12, make.visit(beep));
     make.graph.edges.back().event = HandlerEvent::kSetKey;
     make.refer(m, make.program("SUB.PRG", "app/sub.prg"), EdgeKind::kCall, 13);
@@ -54,7 +56,8 @@ TEST(LookupTextTest, XrefSaysWhatWasLookedForAndTheKindsOfHandlersAndSomePaths) 
             "LIST.FRM  missing  app/main.prg:9  MAIN.PRG  looked for app/LIST.FRM (also by its DOS "
             "name)\n"
             "MENU.PRG  missing  app/main.prg:7  MAIN.PRG  looked for app/MENU.PRG (also by its DOS "
-            "name); procedure files: app/lib.prg, app/old.prg or none: closed at app/main.prg:5\n"
+            "name); procedure files: app/lib.prg, app/old.prg or none: closed at app/main.prg:5; "
+            "callers' files: app/top.prg, app/main.prg or none\n"
             "SUB.PRG  program?  app/main.prg:13  MAIN.PRG\n"
             "X  missing  app/main.prg:11  MAIN.PRG  looked for in app/lib.prg\n");
 }
@@ -69,7 +72,8 @@ TEST(LookupTextTest, ExplainAndCallers) {
   const Case cases[] = {
       {"menu",
        "app/main.prg:7: MENU.PRG (file not found): looked for app/MENU.PRG (also by its DOS "
-       "name); procedure files: app/lib.prg, app/old.prg or none: closed at app/main.prg:5\n"},
+       "name); procedure files: app/lib.prg, app/old.prg or none: closed at app/main.prg:5; "
+       "callers' files: app/top.prg, app/main.prg or none\n"},
       {"x", "app/main.prg:11: X (procedure not found): looked for in app/lib.prg\n"},
       {"A\nB", "app/main.prg:14: A\\x0AB.PRG (file not found): nothing known of the lookup\n"},
       {"sub", "sub: not missing\n"},
@@ -97,8 +101,10 @@ TEST(LookupTextTest, JsonEdgesCarryTheLookupTheEventAndSomePaths) {
   const auto& edges = document["edges"];
   EXPECT_EQ(edges[0]["lookedFor"], nlohmann::json::parse(R"({"paths": ["app/MENU.PRG"],
               "procedureFiles": [["app/lib.prg", "app/old.prg"], []],
-              "closedAt": "app/main.prg:5"})"));
+              "closedAt": "app/main.prg:5",
+              "callerFiles": [["app/top.prg", "app/main.prg"], []]})"));
   EXPECT_EQ(edges[1]["lookedFor"]["closedAt"], nullptr);
+  EXPECT_FALSE(edges[1]["lookedFor"].contains("callerFiles"));
   EXPECT_EQ(edges[3]["kind"], "handler");
   EXPECT_EQ(edges[3]["event"], "set key");
   EXPECT_FALSE(edges[3].contains("unresolved_on_some_paths"));

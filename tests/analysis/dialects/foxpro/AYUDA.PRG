@@ -1,1 +1,2 @@
 WAIT WINDOW "Help"
+DO Limpiar

@@ -1,1 +1,2 @@
+DO Limpiar
 RETURN .T.

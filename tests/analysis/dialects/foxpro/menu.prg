@@ -4,4 +4,9 @@ ON KEY LABEL F2 DO ayuda
 IF ERROR() > 0
   DO Other
 ENDIF
+DO Salir
+RETURN
+
+PROCEDURE Limpiar
+CLEAR
 RETURN
