@@ -107,9 +107,12 @@ std::optional<std::string> readAllowFile(FileSystem& fileSystem, const std::stri
 }
 
 std::string brokenReferenceLine(const BrokenReference& reference) {
-  const std::string line = reference.line == 0 ? "" : ":" + std::to_string(reference.line);
-  return shownName(reference.file) + line + (reference.dynamic ? ": dynamic " : ": missing ") +
-         shownName(reference.name) + "\n";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on `":" + std::to_string(n)`.
+  std::string out = shownName(reference.file);
+  if (reference.line != 0) out.append(":").append(std::to_string(reference.line));
+  out.append(reference.dynamic ? ": dynamic " : ": missing ");
+  out.append(shownName(reference.name)).append("\n");
+  return out;
 }
 
 }  // namespace kaltor
