@@ -13,9 +13,9 @@
 #include "fuzz_checks.h"
 #include "graph/dbase_reader.h"
 #include "graph/dbase_statement.h"
-#include "graph/stop_bytes_portable.h"
-#include "scanner/control_bytes.h"
-#include "stop_bytes.h"
+#include "bytes/stop_bytes_portable.h"
+#include "bytes/control_bytes.h"
+#include "bytes/stop_bytes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "graph/dbase_statement.h"
-#include "graph/stop_bytes_portable.h"
-#include "stop_bytes.h"
+#include "bytes/stop_bytes_portable.h"
+#include "bytes/stop_bytes.h"
 
 namespace kaltor {
 namespace {

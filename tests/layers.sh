@@ -9,20 +9,7 @@ src=$1
 interfaces=" platform/byte_input.h platform/console.h platform/directory_reader.h \
 platform/file_system.h platform/fs_error.h platform/keyboard.h platform/platform.h "
 
-# The folders each folder may include from, besides itself and the platform interfaces.
-allowed() {
-  case $1 in
-    app) echo "session cli" ;;
-    cli) echo "options graph render session scanner output dialect" ;;
-    graph) echo "scanner dialect tables" ;;
-    render) echo "options graph output console dialect" ;;
-    session) echo "scanner output" ;;
-    scanner) echo "output" ;;
-    options | output | console | names | dialect | tables) echo "" ;;
-    platform) echo "console names" ;;
-    *) echo "UNKNOWN" ;;
-  esac
-}
+. "$(dirname "$0")/layer_rules.sh"
 
 failed=0
 for file in "$src"/*/*.h "$src"/*/*.cc; do

@@ -1,4 +1,4 @@
-#include "scanner/line_masks.h"
+#include "bytes/line_masks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "scanner/line_masks_portable.h"
+#include "bytes/line_masks_portable.h"
 
 namespace kaltor {
 namespace {

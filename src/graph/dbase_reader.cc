@@ -12,8 +12,8 @@
 #include "graph/dbase_statement.h"
 #include "graph/macro_targets.h"
 #include "graph/reference_name.h"
-#include "scanner/control_bytes.h"
-#include "stop_bytes.h"  // SSE2 or portable, as the build chose
+#include "bytes/control_bytes.h"
+#include "bytes/stop_bytes.h"
 
 namespace kaltor {
 

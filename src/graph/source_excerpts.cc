@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "graph/read_ahead.h"
-#include "scanner/control_bytes.h"
+#include "bytes/control_bytes.h"
 
 namespace kaltor {
 

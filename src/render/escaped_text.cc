@@ -1,21 +1,15 @@
 #include "render/escaped_text.h"
 
+#include "bytes/control_bytes.h"
+
 namespace kaltor {
-
-namespace {
-
-bool isControl(unsigned char byte) {
-  return byte < 0x20 || byte == 0x7F;
-}
-
-}  // namespace
 
 void appendEscaped(std::string& out, std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t plain = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (!isControl(byte)) continue;
+    if (!isControlOrDelete(byte)) continue;
     out.append(bytes, plain, at - plain);
     out.append("\\x").push_back(kHex[byte >> 4]);
     out.push_back(kHex[byte & 0xF]);

@@ -1,5 +1,6 @@
 #include "render/utf8_name.h"
 
+#include "bytes/control_bytes.h"
 #include "console/cp437.h"
 
 namespace kaltor {
@@ -41,7 +42,7 @@ std::string utf8Name(std::string_view bytes, bool glyphControls) {
   out.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F;
+    const bool control = isControlOrDelete(byte);
     if ((byte >= 0x80 && !keep) || (control && glyphControls)) {
       out.append(cp437Glyph(byte));
     } else {

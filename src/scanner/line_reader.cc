@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scanner/control_bytes.h"
+#include "bytes/control_bytes.h"
 
 namespace kaltor {
 

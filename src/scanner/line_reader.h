@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "scanner/line_masks.h"
+#include "bytes/line_masks.h"
 
 namespace kaltor {
 

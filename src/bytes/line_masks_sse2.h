@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scanner/line_masks_portable.h"
+#include "bytes/line_masks_portable.h"
 
 namespace kaltor::sse2 {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scanner/control_bytes.h"
+#include "bytes/control_bytes.h"
 
 namespace kaltor {
 

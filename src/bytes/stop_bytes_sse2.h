@@ -1,15 +1,15 @@
 #pragma once
 
-// The stop-byte mask with SSE2, which every x86-64 processor has; chosen by the build
-// (src/CMakeLists.txt). It says what stopByteMaskPortable says.
+// The stop-byte mask with SSE2, which every x86-64 processor has. It says what
+// stopByteMaskPortable says.
 #include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "scanner/control_bytes.h"
+#include "bytes/control_bytes.h"
 
-namespace kaltor {
+namespace kaltor::sse2 {
 
 inline std::uint64_t stopByteMask(const char* p, const char* end) {
   char block[64];
@@ -33,4 +33,4 @@ inline std::uint64_t stopByteMask(const char* p, const char* end) {
   return mask;
 }
 
-}  // namespace kaltor
+}  // namespace kaltor::sse2

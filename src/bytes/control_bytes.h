@@ -14,6 +14,12 @@ inline constexpr char kLf = 0x0A;
 inline constexpr char kCr = 0x0D;
 inline constexpr char kCtrlZ = 0x1A;  // ends the file
 
+// Whether an output shows `byte` other than as it stands: the control bytes below 0x20 and
+// DEL. (The dialogue's screen and report test below 0x20 only: output/control_bytes.h.)
+constexpr bool isControlOrDelete(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
 // A set of control bytes that end a run of ordinary text: each below 0x1B.
 using ControlBytes = std::array<bool, 256>;
 
