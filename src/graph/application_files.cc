@@ -6,6 +6,7 @@
 #include "graph/reference_name.h"
 #include "graph/table_program.h"
 #include "tables/read_table_code.h"
+#include "tables/screen_code.h"
 
 namespace kaltor {
 
@@ -84,14 +85,70 @@ std::string_view lastPart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Whether two paths name the same file by the same names: letters of either case, either
+// separator.
+bool samePath(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto folded = [](char c) {
+      return c == '\\' ? '/' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    if (folded(a[i]) != folded(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+void ApplicationFiles::useScreenSets(std::vector<ScreenSetFiles> sets) {
+  screenSets_ = std::move(sets);
+  screenSetFiles_.assign(screenSets_.size(), kNoFile);
+}
+
 ApplicationFiles::FileIndex ApplicationFiles::readFromTable(std::string_view path) {
+  for (std::size_t set = 0; set < screenSets_.size(); ++set) {
+    if (samePath(screenSets_[set].program, path)) return readScreenSet(set);
+  }
   const std::optional<GeneratingTable> table = generatingTableOf(path);
   if (!table) return kNoFile;
   const StringTable::Id disk = onDisk(table->path);
   if (disk == StringTable::kNone) return kNoFile;
   return readTable(disk, table->screen ? TableKind::kScreen : TableKind::kMenu);
+}
+
+ApplicationFiles::FileIndex ApplicationFiles::readScreenSet(std::size_t set) {
+  if (screenSetFiles_[set] != kNoFile) return screenSetFiles_[set];
+  std::vector<std::string> found;
+  std::string missing;
+  for (const std::string& screen : screenSets_[set].screens) {
+    const StringTable::Id disk = onDisk(screen);
+    if (disk != StringTable::kNone) {
+      found.emplace_back(paths_.text(disk));
+    } else {
+      missing.append(missing.empty() ? "" : "; ").append(screen).append(": no such file");
+    }
+  }
+  if (found.empty()) return kNoFile;
+  std::vector<TableCode> screens;
+  std::vector<TableError> errors;
+  readScreenSetCode(fileSystem_, found, &screens, &errors);
+  // A bad screen leaves the others whole; the node says what was wrong.
+  std::string error = std::move(missing);
+  for (const TableError& bad : errors) {
+    error.append(error.empty() ? "" : "; ").append(bad.message);
+  }
+  TableCode code = screenSetCode(std::move(screens));
+  code.source.clear();  // every screen there, a bad one too
+  for (const std::string& path : found) {
+    code.source.append(code.source.empty() ? "" : ", ").append(lastPart(path));
+    noteFolder(path);
+  }
+  const StringTable::Id first = paths_.add(found.front());
+  found.erase(found.begin());
+  const FileIndex file =
+      keepTableCode(first, std::move(code), std::move(error), false, std::move(found));
+  screenSetFiles_[set] = file;
+  return file;
 }
 
 ApplicationFiles::FileIndex ApplicationFiles::formTable(std::string_view path, bool* found) {
@@ -113,19 +170,28 @@ ApplicationFiles::FileIndex ApplicationFiles::readTable(StringTable::Id disk, Ta
                                  : readReportCode(fileSystem_, diskPath, &code);
   // A bad table is read as a program with no code: the run goes on, and its node says why.
   if (error) code.snippets.clear();
-  const PackedFacts facts(tableProgramFacts(code, kind == TableKind::kMenu));
+  code.source = lastPart(diskPath);
+  const FileIndex index =
+      keepTableCode(disk, std::move(code), error ? error->message : "", kind == TableKind::kMenu);
+  state(disk).file = index;
+  return index;
+}
+
+ApplicationFiles::FileIndex ApplicationFiles::keepTableCode(StringTable::Id disk, TableCode code,
+                                                            std::string error, bool menu,
+                                                            std::vector<std::string> otherScreens) {
+  const PackedFacts facts(tableProgramFacts(code, menu));
   graph_.linesRead += facts.lines();
   graph_.bytesRead += facts.bytes();
-  noteFolder(diskPath);
+  noteFolder(paths_.text(disk));
   const auto index = static_cast<FileIndex>(files_.size());
   keep(facts, disk);
   files_[index].table = static_cast<std::uint32_t>(tables_.size());
-  TableOrigin origin{std::string(lastPart(diskPath)), error ? error->message : "", {}};
+  TableOrigin origin{std::move(code.source), std::move(error), {}, std::move(otherScreens)};
   for (CodeSnippet& snippet : code.snippets) {
     origin.snippets.push_back(TableProgram::Snippet{snippet.firstLine, std::move(snippet.place)});
   }
   tables_.push_back(std::move(origin));
-  state(disk).file = index;
   return index;
 }
 
@@ -134,12 +200,17 @@ void ApplicationFiles::noteTableProgram(FileIndex file) {
   if (table == kNoTable) return;
   TableOrigin& origin = tables_[table];
   graph_.tablePrograms.push_back(TableProgram{files_[file].programNode, origin.source, origin.error,
-                                              std::move(origin.snippets)});
+                                              std::move(origin.snippets),
+                                              std::move(origin.otherScreens)});
 }
 
 std::string_view ApplicationFiles::tableSource(FileIndex file) const {
   const std::uint32_t table = files_[file].table;
   return table == kNoTable ? std::string_view() : std::string_view(tables_[table].source);
+}
+
+bool ApplicationFiles::reportTable(FileIndex file) const {
+  return file != kNoFile && isReportTable(tableSource(file));
 }
 
 std::string_view ApplicationFiles::tableError(FileIndex file) const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/build_list_files.h"
 #include "graph/call_graph.h"
 #include "graph/flat_index.h"
 #include "graph/growing_array.h"
@@ -16,6 +17,7 @@
 #include "graph/source_facts.h"
 #include "graph/string_table.h"
 #include "platform/file_system.h"
+#include "tables/code_snippet.h"
 
 namespace kaltor {
 
@@ -139,6 +141,11 @@ class ApplicationFiles {
   // procedure): its index among those of every file read.
   std::uint32_t addReference(const FileReference& reference);
 
+  // The screen sets of the application's project: where no `x.SPR` is and a set of several
+  // screens makes it, the file read for it is the set's screens, one after the other
+  // (screenSetCode), and its node's path the first of them there.
+  void useScreenSets(std::vector<ScreenSetFiles> sets);
+
   // Program files are taken from `ahead` where it has read them (none: all read here).
   void readAheadFrom(ReadAhead* ahead);
 
@@ -147,6 +154,8 @@ class ApplicationFiles {
   // its code could not be read (empty when it was). Both empty for a file read as a program.
   std::string_view tableSource(FileIndex file) const;
   std::string_view tableError(FileIndex file) const;
+  // Whether the file is a report's or label's table read for its expressions.
+  bool reportTable(FileIndex file) const;
 
   const std::optional<Failure>& failure() const { return failure_; }
   // Lets go of what the files said once the graph is built.
@@ -166,6 +175,7 @@ class ApplicationFiles {
     std::string source;
     std::string error;
     std::vector<TableProgram::Snippet> snippets;
+    std::vector<std::string> otherScreens;  // of a screen set: see TableProgram
   };
   struct FileUnit {
     NameId name = StringTable::kNone;
@@ -192,6 +202,11 @@ class ApplicationFiles {
   enum class TableKind { kScreen, kMenu, kReport };
   // The table at `disk` read for its code and kept as a file (see tableProgramFacts).
   FileIndex readTable(StringTable::Id disk, TableKind kind);
+  // The screens of screenSets_[set] read as one file; kNoFile when none of them is there.
+  FileIndex readScreenSet(std::size_t set);
+  // The code read from tables kept as the file at `disk`, its origin noted.
+  FileIndex keepTableCode(StringTable::Id disk, TableCode code, std::string error, bool menu,
+                          std::vector<std::string> otherScreens = {});
   // The graph's record of the file's table, its program node made.
   void noteTableProgram(FileIndex file);
   void dropAheadRead();
@@ -213,6 +228,8 @@ class ApplicationFiles {
   GrowingArray<FileReference> references_;
   std::size_t namingReferences_ = 0;
   std::vector<TableOrigin> tables_;
+  std::vector<ScreenSetFiles> screenSets_;
+  std::vector<FileIndex> screenSetFiles_;  // by set: the file read for it; kNoFile until read
   StringTable names_;
   std::vector<NameId> foldedOf_;  // by name: the name in upper case; kNone until known
   NameId emptyName_ = StringTable::kNone;

@@ -143,15 +143,27 @@ std::optional<std::string> generatedProgram(FileSystem& fileSystem, std::string_
   return std::nullopt;
 }
 
-// The generated program of the screen set whose S record is named `name`.
-std::string screenSetProgram(const ProjectContents& contents, std::string_view name) {
+// The screen set whose S record is named `name`; null where none has an output named.
+const ProjectScreenSet* screenSetOf(const ProjectContents& contents, std::string_view name) {
   for (const ProjectScreenSet& set : contents.screenSets) {
     if (set.output.empty()) continue;
     for (const std::string& screen : set.screens) {
-      if (equalsFolded(screen, name)) return set.output;
+      if (equalsFolded(screen, name)) return &set;
     }
   }
-  return withExtension(name, ".SPR");
+  return nullptr;
+}
+
+// The file a screen set's generated program stands for: the program, else its table, else
+// (a set of several screens) the first of its screens there.
+std::optional<std::string> screenSetFile(FileSystem& fileSystem, std::string_view folder,
+                                         std::string_view program, const ProjectScreenSet* set) {
+  if (auto found = generatedProgram(fileSystem, folder, program)) return found;
+  if (set == nullptr || set->screens.size() < 2) return std::nullopt;
+  for (const std::string& screen : set->screens) {
+    if (auto found = resolved(fileSystem, folder, screen, "")) return found;
+  }
+  return std::nullopt;
 }
 
 ApplicationBuildList projectFiles(FileSystem& fileSystem, std::string_view folder, std::string path,
@@ -164,8 +176,9 @@ ApplicationBuildList projectFiles(FileSystem& fileSystem, std::string_view folde
         found.files.push_back({file.name, resolved(fileSystem, folder, file.name, ".PRG"), true});
         break;
       case ProjectFileType::kScreenSet: {
-        std::string program = screenSetProgram(contents, file.name);
-        std::optional<std::string> disk = generatedProgram(fileSystem, folder, program);
+        const ProjectScreenSet* set = screenSetOf(contents, file.name);
+        std::string program = set != nullptr ? set->output : withExtension(file.name, ".SPR");
+        std::optional<std::string> disk = screenSetFile(fileSystem, folder, program, set);
         found.files.push_back({std::move(program), std::move(disk), true});
         break;
       }
@@ -183,8 +196,25 @@ ApplicationBuildList projectFiles(FileSystem& fileSystem, std::string_view folde
   return found;
 }
 
+// The sets of several screens, under `folder`.
+std::vector<ScreenSetFiles> severalScreens(std::string_view folder,
+                                           const ProjectContents& contents) {
+  std::vector<ScreenSetFiles> sets;
+  for (const ProjectScreenSet& set : contents.screenSets) {
+    if (set.output.empty() || set.screens.size() < 2) continue;
+    ScreenSetFiles files;
+    appendUnderPrefix(files.program, folder, set.output, "");
+    for (const std::string& screen : set.screens) {
+      appendUnderPrefix(files.screens.emplace_back(), folder, screen, "");
+    }
+    sets.push_back(std::move(files));
+  }
+  return sets;
+}
+
 std::optional<ApplicationBuildList> foxProProject(FileSystem& fileSystem, std::string_view folder,
-                                                  std::string_view startPath) {
+                                                  std::string_view startPath,
+                                                  std::vector<ScreenSetFiles>* screenSets) {
   for (const std::string& name : filesOf(fileSystem, folder)) {
     if (!equalsFolded(extensionOf(name), ".PJX")) continue;
     std::string path(folder);
@@ -192,6 +222,7 @@ std::optional<ApplicationBuildList> foxProProject(FileSystem& fileSystem, std::s
     ProjectContents contents;
     if (readProject(fileSystem, path, &contents) || contents.mainProgram.empty()) continue;
     if (!buildListNames(BuildList{{contents.mainProgram}, {}}, startPath)) continue;
+    if (screenSets != nullptr) *screenSets = severalScreens(folder, contents);
     return projectFiles(fileSystem, folder, std::move(path), contents);
   }
   return std::nullopt;
@@ -200,13 +231,14 @@ std::optional<ApplicationBuildList> foxProProject(FileSystem& fileSystem, std::s
 }  // namespace
 
 std::optional<ApplicationBuildList> findBuildList(FileSystem& fileSystem,
-                                                  std::string_view startPath, Dialect dialect) {
+                                                  std::string_view startPath, Dialect dialect,
+                                                  std::vector<ScreenSetFiles>* screenSets) {
   const std::string_view folder = folderPart(startPath);
   switch (dialect) {
     case Dialect::kClipper:
       return clipperBuildList(fileSystem, folder, startPath);
     case Dialect::kFoxPro:
-      return foxProProject(fileSystem, folder, startPath);
+      return foxProProject(fileSystem, folder, startPath, screenSets);
     case Dialect::kDbase:
       break;
   }

@@ -123,6 +123,9 @@ struct TableProgram {
     std::string place;
   };
   std::vector<Snippet> snippets;
+  // A screen set's screens after the first (whose path is the node's), as found on disk: the
+  // generated program is read from them too.
+  std::vector<std::string> otherScreens;
 };
 
 // A file the application's build list names.

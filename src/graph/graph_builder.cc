@@ -201,7 +201,7 @@ class Builder {
   // of lookup.
   Target resolve(FileIndex file, const FileReference& reference, const Context& context,
                  std::uint32_t visit);
-  PathId pathOfCallee(const WalkVisit& caller);
+  PathId pathOfCallee(const WalkVisit& caller, FileIndex callee);
   Target programFile(std::uint32_t prefix, NameId name);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
   std::uint32_t visitFor(const Target& target, SetId entry, std::uint32_t caller, bool* walked);
@@ -354,6 +354,20 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
     }
     return Target{files_.unitNode(own->first, own->second), own->first, own->second};
   }
+  // A report's or label's expressions are evaluated in the program that runs it: that file's
+  // procedures come before the procedure files. Its visit's path starts with that file.
+  bool runnerUnknown = false;
+  if (callPath_ && files_.reportTable(file) && looksForProcedure(reference) &&
+      closure_.mayBeOnCallPath(files_.folded(reference.name))) {
+    const PathId path = visits_[visit].path;
+    if (const auto runners = paths_.files(path); !runners.empty()) {
+      if (const auto unit = files_.procedure(runners.front(), files_.folded(reference.name))) {
+        return Target{files_.unitNode(runners.front(), *unit), runners.front(), *unit};
+      }
+    } else {
+      runnerUnknown = paths_.open(path);
+    }
+  }
   const bool clipper = options_.dialect == Dialect::kClipper;
   if (clipper && !reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure) {
     // Every global function and procedure of the linked files, the first in link order.
@@ -371,11 +385,12 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
       if (const auto unit = files_.procedure(procedureFile, files_.folded(reference.name))) {
         Target target{files_.unitNode(procedureFile, *unit), procedureFile, *unit};
         target.consultedProcedureFiles = true;
+        target.callersUnknown = runnerUnknown;
         return target;
       }
     }
   }
-  bool callersUnknown = false;
+  bool callersUnknown = runnerUnknown;
   if (callPath_ && looksForProcedure(reference) &&
       closure_.mayBeOnCallPath(files_.folded(reference.name))) {
     const PathId path = visits_[visit].path;
@@ -384,7 +399,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
       target.consultedProcedureFiles = consulted;
       return target;
     }
-    callersUnknown = paths_.open(path);
+    callersUnknown = callersUnknown || paths_.open(path);
   }
   Target target = programFile(context.prefix, reference.name);
   // Where the callers may hold it, every possibility is looked at (and the walk stops there).
@@ -400,10 +415,14 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   return target;
 }
 
-// What a unit called by `caller` is entered with as its callers' files: the caller's file goes
-// first where it defines a procedure that may be looked for there.
-PathId Builder::pathOfCallee(const WalkVisit& caller) {
-  if (!callPath_ || !closure_.holdsCallPathProcedure(caller.file)) return caller.path;
+// What a unit of `callee` called by `caller` is entered with as its callers' files: the
+// caller's file goes first where it defines a procedure that may be looked for there, and
+// always for a report's or label's table, whose lookup starts in the file that runs it.
+PathId Builder::pathOfCallee(const WalkVisit& caller, FileIndex callee) {
+  if (!callPath_) return caller.path;
+  if (!files_.reportTable(callee) && !closure_.holdsCallPathProcedure(caller.file)) {
+    return caller.path;
+  }
   return paths_.calledFrom(caller.path, caller.file, files_, closure_);
 }
 
@@ -492,7 +511,8 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, std::uint32_t
   }
   if (summary.state == Summary::State::kServesAll) return summary.visit;
   // The caller depends on its own entry, or on its callers where the callee may look there.
-  const PathId path = caller == kNoVisit ? CallPaths::kEmpty : pathOfCallee(visits_[caller]);
+  const PathId path =
+      caller == kNoVisit ? CallPaths::kEmpty : pathOfCallee(visits_[caller], target.file);
   if (holdsEntry(entry) || paths_.open(path)) return kNoVisit;
   return visitPerEntry(target.node, target.file, static_cast<std::uint32_t>(target.unit), entry,
                        path, walked);
@@ -736,7 +756,7 @@ bool Builder::finishCall(Frame& frame) {
         noteUse(awaited.visit, frame.visit, awaited.entered);
         continue;
       }
-      const PathId path = pathOfCallee(visits_[frame.visit]);
+      const PathId path = pathOfCallee(visits_[frame.visit], run.file);
       if (holdsEntry(awaited.entered) || paths_.open(path)) {
         markDependent(frame);
         return true;
@@ -1500,9 +1520,12 @@ bool Builder::analyse(std::span<const StartProgram> starts) {
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
   std::vector<std::string> linked;
   if (!starts.empty()) {
-    if (auto list = findBuildList(fileSystem_, starts.front().path, options_.dialect)) {
+    std::vector<ScreenSetFiles> screenSets;
+    if (auto list =
+            findBuildList(fileSystem_, starts.front().path, options_.dialect, &screenSets)) {
       graph_.buildList = std::move(*list);
     }
+    files_.useScreenSets(std::move(screenSets));
     if (options_.dialect == Dialect::kClipper) {
       linked = linkedFiles(fileSystem_, starts.front().prefix, graph_.buildList);
     }

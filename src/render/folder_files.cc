@@ -185,6 +185,13 @@ FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
       reached.emplace_back(entry->device, entry->file);
     }
   }
+  for (const TableProgram& table : graph.tablePrograms) {
+    for (const std::string& screen : table.otherScreens) {
+      if (const FolderEntry* entry = listings.entry(screen)) {
+        reached.emplace_back(entry->device, entry->file);
+      }
+    }
+  }
   std::sort(reached.begin(), reached.end());
   const auto isReached = [&reached](std::uint64_t device, std::uint64_t file) {
     return std::binary_search(reached.begin(), reached.end(), Identity{device, file});

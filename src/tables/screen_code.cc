@@ -1,8 +1,10 @@
 #include "tables/screen_code.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tables/snippet_list.h"
@@ -105,6 +107,22 @@ std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* cod
     }
   }
   return std::nullopt;
+}
+
+TableCode screenSetCode(std::vector<TableCode> screens) {
+  TableCode joined;
+  std::uint32_t nextLine = 1;
+  for (TableCode& screen : screens) {
+    if (!joined.source.empty()) joined.source += ", ";
+    joined.source += screen.source;
+    const std::uint32_t shift = nextLine - 1;
+    for (CodeSnippet& snippet : screen.snippets) {
+      snippet.firstLine += shift;
+      nextLine = snippet.firstLine + lineCount(snippet.text);
+      joined.snippets.push_back(std::move(snippet));
+    }
+  }
+  return joined;
 }
 
 }  // namespace kaltor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "tables/code_snippet.h"
 #include "tables/table_error.h"
@@ -20,5 +21,10 @@ namespace kaltor {
 // SHOWTYPE) is 1 is a procedure, of statements; any other is an expression. The setup and
 // cleanup code are statements. `code->source` names the screen in the places.
 std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* code);
+
+// The code of the program generated from a screen set: each screen's code as screenCode gives
+// it, screen after screen in the set's order, its lines numbered on from the screen before
+// (each snippet keeps its screen's place). `source` names the screens, `A.SCX, B.SCX`.
+TableCode screenSetCode(std::vector<TableCode> screens);
 
 }  // namespace kaltor

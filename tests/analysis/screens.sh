@@ -167,9 +167,9 @@ fullname=$(sed -n 's/^ *\("n[0-9]*"\) \[label="fullname.PRG".*/\1/p' "$work/out"
 grep -q "^ *$report -> $fullname" "$work/out" || fail "dot: no edge $report -> $fullname"
 
 # A project naming MAIN as its main program is the build list (tables/fixtures/app.pjx): its
-# screen sets and menu are their programs, read from their tables; orditems.scx, the second
-# screen of the orders set, is named and not reached; old.prg is excluded, so not named;
-# custlist.frx is named, and told when it is not there.
+# screen sets and menu are their programs, read from their tables; ORDERS.SPR is the set of
+# orders.scx and orditems.scx, so both are read and reached; old.prg is excluded, so not
+# named; custlist.frx is named, and told when it is not there.
 project=$work/project
 cp -a "$app" "$project"
 cp "$tables/app.pjx" "$tables/app.pjt" "$project/"
@@ -178,8 +178,6 @@ printf 'WAIT\r\n' >"$project/OLD.PRG"
 run_in "$project" --unused MAIN
 expect 0 "project --unused"
 cat >"$work/unused.expected" <<'UNUSED'
-in the build list app.pjx, not reached:
-orditems.scx
 not in the build list:
 OLD.PRG
 orphan.scx
@@ -188,6 +186,24 @@ MAINMENU.MNX:record 1 (cleanup code):3  mnuhelp (PROC)
 UNUSED
 cmp -s "$work/out" "$work/unused.expected" ||
   fail "project --unused: $(diff "$work/unused.expected" "$work/out")"
+# orditems.scx (WINDOWS records) after orders.scx: its setup's DO itemsetup on its sixth
+# line, the list's VALID DO itemvalid (its WHEN itemwhen() names nothing), the cleanup's DO
+# itemclean. custedit.spr is a set of one, read as without the project.
+run_in "$project" MAIN
+cat >"$work/set.expected" <<'TREE'
+     ORDERS.SPR (from orders.scx, orditems.scx)
+          ordsetup.PRG (file not found)
+          ordvalid (PROC)
+          itemsetup.PRG (file not found)
+          itemvalid.PRG (file not found)
+          itemclean.PRG (file not found)
+TREE
+sed -n '/^     ORDERS.SPR/,/^     mainmenu/p' "$work/out" | sed '$d' >"$work/set.out"
+cmp -s "$work/set.out" "$work/set.expected" || fail "project tree: $(diff "$work/set.expected" "$work/set.out")"
+grep -qxF "$(sed -n 2p "$work/tree.expected")" "$work/out" || fail "project tree: $(cat "$work/out")"
+run_in "$project" --xref MAIN
+grep -qxF "itemsetup.PRG  missing  orditems.scx:record 1 (setup code):6  ORDERS.SPR  looked for itemsetup.PRG (also by its DOS name); procedure files: UTILS.PRG" "$work/out" ||
+  fail "project --xref: $(grep item "$work/out")"
 run_in "$project" --summary MAIN
 grep -qx 'build list app.pjx: 5 of 5 programs reached' "$work/out" &&
   ! grep -q 'not on disk' "$work/out" || fail "project --summary: $(cat "$work/out")"

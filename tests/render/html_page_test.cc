@@ -79,7 +79,7 @@ TEST(SourceExcerptsTest, ATablesCodeGivesNoLines) {
   MemoryFileSystem fs;
   fs.addFile("SALES.FRX", "bytes of a table\n");
   EXPECT_EQ(readExcerpts(make.graph, fs, 2).size(), 1u);  // read as a program, it has lines
-  make.graph.tablePrograms.push_back(TableProgram{report, "SALES.FRX", "", {{1, "record 3"}}});
+  make.graph.tablePrograms.push_back(TableProgram{report, "SALES.FRX", "", {{1, "record 3"}}, {}});
   EXPECT_TRUE(readExcerpts(make.graph, fs, 2).empty());
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the FoxPro tables of tests/tables/fixtures: a screen, a screen set of two, a menu,
-a report, a project, a dBase III table, and broken tables made from them.
+a report, two projects, a dBase III table, and broken tables made from them.
 
 python3-dbf writes the tables; the second screen of the set is written byte by byte as
 FoxPro 2.x lays a screen out (a header of 32 bytes a field plus its end, no backlink; memo
@@ -260,6 +260,23 @@ def project():
     write_table(os.path.join(OUT, "app.pjx"), PROJECT_FIELDS, records)
 
 
+def shop_project():
+    """A project whose screen set of two (orders.scx, then orditems.scx, their records written
+    the other way round) makes ordentry.spr, a name neither screen has."""
+    z = "\0"
+    records = [
+        {"NAME": "c:\\shop\\" + z, "TYPE": "H", "HOMEDIR": "c:\\shop" + z},
+        {"NAME": "shop.prg" + z, "TYPE": "P", "MAINPROG": True},
+        {"NAME": "printing.prg" + z, "TYPE": "P"},
+        {"NAME": "shoputil.prg" + z, "TYPE": "P"},
+        {"NAME": "orders.scx" + z, "TYPE": "S", "OUTFILE": "ordentry.spr" + z, "SETID": 1},
+        {"NAME": "orditems.scx" + z, "TYPE": "s", "SETID": 1, "SCRNORDER": 1},
+        {"NAME": "orders.scx" + z, "TYPE": "s", "SETID": 1, "SCRNORDER": 0},
+        {"NAME": "custlist.frx" + z, "TYPE": "R"},
+    ]
+    write_table(os.path.join(OUT, "shop.pjx"), PROJECT_FIELDS, records)
+
+
 def dbase3_notes():
     """A dBase III table with its .DBT: 512-byte blocks, memos ended by 0x1A 0x1A."""
     work = os.path.join(OUT, "notes")
@@ -341,6 +358,7 @@ def main():
     customer_report()
     customer_labels()
     project()
+    shop_project()
     dbase3_notes()
     visual_foxpro_types()
     broken_tables()

@@ -10,6 +10,7 @@
 #include "tables/dbf_table.h"
 #include "tables/memo_file.h"
 #include "tables/read_table_code.h"
+#include "tables/screen_code.h"
 #include "tables/table_values.h"
 
 namespace kaltor {
@@ -104,6 +105,27 @@ TEST(ScreenCode, ReadsEachScreenOfASet) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].message, "gone.scx: no such file");
   EXPECT_EQ(errors[0].fsError, FsError::kNotFound);
+}
+
+// The set's program holds the screens one after the other: the second's lines go on from the
+// first's last (orders.scx's cleanup is its lines 3 and 4), each snippet keeps its place.
+TEST(ScreenCode, ASetIsItsScreensOneAfterTheOther) {
+  MemoryFileSystem files = fixtureFiles();
+  std::vector<TableCode> screens;
+  std::vector<TableError> errors;
+  readScreenSetCode(files, {"orders.scx", "orditems.scx"}, &screens, &errors);
+  ASSERT_EQ(screens.size(), 2u);
+  std::vector<CodeSnippet> expected = screens[0].snippets;
+  for (CodeSnippet snippet : screens[1].snippets) {
+    snippet.firstLine += 4;
+    expected.push_back(snippet);
+  }
+  const TableCode set = screenSetCode(std::move(screens));
+  EXPECT_EQ(set.source, "orders.scx, orditems.scx");
+  EXPECT_EQ(set.snippets, expected);
+  EXPECT_EQ(set.snippets[3].place, "orditems.scx:record 1 (setup code)");
+  EXPECT_EQ(set.snippets[3].firstLine, 5u);
+  EXPECT_EQ(screenSetCode({}).snippets.size(), 0u);
 }
 
 TEST(MenuCode, ReadsSetupPadsBarsAndCleanup) {

@@ -1,0 +1,2 @@
+* From here the report finds both in the procedure file
+REPORT FORM custlist
