@@ -13,6 +13,19 @@ namespace kaltor {
 namespace {
 
 constexpr long kHeaderObject = 1;
+constexpr std::string_view kSetupCode = "setup code";
+constexpr std::string_view kCleanupCode = "cleanup code";
+
+// Where a snippet of a screen's code goes in a screen set's program: the setup codes first,
+// the cleanup codes last, the clauses between.
+int partOfSetProgram(const CodeSnippet& snippet) {
+  const auto isPart = [&snippet](std::string_view words) {
+    return snippet.place.ends_with("(" + std::string(words) + ")");
+  };
+  if (isPart(kSetupCode)) return 0;
+  if (isPart(kCleanupCode)) return 2;
+  return 1;
+}
 constexpr long kProcedureClause = 1;
 
 // A clause of a screen's record: the memo that holds it, the field that says whether it is
@@ -80,7 +93,7 @@ std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* cod
     (fieldNumber(table, record, "OBJTYPE") == kHeaderObject ? headers : objects).push_back(record);
   }
   for (const std::size_t record : headers) {
-    if (auto error = addMemoSnippet(screen, record, "SETUPCODE", "setup code", false, code)) {
+    if (auto error = addMemoSnippet(screen, record, "SETUPCODE", kSetupCode, false, code)) {
       return error;
     }
   }
@@ -102,7 +115,7 @@ std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* cod
     }
   }
   for (const std::size_t record : headers) {
-    if (auto error = addMemoSnippet(screen, record, "PROCCODE", "cleanup code", false, code)) {
+    if (auto error = addMemoSnippet(screen, record, "PROCCODE", kCleanupCode, false, code)) {
       return error;
     }
   }
@@ -111,15 +124,21 @@ std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* cod
 
 TableCode screenSetCode(std::vector<TableCode> screens) {
   TableCode joined;
-  std::uint32_t nextLine = 1;
-  for (TableCode& screen : screens) {
+  for (const TableCode& screen : screens) {
     if (!joined.source.empty()) joined.source += ", ";
     joined.source += screen.source;
-    const std::uint32_t shift = nextLine - 1;
-    for (CodeSnippet& snippet : screen.snippets) {
-      snippet.firstLine += shift;
-      nextLine = snippet.firstLine + lineCount(snippet.text);
-      joined.snippets.push_back(std::move(snippet));
+  }
+  std::vector<CodeSnippet*> parts[3];
+  for (TableCode& screen : screens) {
+    for (CodeSnippet& snippet : screen.snippets)
+      parts[partOfSetProgram(snippet)].push_back(&snippet);
+  }
+  std::uint32_t nextLine = 1;
+  for (const std::vector<CodeSnippet*>& part : parts) {
+    for (CodeSnippet* snippet : part) {
+      snippet->firstLine = nextLine;
+      nextLine += lineCount(snippet->text);
+      joined.snippets.push_back(std::move(*snippet));
     }
   }
   return joined;

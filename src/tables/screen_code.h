@@ -22,9 +22,10 @@ namespace kaltor {
 // cleanup code are statements. `code->source` names the screen in the places.
 std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* code);
 
-// The code of the program generated from a screen set: each screen's code as screenCode gives
-// it, screen after screen in the set's order, its lines numbered on from the screen before
-// (each snippet keeps its screen's place). `source` names the screens, `A.SCX, B.SCX`.
+// The code of the program generated from a screen set, in the order that program holds it:
+// every screen's setup code, then every screen's clauses, then every screen's cleanup code,
+// each part screen after screen in the set's order (each snippet keeps its screen's place),
+// its lines numbered on from the snippet before. `source` names the screens, `A.SCX, B.SCX`.
 TableCode screenSetCode(std::vector<TableCode> screens);
 
 }  // namespace kaltor

@@ -193,8 +193,8 @@ run_in "$project" MAIN
 cat >"$work/set.expected" <<'TREE'
      ORDERS.SPR (from orders.scx, orditems.scx)
           ordsetup.PRG (file not found)
-          ordvalid (PROC)
           itemsetup.PRG (file not found)
+          ordvalid (PROC)
           itemvalid.PRG (file not found)
           itemclean.PRG (file not found)
 TREE

@@ -22,14 +22,15 @@ cp "$tables"/shop.pjx "$tables"/shop.pjt "$tables"/orders.scx "$tables"/orders.s
 # orders.scx (DOS records): setup DO ordsetup, VALID ordvalid() of m.orderno, its cleanup's
 # PROCEDURE ordvalid (the screen's own, before SHOPUTIL's). orditems.scx (WINDOWS records):
 # setup DO itemsetup, the list's VALID DO itemvalid (its WHEN itemwhen() names nothing),
-# cleanup DO itemclean.
+# cleanup DO itemclean. The set's program holds both setups first, then both screens'
+# clauses, then both cleanups.
 cat >"$work/tree.expected" <<'TREE'
 SHOP.PRG
      shoputil.PRG (PROC)
      ordentry.spr (from orders.scx, orditems.scx)
           ordsetup.PRG (file not found)
-          ordvalid (PROC)
           itemsetup.PRG (file not found)
+          ordvalid (PROC)
           itemvalid.PRG (file not found)
           itemclean.PRG (file not found)
      printing.PRG

@@ -11,6 +11,7 @@
 #include "tables/memo_file.h"
 #include "tables/read_table_code.h"
 #include "tables/screen_code.h"
+#include "tables/snippet_list.h"
 #include "tables/table_values.h"
 
 namespace kaltor {
@@ -109,22 +110,31 @@ TEST(ScreenCode, ReadsEachScreenOfASet) {
 
 // The set's program holds the screens one after the other: the second's lines go on from the
 // first's last (orders.scx's cleanup is its lines 3 and 4), each snippet keeps its place.
-TEST(ScreenCode, ASetIsItsScreensOneAfterTheOther) {
+TEST(ScreenCode, ASetHoldsEverySetupThenEveryClauseThenEveryCleanup) {
   MemoryFileSystem files = fixtureFiles();
   std::vector<TableCode> screens;
   std::vector<TableError> errors;
   readScreenSetCode(files, {"orders.scx", "orditems.scx"}, &screens, &errors);
   ASSERT_EQ(screens.size(), 2u);
-  std::vector<CodeSnippet> expected = screens[0].snippets;
-  for (CodeSnippet snippet : screens[1].snippets) {
-    snippet.firstLine += 4;
-    expected.push_back(snippet);
-  }
-  const TableCode set = screenSetCode(std::move(screens));
+  const TableCode set = screenSetCode(screens);
   EXPECT_EQ(set.source, "orders.scx, orditems.scx");
-  EXPECT_EQ(set.snippets, expected);
-  EXPECT_EQ(set.snippets[3].place, "orditems.scx:record 1 (setup code)");
-  EXPECT_EQ(set.snippets[3].firstLine, 5u);
+  std::vector<std::string> places;
+  std::uint32_t line = 1;
+  for (const CodeSnippet& snippet : set.snippets) {
+    places.push_back(snippet.place);
+    EXPECT_EQ(snippet.firstLine, line) << snippet.place;
+    line += lineCount(snippet.text);
+  }
+  const std::vector<std::string> expected = {
+      "orders.scx:record 1 (setup code)",
+      "orditems.scx:record 1 (setup code)",
+      "orders.scx:record 2 (VALID of field m.orderno)",
+      "orditems.scx:record 2 (VALID of list m.item)",
+      "orditems.scx:record 2 (WHEN of list m.item)",
+      "orders.scx:record 1 (cleanup code)",
+      "orditems.scx:record 1 (cleanup code)",
+  };
+  EXPECT_EQ(places, expected);
   EXPECT_EQ(screenSetCode({}).snippets.size(), 0u);
 }
 
