@@ -187,7 +187,11 @@ ApplicationFiles::FileIndex ApplicationFiles::keepTableCode(StringTable::Id disk
   const auto index = static_cast<FileIndex>(files_.size());
   keep(facts, disk);
   files_[index].table = static_cast<std::uint32_t>(tables_.size());
-  TableOrigin origin{std::move(code.source), std::move(error), {}, std::move(otherScreens)};
+  TableOrigin origin{std::move(code.source),
+                     std::move(error),
+                     {},
+                     std::move(otherScreens),
+                     tableProgramText(code)};
   for (CodeSnippet& snippet : code.snippets) {
     origin.snippets.push_back(TableProgram::Snippet{snippet.firstLine, std::move(snippet.place)});
   }
@@ -199,9 +203,9 @@ void ApplicationFiles::noteTableProgram(FileIndex file) {
   const std::uint32_t table = files_[file].table;
   if (table == kNoTable) return;
   TableOrigin& origin = tables_[table];
-  graph_.tablePrograms.push_back(TableProgram{files_[file].programNode, origin.source, origin.error,
-                                              std::move(origin.snippets),
-                                              std::move(origin.otherScreens)});
+  graph_.tablePrograms.push_back(TableProgram{
+      files_[file].programNode, origin.source, origin.error, std::move(origin.snippets),
+      std::move(origin.otherScreens), std::move(origin.code)});
 }
 
 std::string_view ApplicationFiles::tableSource(FileIndex file) const {

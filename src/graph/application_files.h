@@ -176,6 +176,7 @@ class ApplicationFiles {
     std::string error;
     std::vector<TableProgram::Snippet> snippets;
     std::vector<std::string> otherScreens;  // of a screen set: see TableProgram
+    std::string code;                       // see TableProgram
   };
   struct FileUnit {
     NameId name = StringTable::kNone;

@@ -126,6 +126,9 @@ struct TableProgram {
   // A screen set's screens after the first (whose path is the node's), as found on disk: the
   // generated program is read from them too.
   std::vector<std::string> otherScreens;
+  // The program's text, as its lines are numbered: the snippets one after the other, each
+  // ended by a line end (the source excerpts of the page come from it).
+  std::string code;
 };
 
 // A file the application's build list names.

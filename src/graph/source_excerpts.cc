@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include "graph/read_ahead.h"
 #include "bytes/control_bytes.h"
+#include "graph/read_ahead.h"
 
 namespace kaltor {
 
@@ -66,6 +67,22 @@ void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wan
   (void)file->close();  // read only: nothing of the excerpts hangs on the release
 }
 
+// A table program's text, read as a file is (its lines are the program's, see TableProgram).
+class TextSource : public SourceFile {
+ public:
+  explicit TextSource(std::string_view text) : rest_(text) {}
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    const std::size_t bytes = std::min(capacity, rest_.size());
+    std::copy_n(rest_.data(), bytes, buffer);
+    rest_.remove_prefix(bytes);
+    return ReadResult{bytes, FsError::kNone};
+  }
+  FsError close() override { return FsError::kNone; }
+
+ private:
+  std::string_view rest_;
+};
+
 // The lines wanted, by file and line, and where each file's begin.
 struct Plan {
   std::vector<Wanted> wanted;
@@ -76,9 +93,7 @@ Plan plan(const CallGraph& graph, std::uint32_t around) {
   Plan plan;
   plan.wanted.reserve(graph.edges.size() * (2 * around + 1));
   for (const Edge& edge : graph.edges) {
-    // A table's code is not its file's lines: a screen's, menu's or report's has none to show.
-    if (edge.file >= graph.nodes.size() || !graph.nodes[edge.file].path || edge.line == 0 ||
-        tableProgramOf(graph, edge.file) != nullptr) {
+    if (edge.file >= graph.nodes.size() || !graph.nodes[edge.file].path || edge.line == 0) {
       continue;
     }
     const std::uint32_t first = edge.line > around ? edge.line - around : 1;
@@ -103,11 +118,24 @@ std::vector<FileExcerpt> emptyExcerpts(const Plan& plan) {
   return excerpts;
 }
 
+// The lines of the plan's file `f` where it is a table program: a screen's, menu's or report's
+// lines are those of the code read from its table, not of the table's bytes.
+bool readTableProgram(const CallGraph& graph, const Plan& plan, std::size_t f,
+                      std::vector<char>& buffer, FileExcerpt* excerpt) {
+  const TableProgram* table = tableProgramOf(graph, excerpt->file);
+  if (table == nullptr) return false;
+  readLines(std::make_unique<TextSource>(table->code), plan.wanted.data() + plan.starts[f],
+            plan.wanted.data() + plan.starts[f + 1], buffer, excerpt);
+  excerpt->read = true;
+  return true;
+}
+
 // Reads the files in turn, through the concurrent calls, as each of several threads may.
 void readInTurn(FileSystem& fileSystem, const CallGraph& graph, const Plan& plan,
                 std::vector<FileExcerpt>& excerpts, std::atomic<std::size_t>& next) {
   std::vector<char> buffer(kBufferSize);
   for (std::size_t f = next.fetch_add(1); f < excerpts.size(); f = next.fetch_add(1)) {
+    if (readTableProgram(graph, plan, f, buffer, &excerpts[f])) continue;
     const std::optional<FoundFile> found =
         fileSystem.findConcurrently(*graph.nodes[excerpts[f].file].path);
     if (!found) continue;
@@ -150,7 +178,7 @@ void finishExcerpts(const CallGraph& graph, FileSystem& fileSystem, std::uint32_
     std::vector<char> buffer(kBufferSize);
     for (std::size_t f = 0; f < excerpts->size(); ++f) {
       FileExcerpt& excerpt = (*excerpts)[f];
-      if (excerpt.read) continue;
+      if (excerpt.read || readTableProgram(graph, wanted, f, buffer, &excerpt)) continue;
       FsError error = FsError::kNone;
       std::unique_ptr<SourceFile> file =
           fileSystem.openForReading(*graph.nodes[excerpt.file].path, &error);

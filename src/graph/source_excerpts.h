@@ -23,7 +23,8 @@ struct FileExcerpt {
 
 // Every reference's line with `around` lines before and after it, read again from each file
 // that holds a reference, and only as far as its last line needed, one excerpt a file in the
-// order of their nodes; none from a table's code (a screen's, menu's or report's). Lines end as the
+// order of their nodes; a table program's (a screen's, menu's or report's) from the code read
+// from its table (TableProgram::code), numbered as the program's lines. Lines end as the
 // reader ends them (CR LF, LF or CR; Ctrl-Z ends the file). A file that can't be read again gives
 // what was read of it: the excerpts show source, they decide nothing.
 std::vector<FileExcerpt> readExcerpts(const CallGraph& graph, FileSystem& fileSystem,

@@ -145,4 +145,13 @@ bool isReportTable(std::string_view path) {
   return sameLetters(extension, "FRX") || sameLetters(extension, "LBX");
 }
 
+std::string tableProgramText(const TableCode& code) {
+  std::string text;
+  for (const CodeSnippet& snippet : code.snippets) {
+    text += snippet.text;
+    if (!endsWithLineEnd(snippet.text)) text += "\r\n";
+  }
+  return text;
+}
+
 }  // namespace kaltor

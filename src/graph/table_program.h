@@ -27,6 +27,10 @@ namespace kaltor {
 // `bytes` counts the snippets' text, each with the line end that follows it.
 SourceFacts tableProgramFacts(const TableCode& code, bool menu = false);
 
+// The text of the program `code` stands for, as tableProgramFacts numbers its lines: the
+// snippets one after the other, each followed by a CR LF unless it ends with a line end.
+std::string tableProgramText(const TableCode& code);
+
 // The table a screen's or menu's generated program is made from, looked for where the program
 // is not kept: x.spr is made from x.scx, X.MPR from X.MNX (the extension in the case of the
 // program's). None for any other path.

@@ -71,16 +71,22 @@ TEST(SourceExcerptsTest, AFileNoLongerThereGivesNoLines) {
   EXPECT_TRUE(readExcerpts(app.make.graph, fs, 2).empty());
 }
 
-TEST(SourceExcerptsTest, ATablesCodeGivesNoLines) {
+TEST(SourceExcerptsTest, ATableProgramsLinesAreTheCodeReadFromItsTable) {
   GraphMaker make;
   const NodeId report = make.program("SALES.FRX", "SALES.FRX");
   const VisitId start = make.start(report);
-  make.refer(start, make.missing("X.PRG"), EdgeKind::kCall, 1);
+  make.refer(start, make.missing("X.PRG"), EdgeKind::kCall, 2);
   MemoryFileSystem fs;
   fs.addFile("SALES.FRX", "bytes of a table\n");
-  EXPECT_EQ(readExcerpts(make.graph, fs, 2).size(), 1u);  // read as a program, it has lines
-  make.graph.tablePrograms.push_back(TableProgram{report, "SALES.FRX", "", {{1, "record 3"}}, {}});
-  EXPECT_TRUE(readExcerpts(make.graph, fs, 2).empty());
+  make.graph.tablePrograms.push_back(
+      TableProgram{report, "SALES.FRX", "", {{1, "record 3"}}, {}, "x = total()\r\nDO X\r\n"});
+  const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
+  ASSERT_EQ(excerpts.size(), 1u);
+  std::vector<std::pair<std::uint32_t, std::string>> got;
+  for (const ExcerptLine& line : excerpts[0].lines) got.emplace_back(line.number, line.text);
+  const std::vector<std::pair<std::uint32_t, std::string>> expected = {{1, "x = total()"},
+                                                                       {2, "DO X"}};
+  EXPECT_EQ(got, expected);
 }
 
 TEST(HtmlPageTest, EmbedsTheJsonDocumentWithTheListsAndNoMarkupFromTheSource) {
