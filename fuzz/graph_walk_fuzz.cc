@@ -2,9 +2,10 @@
 // the byte 0x01. Whatever their structure (blocks left open, closers too many, loops that set
 // and close procedure files, recursion, handlers), the walk ends, every edge leads to a node,
 // and walking every unit per entry gives the same nodes and edges as sharing visits where no
-// unit calls back into one being walked. Where one does, the cut passes on what is in effect
-// at the call, and the two walks may cut at different entries (one walk's visit may be done
-// where the other's is still on the stack), so only the first properties are held there.
+// unit calls back into one being walked. Where one does, the recursion's fixpoint starts from
+// a call back passing on what came in, which holds more than any run leaves where the unit
+// never returns (a loop with no EXIT under it), and the two walks may cut at different visits,
+// so only the first properties are held there.
 
 #include <algorithm>
 #include <cstddef>

@@ -181,12 +181,13 @@ TEST(GraphBuilder, ResolutionOrder) {
         {"LIB.PRG", "PROCEDURE P\n"}},
        "MAIN.PRG\n     SETUP.PRG\n          MAIN.PRG (recursive)\n          LIB.PRG (PROC)\n"
        "     P (PROC)\n"},
-      {"a call back into the start from under its library passes the library on",
+      {"a call into the start under its library is walked: it returns only closed",
        {{"MAIN.PRG", "SET PROC TO LIB ADDITIVE\nDO P\nCLOSE PROC\n"},
         {"LIB.PRG", "PROCEDURE P\nDO A\n"},
         {"A.PRG", "DO MAIN\nDO CASE\nCASE a\n  DO P\nENDCASE\n"}},
        "MAIN.PRG\n     LIB.PRG (PROC)\n     P (PROC)\n          A.PRG\n"
-       "               MAIN.PRG (recursive)\n               P (PROC) (recursive)\n"},
+       "               MAIN.PRG\n                    LIB.PRG (PROC)\n"
+       "                    P (PROC) (recursive)\n               P.PRG (file not found)\n"},
       {"forms, labels and formats are leaves, found or not",
        {{"MAIN.PRG", "REPORT FORM R\nLABEL FORM L\nSET FORMAT TO F\nREPORT FORM GONE\n"},
         {"r.frm", ""},
@@ -204,6 +205,58 @@ TEST(GraphBuilder, ResolutionOrder) {
     const Built built = buildFrom(files);
     EXPECT_FALSE(built.build.failure) << c.what;
     EXPECT_EQ(built.tree, c.tree) << c.what;
+    EXPECT_EQ(edgesOf(built.build.graph), edgesOf(perEntry(files).graph)) << c.what;
+  }
+}
+
+// A call back into a unit being walked leaves what any run of the recursion may leave, joined
+// with what came in: the unit's exit for that entry, found by walking the recursion again
+// until it stops growing, the same with visits shared or walked per entry.
+TEST(GraphBuilder, ACallBackLeavesWhatTheRecursionMayLeave) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* tree;
+    std::vector<std::string> edges;
+  };
+  const Case cases[] = {
+      {"through a setup program: the start's library holds after the call back",
+       {{"MAIN.PRG", "DO SETUP\nSET PROC TO LIB\n"},
+        {"SETUP.PRG", "IF x\n  DO MAIN\nENDIF\nDO P\n"},
+        {"LIB.PRG", "PROCEDURE P\n"}},
+       "MAIN.PRG\n     SETUP.PRG\n          MAIN.PRG (recursive)\n          P (PROC)\n"
+       "     LIB.PRG (PROC)\n",
+       {"MAIN.PRG > LIB.PRG 2 2", "MAIN.PRG > SETUP.PRG 0 1", "SETUP.PRG > MAIN.PRG 0 2",
+        "SETUP.PRG > P 0 4 ?"}},
+      {"A -> P -> A in a loop: the inner A's library reaches the outer loop",
+       {{"MAIN.PRG", "DO A\n"},
+        {"A.PRG", "DO WHILE x\n  DO P\n  DO Q\nENDDO\nSET PROC TO LIB\n"},
+        {"P.PRG", "IF y\n  DO A\nENDIF\n"},
+        {"LIB.PRG", "PROCEDURE Q\n"}},
+       "MAIN.PRG\n     A.PRG\n          P.PRG\n               A.PRG\n"
+       "                    P.PRG (recursive)\n                    Q (PROC)\n"
+       "                    LIB.PRG (PROC)\n          Q (PROC) [see 6]\n          LIB.PRG (PROC)\n",
+       {"A.PRG > LIB.PRG 2 5", "A.PRG > P.PRG 0 2", "A.PRG > Q 0 3 ?", "MAIN.PRG > A.PRG 0 1",
+        "P.PRG > A.PRG 0 2"}},
+      {"mutual recursion where the inner unit changes the procedure file",
+       {{"MAIN.PRG", "DO A\nDO R\n"},
+        {"A.PRG", "IF x\n  DO B\nENDIF\n"},
+        {"B.PRG", "SET PROC TO LIB1\nDO A\nDO R\nSET PROC TO LIB2\n"},
+        {"LIB1.PRG", "PROCEDURE R\nRETURN\n"},
+        {"LIB2.PRG", "PROCEDURE R\nRETURN\n"}},
+       "MAIN.PRG\n     A.PRG\n          B.PRG\n               LIB1.PRG (PROC)\n"
+       "               A.PRG (recursive)\n               R (PROC)\n               R (PROC)\n"
+       "               LIB2.PRG (PROC)\n     R (PROC) [see 7]\n",
+       {"A.PRG > B.PRG 0 2", "B.PRG > A.PRG 0 2", "B.PRG > LIB1.PRG 2 1", "B.PRG > LIB2.PRG 2 4",
+        "B.PRG > R 0 3", "B.PRG > R 0 3", "MAIN.PRG > A.PRG 0 1", "MAIN.PRG > R 0 2 ?"}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    for (const auto& [path, text] : c.files) files.addFile(path, text);
+    const Built built = buildFrom(files);
+    EXPECT_FALSE(built.build.failure) << c.what;
+    EXPECT_EQ(built.tree, c.tree) << c.what;
+    EXPECT_EQ(edgesOf(built.build.graph), c.edges) << c.what;
     EXPECT_EQ(edgesOf(built.build.graph), edgesOf(perEntry(files).graph)) << c.what;
   }
 }

@@ -80,6 +80,11 @@ struct WalkVisit {
   // What the visit is really entered with, over every caller (for a first walk's visit, which
   // serves callers whatever they have): known once the walk is done (see entries()).
   SetId actual = Possibilities::kNone;
+  // Recursion (see Builder::callBack): the outermost visit on the stack whose assumed exit
+  // the answer may hold, or one whose answer does (followed to the stack once it is done);
+  // kNoVisit: none. Stale: an assumption it may hold was found too small.
+  std::uint32_t cutBy = kNoVisit;
+  bool stale = false;
   std::vector<WalkStep> steps;
 };
 
@@ -218,6 +223,10 @@ class Builder {
   bool holdsEntry(SetId set) const;
   bool holdsOnlyEntry(SetId set) const;
   void markDependent(Frame& frame);
+  SetId callBack(std::uint32_t visit, SetId entered, std::uint32_t caller);
+  bool walkAgain(Frame& frame);
+  void noteCuts(std::uint32_t from, std::uint32_t into);
+  std::uint32_t cutOf(std::uint32_t visit);
 
   NodeId unresolved(NodeKind kind, NodeKind expected, std::string_view name);
   NodeId missingNode(const FileReference& reference, SetId possibilities, NodeKind expected);
@@ -259,10 +268,13 @@ class Builder {
   std::vector<Use> uses_;
   FlatIndex<std::uint64_t, IntegerHash> putIns_;  // (exit, entered) -> putIn's answer
   std::vector<bool> onStack_;                     // by walk visit
-  // By unit and call path: the unit's visit per entry on the stack, if any. A call into the
-  // unit under other possibilities is a call back into it, as a call into its first walk is;
-  // under another path (FoxPro) it may find other procedures, and is walked.
-  std::unordered_map<std::uint64_t, std::uint32_t> walkingPerEntry_;
+  // Recursion, by visit on the stack that was called back into: what its exit is assumed to
+  // be (nothing at first), and what the call backs of this pass came in with.
+  struct CallBacks {
+    SetId assumed = Possibilities::kNone;
+    std::vector<SetId> entered;
+  };
+  std::unordered_map<std::uint32_t, CallBacks> callBacks_;
   std::vector<Frame> stack_;
   FlatIndex<std::uint64_t, IntegerHash> unresolved_;  // (kind, expected, name) -> node
   StringTable unresolvedNames_;
@@ -466,18 +478,13 @@ std::uint32_t Builder::visitPerEntry(NodeId unit, FileIndex file, std::uint32_t 
   const VisitKey key{unit, entry, path};
   const auto id = static_cast<std::uint32_t>(visits_.size());
   if (const std::uint32_t found = addVisitKey(key, id); found != id) {
-    if (found != kNoVisit - 1) return found;
-    setVisitKey(key, id);  // its visit was let go of
-  }
-  const std::uint64_t walkingKey = static_cast<std::uint64_t>(unit) << 32 | path;
-  if (const auto walking = walkingPerEntry_.find(walkingKey); walking != walkingPerEntry_.end()) {
-    setVisitKey(key, kNoVisit - 1);  // none made: a later call from outside walks it
-    return walking->second;
+    // On the stack it is a call back; done, it serves unless it was let go of or is stale.
+    if (found != kNoVisit - 1 && !visits_[found].stale) return found;
+    setVisitKey(key, id);
   }
   *walked = true;
   const std::uint32_t visit = pushVisit(unit, file, unitInFile, entry, path, false);
   visits_[visit].actual = entry;
-  walkingPerEntry_.emplace(walkingKey, visit);
   return visit;
 }
 
@@ -494,11 +501,13 @@ std::uint32_t Builder::visitFor(const Target& target, SetId entry, std::uint32_t
   const std::uint32_t at = summaryIndex_.add(key, next);
   if (at == next && !options_.shareVisits) {
     summaries_.push_back(Summary{Summary::State::kPerEntry, 0});
-  } else if (at == next) {
+  } else if (at == next || (summaries_[at].state == Summary::State::kServesAll &&
+                            visits_[summaries_[at].visit].stale)) {
     const std::uint32_t visit =
         pushVisit(target.node, target.file, static_cast<std::uint32_t>(target.unit),
                   unknownEntry_[prefix], callPath_ ? CallPaths::kOpen : CallPaths::kEmpty, true);
-    summaries_.push_back(Summary{Summary::State::kWalking, visit});
+    if (at == next) summaries_.emplace_back();
+    summaries_[at] = Summary{Summary::State::kWalking, visit};
     *walked = true;
     return visit;
   }
@@ -532,6 +541,81 @@ void Builder::markDependent(Frame& frame) {
   frame.awaiting.clear();
   frame.awaitNext = 0;
   frame.passing = Possibilities::kNone;
+}
+
+// Recursion. A call back into a visit on the stack passes on what came in, joined with what
+// the visit is assumed to leave for that entry: nothing at first. When the visit ends leaving
+// more than was assumed for one of its call backs, its walk begins again assuming what it left
+// (walkAgain), and every answer that held the old assumption is stale: its unit is walked
+// again when asked for. Exits only grow and are finite, so the walk ends, with the least exits
+// that hold whichever walk and order found them: what some run of the recursion may leave,
+// and what came in (a recursion may stop short of any statement of its unit).
+SetId Builder::callBack(std::uint32_t visit, SetId entered, std::uint32_t caller) {
+  CallBacks& calls = callBacks_[visit];
+  if (std::find(calls.entered.begin(), calls.entered.end(), entered) == calls.entered.end()) {
+    calls.entered.push_back(entered);
+  }
+  if (visit != caller) visits_[caller].cutBy = std::min(visits_[caller].cutBy, visit);
+  if (calls.assumed == Possibilities::kNone) return entered;
+  return possibilities_.join(entered, putIn(calls.assumed, entered));
+}
+
+// The top frame's visit has ended: true when a call back into it leaves more than was
+// assumed, and its walk has begun again.
+bool Builder::walkAgain(Frame& frame) {
+  const auto found = callBacks_.find(frame.visit);
+  if (found == callBacks_.end()) return false;
+  CallBacks& calls = found->second;
+  WalkVisit& visit = visits_[frame.visit];
+  const SetId assumed = possibilities_.join(calls.assumed, visit.exit);
+  auto left = [&](SetId exit, SetId entered) {
+    return exit == Possibilities::kNone ? entered
+                                        : possibilities_.join(entered, putIn(exit, entered));
+  };
+  if (std::all_of(calls.entered.begin(), calls.entered.end(), [&](SetId entered) {
+        return left(assumed, entered) == left(calls.assumed, entered);
+      })) {
+    return false;
+  }
+  calls.assumed = assumed;
+  calls.entered.clear();
+  // Made during this pass and holding an assumption of this visit, or of one below it (no
+  // answer tells which): walked again when asked for.
+  visit.cutBy = kNoVisit;
+  for (auto v = static_cast<std::uint32_t>(frame.visit + 1); v < visits_.size(); ++v) {
+    if (!visits_[v].stale && cutOf(v) <= frame.visit) visits_[v].stale = true;
+  }
+  visit.steps.clear();
+  visit.exit = Possibilities::kNone;
+  frame.next =
+      frame.end - static_cast<std::uint32_t>(files_.references(frame.file, frame.unit).size());
+  frame.extrasRun = 0;
+  frame.current = visit.entry;
+  frame.exits = Possibilities::kNone;
+  frame.lastClose = kNoReference;
+  frame.blocks.clear();
+  frame.calling = false;
+  frame.awaiting.clear();
+  frame.awaitNext = 0;
+  frame.passing = Possibilities::kNone;
+  return true;
+}
+
+// `from` takes in what the done visit `into` did: the assumptions its answer holds of visits
+// still on the stack, but `from`'s own, which its own walk settles.
+void Builder::noteCuts(std::uint32_t from, std::uint32_t into) {
+  if (visits_[into].cutBy == kNoVisit) return;
+  const std::uint32_t cut = cutOf(into);
+  if (cut != from) visits_[from].cutBy = std::min(visits_[from].cutBy, cut);
+}
+
+// The outermost visit on the stack whose assumption `visit`'s answer may hold, or kNoVisit.
+// A visit done holds what its answer held; the way there is shortened as it is followed.
+std::uint32_t Builder::cutOf(std::uint32_t visit) {
+  std::uint32_t cut = visits_[visit].cutBy;
+  while (cut != kNoVisit && visits_[cut].done) cut = visits_[cut].cutBy;
+  visits_[visit].cutBy = cut;
+  return cut;
 }
 
 // A unit's exit for a caller: the caller's own possibilities put in for the unknown entry.
@@ -744,14 +828,15 @@ bool Builder::finishCall(Frame& frame) {
     const Awaited awaited = frame.awaiting[frame.awaitNext];
     const WalkVisit& run = visits_[awaited.visit];
     if (!run.done) {
-      // A call back into a unit being followed passes its possibilities on.
-      if (!awaited.handler) after = possibilities_.join(after, awaited.entered);
+      const SetId left = callBack(awaited.visit, awaited.entered, frame.visit);
+      if (!awaited.handler) after = possibilities_.join(after, left);
       continue;
     }
     if (run.symbolic || run.dropped) {
       const std::uint64_t key = static_cast<std::uint64_t>(run.unit) << 32 |
                                 possibilities_.context(possibilities_.members(run.entry)[0]).prefix;
       if (!run.dropped && summaries_[summaryIndex_.find(key)].state == Summary::State::kServesAll) {
+        noteCuts(frame.visit, awaited.visit);
         if (!awaited.handler) after = possibilities_.join(after, putIn(run.exit, awaited.entered));
         noteUse(awaited.visit, frame.visit, awaited.entered);
         continue;
@@ -772,6 +857,7 @@ bool Builder::finishCall(Frame& frame) {
       caller.passing = after;
       return false;  // taken again once the caller is on top: the visit is then done or on stack
     }
+    noteCuts(frame.visit, awaited.visit);
     if (!awaited.handler) after = possibilities_.join(after, run.exit);
   }
   frame.awaiting.clear();
@@ -1102,10 +1188,10 @@ void Builder::endFrame() {
     ++unbalancedUnits_;
   }
   visit.exit = possibilities_.join(frame.exits, frame.current);
+  if (!(visit.symbolic && frame.dependent) && walkAgain(frame)) return;
+  callBacks_.erase(frame.visit);
   visit.done = true;
   onStack_[frame.visit] = false;
-  if (!visit.symbolic)
-    walkingPerEntry_.erase(static_cast<std::uint64_t>(visit.unit) << 32 | visit.path);
   if (visit.symbolic) {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(visit.entry)[0]).prefix;
