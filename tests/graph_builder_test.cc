@@ -736,6 +736,30 @@ TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
                                                 "app/t.ch", "no.ch missing"}));
 }
 
+// An included .PRG is compiled as part of the file that includes it: its calls find that
+// file's functions, its statics too, before any other file's.
+TEST(GraphBuilder, AnIncludedFileCallsTheStaticsOfTheFileThatIncludesIt) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG",
+                "#include \"part.prg\"\nFUNCTION Main\nHelper()\nRETURN NIL\n"
+                "STATIC FUNCTION Calc\nDO FROMMAIN\nRETURN 1\n");
+  files.addFile("part.prg", "FUNCTION Helper\nx := Calc()\nRETURN x\n");
+  files.addFile("OTHER.PRG", "FUNCTION Calc\nDO FROMOTHER\nRETURN 2\n");
+  files.addFile("FROMMAIN.PRG", "");
+  files.addFile("FROMOTHER.PRG", "");
+  GraphBuildOptions options;
+  options.dialect = Dialect::kClipper;
+  const std::vector<StartProgram> starts{StartProgram{"MAIN.PRG", ""}};
+  const GraphBuild built = buildCallGraph(files, starts, options);
+  ASSERT_FALSE(built.failure);
+  StringOutput out;
+  renderTree(built.graph, false, out);
+  EXPECT_NE(out.text.find("          Calc (PROC)\n               FROMMAIN.PRG\n"),
+            std::string::npos)
+      << out.text;
+  EXPECT_EQ(out.text.find("FROMOTHER"), std::string::npos) << out.text;
+}
+
 TEST(GraphBuilder, FailuresNameTheFile) {
   {
     MemoryFileSystem files;

@@ -412,8 +412,8 @@ void ApplicationFiles::addInclude(FileIndex file, FileIndex included) {
   if (includes_.size() <= file) includes_.resize(file + 1);
   std::vector<FileIndex>& list = includes_[file];
   if (std::find(list.begin(), list.end(), included) == list.end()) list.push_back(included);
-  if (included_.size() <= included) included_.resize(included + 1, false);
-  included_[included] = true;
+  if (includedBy_.size() <= included) includedBy_.resize(included + 1, kNoFile);
+  if (includedBy_[included] == kNoFile) includedBy_[included] = file;
 }
 
 std::uint32_t ApplicationFiles::addReference(const FileReference& reference) {
@@ -434,7 +434,7 @@ void ApplicationFiles::release() {
   pathStates_ = {};
   facts_ = {};
   includes_ = {};
-  included_ = {};
+  includedBy_ = {};
   packed_ = {};
 }
 

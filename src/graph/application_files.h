@@ -136,7 +136,11 @@ class ApplicationFiles {
                                    : std::span<const FileIndex>();
   }
   // Whether some file includes `file`.
-  bool included(FileIndex file) const { return file < included_.size() && included_[file]; }
+  bool included(FileIndex file) const { return includedBy(file) != kNoFile; }
+  // The first file read that includes `file`; kNoFile for none.
+  FileIndex includedBy(FileIndex file) const {
+    return file < includedBy_.size() ? includedBy_[file] : kNoFile;
+  }
   // A reference no statement of a unit holds (what a run does on its own, as calling an INIT
   // procedure): its index among those of every file read.
   std::uint32_t addReference(const FileReference& reference);
@@ -248,7 +252,7 @@ class ApplicationFiles {
   std::optional<ReadAhead::Read> aheadRead_;  // what ahead_ read for the path being looked for
   std::optional<Failure> failure_;
   std::vector<std::vector<FileIndex>> includes_;  // by file
-  std::vector<bool> included_;                    // by file
+  std::vector<FileIndex> includedBy_;             // by file
 };
 
 }  // namespace kaltor

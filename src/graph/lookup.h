@@ -18,17 +18,31 @@ inline bool looksForProcedure(const ApplicationFiles::FileReference& reference) 
          reference.kind == ReferenceKind::kFunction;
 }
 
+// The file `file` is compiled as part of: the file that includes it, and so on up (an include
+// that comes back is cut); `file` itself when nothing includes it.
+inline ApplicationFiles::FileIndex compilingFile(const ApplicationFiles& files,
+                                                 ApplicationFiles::FileIndex file) {
+  ApplicationFiles::FileIndex root = file;
+  for (std::size_t steps = 0; steps < files.fileCount() && files.included(root); ++steps) {
+    root = files.includedBy(root);
+    if (root == file) break;
+  }
+  return root;
+}
+
 // The first rule of what a DO (or a handler) runs, before any procedure file: a procedure of
 // the file that holds the statement, or of a file it includes (compiled as one with it, the
-// file's own first). A name with a folder or an extension only names a file.
+// file's own first); in an included file, of the file that includes it and what that one
+// includes (for a file included by several, the first read). A name with a folder or an
+// extension only names a file.
 inline std::optional<std::pair<ApplicationFiles::FileIndex, std::size_t>> ownProcedure(
     const ApplicationFiles& files, ApplicationFiles::FileIndex file,
     const ApplicationFiles::FileReference& reference) {
   if (!looksForProcedure(reference)) return std::nullopt;
   if (const auto unit = files.procedure(file, files.folded(reference.name)))
     return std::pair(file, *unit);
-  if (files.includes(file).empty()) return std::nullopt;
-  for (const ApplicationFiles::FileIndex with : compiledWith(files, file)) {
+  if (files.includes(file).empty() && !files.included(file)) return std::nullopt;
+  for (const ApplicationFiles::FileIndex with : compiledWith(files, compilingFile(files, file))) {
     if (const auto unit = files.procedure(with, files.folded(reference.name)))
       return std::pair(with, *unit);
   }
