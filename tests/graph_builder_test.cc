@@ -28,12 +28,20 @@ struct Built {
   std::string tree;
 };
 
-Built buildFrom(MemoryFileSystem& files, std::vector<StartProgram> starts, bool full = false) {
-  Built built{buildCallGraph(files, starts), {}};
+Built buildFrom(MemoryFileSystem& files, std::vector<StartProgram> starts, bool full = false,
+                GraphBuildOptions options = {}) {
+  Built built{buildCallGraph(files, starts, options), {}};
   StringOutput out;
   renderTree(built.build.graph, full, out);
   built.tree = out.text;
   return built;
+}
+
+// MAIN.PRG read in `dialect`.
+Built buildIn(Dialect dialect, MemoryFileSystem& files) {
+  GraphBuildOptions options;
+  options.dialect = dialect;
+  return buildFrom(files, {StartProgram{"MAIN.PRG", ""}}, false, options);
 }
 
 Built buildFrom(MemoryFileSystem& files, const std::string& start = "MAIN.PRG") {
@@ -747,17 +755,12 @@ TEST(GraphBuilder, AnIncludedFileCallsTheStaticsOfTheFileThatIncludesIt) {
   files.addFile("OTHER.PRG", "FUNCTION Calc\nDO FROMOTHER\nRETURN 2\n");
   files.addFile("FROMMAIN.PRG", "");
   files.addFile("FROMOTHER.PRG", "");
-  GraphBuildOptions options;
-  options.dialect = Dialect::kClipper;
-  const std::vector<StartProgram> starts{StartProgram{"MAIN.PRG", ""}};
-  const GraphBuild built = buildCallGraph(files, starts, options);
-  ASSERT_FALSE(built.failure);
-  StringOutput out;
-  renderTree(built.graph, false, out);
-  EXPECT_NE(out.text.find("          Calc (PROC)\n               FROMMAIN.PRG\n"),
+  const Built built = buildIn(Dialect::kClipper, files);
+  ASSERT_FALSE(built.build.failure);
+  EXPECT_NE(built.tree.find("          Calc (PROC)\n               FROMMAIN.PRG\n"),
             std::string::npos)
-      << out.text;
-  EXPECT_EQ(out.text.find("FROMOTHER"), std::string::npos) << out.text;
+      << built.tree;
+  EXPECT_EQ(built.tree.find("FROMOTHER"), std::string::npos) << built.tree;
 }
 
 TEST(GraphBuilder, FailuresNameTheFile) {
@@ -837,14 +840,10 @@ TEST(GraphBuilder, AReportTableRunsTheFunctionsItsExpressionsCall) {
     files.addFile("LIB.PRG", "PROCEDURE libproc\nRETURN\nFUNCTION startbal\nRETURN 0\n");
     files.addFile("showbal.PRG", "RETURN .T.\n");
     files.addFile("dosname.PRG", "* called by the DOS records, which are not read\n");
-    GraphBuildOptions options;
-    options.dialect = c.dialect;
-    const std::vector<StartProgram> starts{StartProgram{"MAIN.PRG", ""}};
-    const GraphBuild build = buildCallGraph(files, starts, options);
+    const Built built = buildIn(c.dialect, files);
+    const GraphBuild& build = built.build;
     ASSERT_FALSE(build.failure);
-    StringOutput out;
-    renderTree(build.graph, false, out);
-    EXPECT_EQ(out.text, c.tree);
+    EXPECT_EQ(built.tree, c.tree);
     if (c.dialect == Dialect::kDbase) {
       EXPECT_TRUE(build.graph.tablePrograms.empty());
       continue;
