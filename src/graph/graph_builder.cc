@@ -268,6 +268,7 @@ class Builder {
   StringTable unresolvedNames_;
   std::string path_;
   std::string upper_;
+  std::string spelled_;  // an edge's spelling being made
   struct EdgeKey {
     NodeId from;
     NodeId to;
@@ -1425,7 +1426,9 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     made.file = files_.programNode(step.heldBy != kNoFile ? step.heldBy : visit.file);
     made.line = reference.line;
     made.event = reference.event;
-    spellingOf(reference, step, to, made.spelling);
+    spelled_.clear();
+    spellingOf(reference, step, to, spelled_);
+    if (!spelled_.empty()) made.spelling = graph_.spellings.add(spelled_);
     noteMacro(step.reference, made);
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);
@@ -1486,6 +1489,8 @@ void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
   settleEntries();
   edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
   std::vector<VisitId> written(visits_.size(), kNoVisit);
+  // At most one each: grown by doubling, the visits would be held twice as they are moved.
+  graph_.visits.reserve(visits_.size());
   for (const std::uint32_t start : startVisits) graph_.starts.push_back(writeVisit(start, written));
   graph_.unbalancedUnits = unbalancedUnits_;
 }
