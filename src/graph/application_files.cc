@@ -226,16 +226,12 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
       kept.last = reference.last;
       kept.systemInclude = reference.systemInclude;
       kept.fromMacro = reference.fromMacro;
-      // Whether it shares its line with the one before: the flag is kept with the names, so
-      // each side that has some is marked.
-      if (next > 0 && statements_.size() > first && references[next - 1].line == kept.line) {
+      // Told where it counts, of references that name something (a structure statement has
+      // no room for it).
+      if (statements_.size() > first && references[next - 1].line == kept.line) {
         kept.sharesLine = true;
-        Statement& before = statements_[statements_.size() - 1];
-        if (before.named == kNotNamed) {
-          before.named = static_cast<std::uint32_t>(named_.size());
-          named_.push_back(NamedStatement{emptyName_, emptyName_});
-        }
-        named_[before.named].sharesLine = true;
+        const std::uint32_t before = statements_[statements_.size() - 1].named;
+        if (before != kNotNamed) named_[before].sharesLine = true;
       }
       keepReference(kept);
     }
@@ -251,8 +247,7 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
   const bool plain = !namesSomething(reference.kind) && reference.name == emptyName_ &&
                      reference.inFile == emptyName_ && reference.event == HandlerEvent::kNone &&
                      !reference.dynamic && !reference.additive && !reference.namesFileOnly &&
-                     !reference.sharesLine && !reference.last && !reference.systemInclude &&
-                     !reference.fromMacro;
+                     !reference.last && !reference.systemInclude && !reference.fromMacro;
   if (!plain) {
     if (named_.size() >= kNotNamed) throw std::length_error("references");
     statement.named = static_cast<std::uint32_t>(named_.size());

@@ -45,7 +45,9 @@ class ApplicationFiles {
     bool dynamic : 1 = false;
     bool additive : 1 = false;
     bool namesFileOnly : 1 = false;  // the name holds a folder or an extension
-    bool sharesLine : 1 = false;     // another reference of the unit starts on the same line
+    // Another reference of the unit starts on the same line; told of references that name
+    // something (a structure statement's is not kept).
+    bool sharesLine : 1 = false;
     bool last : 1 = false;           // see Reference::last
     bool systemInclude : 1 = false;  // see Reference::systemInclude
     bool fromMacro : 1 = false;      // see Reference::fromMacro
