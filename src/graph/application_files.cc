@@ -393,6 +393,16 @@ std::uint32_t ApplicationFiles::addReference(const FileReference& reference) {
   return static_cast<std::uint32_t>(statements_.size() - 1);
 }
 
+void ApplicationFiles::walked() {
+  procedures_ = {};
+  pathStates_ = {};
+  unitNodes_ = {};
+  facts_ = {};
+  packed_ = {};
+  nameHashes_ = {};
+  buffer_ = {};
+}
+
 void ApplicationFiles::release() {
   files_ = {};
   units_ = {};

@@ -159,6 +159,9 @@ class ApplicationFiles {
   std::string_view tableError(FileIndex file) const;
 
   const std::optional<Failure>& failure() const { return failure_; }
+  // Lets go of what finding files and procedures needs, once the walk is done: what is left is
+  // what writing the graph reads (the names, the references, the files' paths and nodes).
+  void walked();
   // Lets go of what the files said once the graph is built.
   void release();
 

@@ -1490,6 +1490,17 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
 
 void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
   settleEntries();
+  // What only the walk reads goes before the graph grows beside the visits.
+  files_.walked();
+  uses_ = {};
+  summaries_ = {};
+  summaryIndex_ = {};
+  visitIndex_ = {};
+  pathVisitIndex_ = {};
+  walkingPerEntry_ = {};
+  onStack_ = {};
+  stack_ = {};
+  unresolved_ = {};
   edgeOfReference_.assign(files_.namingReferenceTotal(), kNoEdge);
   std::vector<VisitId> written(visits_.size(), kNoVisit);
   // At most one each: grown by doubling, the visits would be held twice as they are moved.
