@@ -20,9 +20,10 @@ struct Case {
   const char* source;
 };
 
-// Kept as 8-byte statements and named records beside them, every reference of a file reads
-// back as the reader said it, in order; only a structure statement that says nothing more
-// than its kind and line goes without a named record.
+// Kept as 4-byte statements and named records beside them, every reference of a file reads
+// back as the reader said it, in order (a structure statement without its line, which no
+// pass reads); only a structure statement that says nothing more than its kind goes without
+// a named record.
 TEST(ApplicationFiles, KeepsEveryReferenceAsTheReaderSaidIt) {
   const Case cases[] = {
       {"foxpro", Dialect::kFoxPro,
@@ -64,7 +65,6 @@ TEST(ApplicationFiles, KeepsEveryReferenceAsTheReaderSaidIt) {
         const ApplicationFiles::FileReference got = files.reference(index);
         const std::string where = std::string(c.what) + " line " + std::to_string(want.line);
         EXPECT_EQ(got.kind, want.kind) << where;
-        EXPECT_EQ(got.line, want.line) << where;
         EXPECT_EQ(files.name(got.name), want.name) << where;
         EXPECT_EQ(files.name(got.inFile), want.inFile) << where;
         EXPECT_EQ(got.event, want.event) << where;
@@ -76,6 +76,7 @@ TEST(ApplicationFiles, KeepsEveryReferenceAsTheReaderSaidIt) {
         const std::uint32_t named = files.namedIndex(index);
         if (namesSomething(want.kind)) {
           ASSERT_NE(named, ApplicationFiles::kNotNamed) << where;
+          EXPECT_EQ(got.line, want.line) << where;
           EXPECT_TRUE(namedPlaces.insert(named).second) << where;
           const bool shares = (r > 0 && expected[r - 1].line == want.line) ||
                               (r + 1 < expected.size() && expected[r + 1].line == want.line);

@@ -239,10 +239,9 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
   }
 }
 
-// A structure statement is kept as its kind and line; anything else has its names and flags too.
+// A structure statement is kept as its kind; anything else has its line, names and flags too.
 void ApplicationFiles::keepReference(const FileReference& reference) {
   Statement statement;
-  statement.line = reference.line;
   statement.kind = static_cast<std::uint32_t>(reference.kind);
   const bool plain = !namesSomething(reference.kind) && reference.name == emptyName_ &&
                      reference.inFile == emptyName_ && reference.event == HandlerEvent::kNone &&
@@ -252,6 +251,7 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
     if (named_.size() >= kNotNamed) throw std::length_error("references");
     statement.named = static_cast<std::uint32_t>(named_.size());
     NamedStatement named;
+    named.line = reference.line;
     named.name = reference.name;
     named.inFile = reference.inFile;
     named.event = reference.event;
@@ -270,7 +270,6 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
 ApplicationFiles::FileReference ApplicationFiles::reference(std::uint32_t index) const {
   const Statement statement = statements_[index];
   FileReference reference;
-  reference.line = statement.line;
   reference.kind = static_cast<ReferenceKind>(statement.kind);
   if (statement.named == kNotNamed) {
     reference.name = emptyName_;
@@ -278,6 +277,7 @@ ApplicationFiles::FileReference ApplicationFiles::reference(std::uint32_t index)
     return reference;
   }
   const NamedStatement& named = named_[statement.named];
+  reference.line = named.line;
   reference.name = named.name;
   reference.inFile = named.inFile;
   reference.event = named.event;

@@ -37,7 +37,7 @@ class ApplicationFiles {
   // A reference of a file read, its names in names(), as the passes read it: made from what is
   // kept (see Statement), by value.
   struct FileReference {
-    std::uint32_t line = 0;
+    std::uint32_t line = 0;            // 0 for a structure statement: its line is not kept
     NameId name = StringTable::kNone;  // upper case: folded(name)
     NameId inFile = StringTable::kNone;
     ReferenceKind kind = ReferenceKind::kCall;
@@ -180,17 +180,17 @@ class ApplicationFiles {
     std::string error;
     std::vector<TableProgram::Snippet> snippets;
   };
-  // A reference as kept: 8 bytes, as there are millions, four in five of them structure
-  // statements (IF, loops, RETURN) that have no name. One that names something, or has a
-  // flag, has the rest in named_.
+  // A reference as kept: 4 bytes, as there are millions, four in five of them structure
+  // statements (IF, loops, RETURN) that have no name and whose line no pass reads. One that
+  // names something, or has a flag, has its line and the rest in named_.
   struct Statement {
-    std::uint32_t line = 0;
     std::uint32_t named : 27 = kNotNamed;  // into named_
     std::uint32_t kind : 5 = 0;            // a ReferenceKind
   };
-  static_assert(sizeof(Statement) == 8);
+  static_assert(sizeof(Statement) == 4);
   static_assert(static_cast<unsigned>(ReferenceKind::kQuit) < 32);
   struct NamedStatement {
+    std::uint32_t line = 0;
     NameId name = StringTable::kNone;
     NameId inFile = StringTable::kNone;
     HandlerEvent event = HandlerEvent::kNone;
