@@ -53,13 +53,13 @@ TEST(BrokenReferences, EachOnceInPlaceOrderAndDynamicOnesLeftOutOnRequest) {
   graph.nodes[2].name = "MENU.PRG";
   graph.nodes[3].kind = NodeKind::kDynamic;
   graph.nodes[3].name = "&x";
-  auto edge = [](NodeId file, NodeId to, std::uint32_t line, std::string spelling = {}) {
+  auto edge = [&graph](NodeId file, NodeId to, std::uint32_t line, std::string spelling = {}) {
     Edge e;
     e.from = file;
     e.file = file;
     e.to = to;
     e.line = line;
-    e.spelling = std::move(spelling);
+    if (!spelling.empty()) e.spelling = graph.spellings.add(spelling);
     return e;
   };
   graph.edges = {edge(0, 2, 9, "menu.prg"), edge(0, 3, 3), edge(1, 2, 5), edge(0, 3, 3),

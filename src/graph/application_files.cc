@@ -1,6 +1,7 @@
 #include "graph/application_files.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "graph/dbase_reader.h"
 #include "graph/reference_name.h"
@@ -279,10 +280,10 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
     const NameId name = nameId(unitName);
     const NameId folded = foldedId(unitName, name);
     units_.push_back(FileUnit{name, folded, unit.firstLine, unit.lastLine,
-                              static_cast<std::uint32_t>(references_.size()), unit.references,
+                              static_cast<std::uint32_t>(statements_.size()), unit.references,
                               unit.storage});
     unitNodes_.push_back(kNoNode);
-    const std::size_t first = references_.size();
+    const std::size_t first = statements_.size();
     for (const std::size_t end = next + unit.references; next < end; ++next) {
       const PackedFacts::PackedReference& reference = references[next];
       const std::string_view text = facts.name(reference);
@@ -300,23 +301,69 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
       kept.last = reference.last;
       kept.systemInclude = reference.systemInclude;
       kept.fromMacro = reference.fromMacro;
-      references_.push_back(kept);
-      if (namesSomething(reference.kind)) ++namingReferences_;
-    }
-    for (std::size_t r = first + 1; r < references_.size(); ++r) {
-      if (references_[r].line == references_[r - 1].line) {
-        references_[r - 1].sharesLine = true;
-        references_[r].sharesLine = true;
+      // Told where it counts, of references that name something (a structure statement has
+      // no room for it).
+      if (statements_.size() > first && references[next - 1].line == kept.line) {
+        kept.sharesLine = true;
+        const std::uint32_t before = statements_[statements_.size() - 1].named;
+        if (before != kNotNamed) named_[before].sharesLine = true;
       }
+      keepReference(kept);
     }
     if (u > 0) procedures_.add(procedureKey(index, folded), u);  // the first of a name wins
   }
 }
 
-std::span<const ApplicationFiles::FileReference> ApplicationFiles::references(
-    FileIndex file, std::size_t unit) const {
-  const FileUnit& u = units_[files_[file].firstUnit + unit];
-  return references_.span().subspan(u.firstReference, u.references);
+// A structure statement is kept as its kind; anything else has its line, names and flags too.
+void ApplicationFiles::keepReference(const FileReference& reference) {
+  Statement statement;
+  statement.kind = static_cast<std::uint32_t>(reference.kind);
+  const bool plain = !namesSomething(reference.kind) && reference.name == emptyName_ &&
+                     reference.inFile == emptyName_ && reference.event == HandlerEvent::kNone &&
+                     !reference.dynamic && !reference.additive && !reference.namesFileOnly &&
+                     !reference.last && !reference.systemInclude && !reference.fromMacro;
+  if (!plain) {
+    if (named_.size() >= kNotNamed) throw std::length_error("references");
+    statement.named = static_cast<std::uint32_t>(named_.size());
+    NamedStatement named;
+    named.line = reference.line;
+    named.name = reference.name;
+    named.inFile = reference.inFile;
+    named.event = reference.event;
+    named.dynamic = reference.dynamic;
+    named.additive = reference.additive;
+    named.namesFileOnly = reference.namesFileOnly;
+    named.sharesLine = reference.sharesLine;
+    named.last = reference.last;
+    named.systemInclude = reference.systemInclude;
+    named.fromMacro = reference.fromMacro;
+    named_.push_back(named);
+  }
+  statements_.push_back(statement);
+}
+
+ApplicationFiles::FileReference ApplicationFiles::reference(std::uint32_t index) const {
+  const Statement statement = statements_[index];
+  FileReference reference;
+  reference.kind = static_cast<ReferenceKind>(statement.kind);
+  if (statement.named == kNotNamed) {
+    reference.name = emptyName_;
+    reference.inFile = emptyName_;
+    return reference;
+  }
+  const NamedStatement& named = named_[statement.named];
+  reference.line = named.line;
+  reference.name = named.name;
+  reference.inFile = named.inFile;
+  reference.event = named.event;
+  reference.dynamic = named.dynamic;
+  reference.additive = named.additive;
+  reference.namesFileOnly = named.namesFileOnly;
+  reference.sharesLine = named.sharesLine;
+  reference.last = named.last;
+  reference.systemInclude = named.systemInclude;
+  reference.fromMacro = named.fromMacro;
+  return reference;
 }
 
 std::uint32_t ApplicationFiles::referenceBase(FileIndex file, std::size_t unit) const {
@@ -417,15 +464,26 @@ void ApplicationFiles::addInclude(FileIndex file, FileIndex included) {
 }
 
 std::uint32_t ApplicationFiles::addReference(const FileReference& reference) {
-  references_.push_back(reference);
-  return static_cast<std::uint32_t>(references_.size() - 1);
+  keepReference(reference);
+  return static_cast<std::uint32_t>(statements_.size() - 1);
+}
+
+void ApplicationFiles::walked() {
+  procedures_ = {};
+  pathStates_ = {};
+  unitNodes_ = {};
+  facts_ = {};
+  packed_ = {};
+  nameHashes_ = {};
+  buffer_ = {};
 }
 
 void ApplicationFiles::release() {
   files_ = {};
   units_ = {};
   unitNodes_ = {};
-  references_ = {};
+  statements_ = {};
+  named_ = {};
   tables_ = {};
   names_ = {};
   foldedOf_ = {};

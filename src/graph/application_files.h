@@ -36,9 +36,10 @@ class ApplicationFiles {
     FsError error;
   };
 
-  // A reference of a file read, its names in names(); 16 bytes, as there are millions.
+  // A reference of a file read, its names in names(), as the passes read it: made from what is
+  // kept (see Statement), by value.
   struct FileReference {
-    std::uint32_t line = 0;
+    std::uint32_t line = 0;            // 0 for a structure statement: its line is not kept
     NameId name = StringTable::kNone;  // upper case: folded(name)
     NameId inFile = StringTable::kNone;
     ReferenceKind kind = ReferenceKind::kCall;
@@ -46,7 +47,9 @@ class ApplicationFiles {
     bool dynamic : 1 = false;
     bool additive : 1 = false;
     bool namesFileOnly : 1 = false;  // the name holds a folder or an extension
-    bool sharesLine : 1 = false;     // another reference of the unit starts on the same line
+    // Another reference of the unit starts on the same line; told of references that name
+    // something (a structure statement's is not kept).
+    bool sharesLine : 1 = false;
     bool last : 1 = false;           // see Reference::last
     bool systemInclude : 1 = false;  // see Reference::systemInclude
     bool fromMacro : 1 = false;      // see Reference::fromMacro
@@ -77,8 +80,11 @@ class ApplicationFiles {
   }
   std::size_t fileCount() const { return files_.size(); }
   std::size_t unitCount(FileIndex file) const { return files_[file].units; }
-  // The unit's references, in source order.
-  std::span<const FileReference> references(FileIndex file, std::size_t unit) const;
+  // How many references the unit holds; they follow one another from
+  // firstReference(file) + referenceBase(file, unit).
+  std::uint32_t referenceCount(FileIndex file, std::size_t unit) const {
+    return units_[files_[file].firstUnit + unit].references;
+  }
   // Where the unit's references start among the file's, counted over its units in order.
   std::uint32_t referenceBase(FileIndex file, std::size_t unit) const;
   // Where the file's references start among those of every file read, in reading order.
@@ -87,12 +93,16 @@ class ApplicationFiles {
   }
   // The file's references over all its units, in order.
   std::uint32_t referenceCount(FileIndex file) const;
-  std::size_t referenceTotal() const { return references_.size(); }
-  // Of those, the ones that name something (no structure statement).
-  std::size_t namingReferenceTotal() const { return namingReferences_; }
+  std::size_t referenceTotal() const { return statements_.size(); }
+  // Of those, the ones that name something or say more than their kind (see namedIndex).
+  std::size_t namingReferenceTotal() const { return named_.size(); }
+  // Where reference `index` stands among those of namingReferenceTotal(); kNotNamed for a
+  // structure statement, which has its kind and line alone.
+  static constexpr std::uint32_t kNotNamed = (1u << 27) - 1;
+  std::uint32_t namedIndex(std::uint32_t index) const { return statements_[index].named; }
   std::size_t unitTotal() const { return units_.size(); }
   // Reference `index` among those of every file read.
-  const FileReference& reference(std::uint32_t index) const { return references_[index]; }
+  FileReference reference(std::uint32_t index) const;
   // The unit's name as its heading spells it (empty for the main body).
   NameId unitName(FileIndex file, std::size_t unit) const {
     return units_[files_[file].firstUnit + unit].name;
@@ -162,6 +172,9 @@ class ApplicationFiles {
   bool reportTable(FileIndex file) const;
 
   const std::optional<Failure>& failure() const { return failure_; }
+  // Lets go of what finding files and procedures needs, once the walk is done: what is left is
+  // what writing the graph reads (the names, the references, the files' paths and nodes).
+  void walked();
   // Lets go of what the files said once the graph is built.
   void release();
 
@@ -182,12 +195,36 @@ class ApplicationFiles {
     std::vector<std::string> otherScreens;  // of a screen set: see TableProgram
     std::string code;                       // see TableProgram
   };
+  // A reference as kept: 4 bytes, as there are millions, four in five of them structure
+  // statements (IF, loops, RETURN) that have no name and whose line no pass reads. One that
+  // names something, or has a flag, has its line and the rest in named_.
+  struct Statement {
+    std::uint32_t named : 27 = kNotNamed;  // into named_
+    std::uint32_t kind : 5 = 0;            // a ReferenceKind
+  };
+  static_assert(sizeof(Statement) == 4);
+  static_assert(static_cast<unsigned>(ReferenceKind::kQuit) < 32);
+  struct NamedStatement {
+    std::uint32_t line = 0;
+    NameId name = StringTable::kNone;
+    NameId inFile = StringTable::kNone;
+    HandlerEvent event = HandlerEvent::kNone;
+    bool dynamic : 1 = false;
+    bool additive : 1 = false;
+    bool namesFileOnly : 1 = false;
+    bool sharesLine : 1 = false;
+    bool last : 1 = false;
+    bool systemInclude : 1 = false;
+    bool fromMacro : 1 = false;
+  };
+  void keepReference(const FileReference& reference);
+
   struct FileUnit {
     NameId name = StringTable::kNone;
     NameId folded = StringTable::kNone;
     std::uint32_t firstLine = 1;
     std::uint32_t lastLine = 0;
-    std::uint32_t firstReference = 0;  // into references_
+    std::uint32_t firstReference = 0;  // into statements_
     std::uint32_t references = 0;
     Storage storage = Storage::kGlobal;
   };
@@ -230,8 +267,8 @@ class ApplicationFiles {
   std::vector<File> files_;
   std::vector<FileUnit> units_;
   std::vector<NodeId> unitNodes_;  // per unit of every file; kNoNode until reached
-  GrowingArray<FileReference> references_;
-  std::size_t namingReferences_ = 0;
+  GrowingArray<Statement> statements_;
+  GrowingArray<NamedStatement> named_;
   std::vector<TableOrigin> tables_;
   std::vector<ScreenSetFiles> screenSets_;
   std::vector<FileIndex> screenSetFiles_;  // by set: the file read for it; kNoFile until read

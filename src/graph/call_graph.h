@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/source_facts.h"
+#include "graph/string_table.h"
 
 namespace kaltor {
 
@@ -42,7 +43,7 @@ struct Node {
   std::uint32_t lastLine = 0;
 };
 
-enum class EdgeKind {
+enum class EdgeKind : std::uint8_t {
   kCall,          // DO name
   kCallIn,        // DO name IN file
   kSetProcedure,  // SET PROCEDURE TO name
@@ -76,19 +77,20 @@ struct MissingLookup {
 struct Edge {
   NodeId from = kNoNode;
   NodeId to = kNoNode;
-  EdgeKind kind = EdgeKind::kCall;
   NodeId file = kNoNode;
   std::uint32_t line = 0;
-  // The target as this statement spells it (`menu.PRG` for a node first named `Menu.PRG`);
-  // empty when it is spelled as the node's name.
-  std::string spelling;
-  HandlerEvent event = HandlerEvent::kNone;  // kHandler: what the handler is installed for
-  // Resolved under some of the procedure files possible at the statement, not under others.
-  bool unresolvedOnSomePaths = false;
+  // The target as this statement spells it (`menu.PRG` for a node first named `Menu.PRG`), in
+  // CallGraph::spellings; kNone when it is spelled as the node's name (see spellingOf). An id,
+  // not a string: the edges are many and few are spelled another way.
+  StringTable::Id spelling = StringTable::kNone;
   std::uint32_t lookup = kNoLookup;  // to a missing node: its entry in CallGraph::lookups
   // The edge of a macro whose names its unit tells, or of one of those names: its entry in
   // CallGraph::macros (see macroNamesOf, macroTargetOf).
   std::uint32_t macro = kNoMacro;
+  EdgeKind kind = EdgeKind::kCall;
+  HandlerEvent event = HandlerEvent::kNone;  // kHandler: what the handler is installed for
+  // Resolved under some of the procedure files possible at the statement, not under others.
+  bool unresolvedOnSomePaths = false;
 };
 
 // A dynamic name whose unit gives its variable string literals alone (`prog = "MENU1"` ...
@@ -148,6 +150,7 @@ struct ApplicationBuildList {
 struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
+  StringTable spellings;  // see Edge::spelling
   std::vector<Visit> visits;
   std::vector<VisitId> starts;          // one per START, in command-line order
   std::vector<std::string> startPaths;  // each START as opened, `.PRG` added: the tree's head
@@ -167,6 +170,12 @@ struct CallGraph {
   std::vector<TableProgram> tablePrograms;
   ApplicationBuildList buildList;
 };
+
+// How the edge's statement spells its target: the node's name unless the edge says otherwise.
+inline std::string_view spellingOf(const CallGraph& graph, const Edge& edge) {
+  return edge.spelling == StringTable::kNone ? std::string_view(graph.nodes[edge.to].name)
+                                             : graph.spellings.text(edge.spelling);
+}
 
 // A dynamic edge's known names (`MENU1`, `MENU2`); null where they are not known.
 inline const std::vector<std::string>* macroNamesOf(const CallGraph& graph, const Edge& edge) {

@@ -280,6 +280,7 @@ class Builder {
   StringTable unresolvedNames_;
   std::string path_;
   std::string upper_;
+  std::string spelled_;  // an edge's spelling being made
   struct EdgeKey {
     NodeId from;
     NodeId to;
@@ -298,7 +299,7 @@ class Builder {
   };
   FlatIndex<EdgeKey, EdgeKeyHash> edges_;
   FlatIndex<std::uint64_t, IntegerHash> macroOfReference_;  // dynamic reference -> its macro
-  std::vector<std::uint32_t> edgeOfReference_;              // per reference: its first edge
+  std::vector<std::uint32_t> edgeOfReference_;  // by namedIndex of a reference: its first edge
   std::uint32_t unbalancedUnits_ = 0;
   std::vector<bool> unbalanced_;  // by unit of every file read: counted once
   std::vector<std::uint32_t> startVisits_;
@@ -456,7 +457,7 @@ std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unit
   frame.file = file;
   frame.unit = unitInFile;
   frame.next = first;
-  frame.end = first + static_cast<std::uint32_t>(files_.references(file, unitInFile).size());
+  frame.end = first + files_.referenceCount(file, unitInFile);
   frame.current = entry;
   stack_.push_back(std::move(frame));
   return id;
@@ -1226,12 +1227,11 @@ bool Builder::runStart(const StartProgram& start) {
   Target target{files_.programNode(file, spelled), file, 0};
   // A Clipper program whose code is all in its functions starts at the first of them (its
   // #includes are compiled before it).
-  const auto mainBody = files_.references(file, 0);
-  const bool firstFunction =
-      options_.dialect == Dialect::kClipper && files_.unitCount(file) > 1 &&
-      std::all_of(mainBody.begin(), mainBody.end(), [](const FileReference& reference) {
-        return reference.kind == ReferenceKind::kInclude;
-      });
+  bool firstFunction = options_.dialect == Dialect::kClipper && files_.unitCount(file) > 1;
+  const std::uint32_t mainBody = files_.firstReference(file);
+  for (std::uint32_t r = 0; firstFunction && r < files_.referenceCount(file, 0); ++r) {
+    firstFunction = files_.reference(mainBody + r).kind == ReferenceKind::kInclude;
+  }
   if (firstFunction) target = Target{files_.unitNode(file, 1), file, 1};
   bool walked = false;
   std::uint32_t visit = visitFor(target, entry, kNoVisit, &walked);
@@ -1310,7 +1310,7 @@ bool Builder::runExtra(Frame& frame) {
 void Builder::addExtras(Frame& frame, FileIndex startFile, bool firstFunction) {
   if (firstFunction) {
     const std::uint32_t first = files_.firstReference(startFile);
-    for (std::uint32_t r = 0; r < files_.references(startFile, 0).size(); ++r) {
+    for (std::uint32_t r = 0; r < files_.referenceCount(startFile, 0); ++r) {
       frame.before.push_back(Extra{first + r, Target{}, kNoFile});
     }
   }
@@ -1483,7 +1483,7 @@ void Builder::noteMacro(std::uint32_t index, Edge& edge) {
 }
 
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
-  const FileReference& reference = files_.reference(step.reference);
+  const FileReference reference = files_.reference(step.reference);
   const NodeId to = step.to;
   EdgeKind kind = EdgeKind::kCall;
   switch (reference.kind) {
@@ -1513,12 +1513,16 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
   }
   const NodeId from = visit.unit;
   const auto index = static_cast<std::uint32_t>(graph_.edges.size());
-  std::uint32_t& own = edgeOfReference_[step.reference];
+  const std::uint32_t named = files_.namedIndex(step.reference);
+  // The reference's first edge, where no other reference of its unit has its line.
+  std::uint32_t* own = reference.sharesLine || named == ApplicationFiles::kNotNamed
+                           ? nullptr
+                           : &edgeOfReference_[named];
   std::uint32_t edge = index;
-  if (!reference.sharesLine && own == kNoEdge) {
-    own = index;
-  } else if (!reference.sharesLine && graph_.edges[own].to == to) {
-    edge = own;
+  if (own != nullptr && *own == kNoEdge) {
+    *own = index;
+  } else if (own != nullptr && graph_.edges[*own].to == to) {
+    edge = *own;
   } else {
     edge = edges_.add(EdgeKey{from, to, kind, reference.line, reference.fromMacro}, index);
   }
@@ -1531,7 +1535,9 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     made.file = files_.programNode(step.heldBy != kNoFile ? step.heldBy : visit.file);
     made.line = reference.line;
     made.event = reference.event;
-    spellingOf(reference, step, to, made.spelling);
+    spelled_.clear();
+    spellingOf(reference, step, to, spelled_);
+    if (!spelled_.empty()) made.spelling = graph_.spellings.add(spelled_);
     noteMacro(step.reference, made);
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);
@@ -1590,8 +1596,21 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
 
 void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
   settleEntries();
-  edgeOfReference_.assign(files_.referenceTotal(), kNoEdge);
+  // What only the walk reads goes before the graph grows beside the visits.
+  files_.walked();
+  uses_ = {};
+  summaries_ = {};
+  summaryIndex_ = {};
+  visitIndex_ = {};
+  pathVisitIndex_ = {};
+  walkingPerEntry_ = {};
+  onStack_ = {};
+  stack_ = {};
+  unresolved_ = {};
+  edgeOfReference_.assign(files_.namingReferenceTotal(), kNoEdge);
   std::vector<VisitId> written(visits_.size(), kNoVisit);
+  // At most one each: grown by doubling, the visits would be held twice as they are moved.
+  graph_.visits.reserve(visits_.size());
   for (const std::uint32_t start : startVisits) graph_.starts.push_back(writeVisit(start, written));
   graph_.unbalancedUnits = unbalancedUnits_;
 }

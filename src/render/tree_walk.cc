@@ -50,7 +50,7 @@ std::vector<TreeRoot> startRoots(const CallGraph& graph) {
 
 void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std::string* text) {
   const Node& node = graph.nodes[edge.to];
-  const std::string& name = edge.spelling.empty() ? node.name : edge.spelling;
+  const std::string_view name = spellingOf(graph, edge);
   switch (node.kind) {
     case NodeKind::kDynamic:
       text->append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");

@@ -51,7 +51,12 @@ class GraphMaker {
     const NodeId unit = graph.visits[from].unit;
     const Node& node = graph.nodes[unit];
     const NodeId file = node.kind == NodeKind::kProcedure ? node.file : unit;
-    graph.edges.push_back({unit, to, kind, file, line, {}});
+    Edge& edge = graph.edges.emplace_back();
+    edge.from = unit;
+    edge.to = to;
+    edge.kind = kind;
+    edge.file = file;
+    edge.line = line;
     graph.visits[from].steps.push_back(
         {static_cast<std::uint32_t>(graph.edges.size() - 1), target});
   }
