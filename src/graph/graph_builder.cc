@@ -588,8 +588,7 @@ bool Builder::walkAgain(Frame& frame) {
   }
   visit.steps.clear();
   visit.exit = Possibilities::kNone;
-  frame.next =
-      frame.end - static_cast<std::uint32_t>(files_.references(frame.file, frame.unit).size());
+  frame.next = frame.end - files_.referenceCount(frame.file, frame.unit);
   frame.extrasRun = 0;
   frame.current = visit.entry;
   frame.exits = Possibilities::kNone;
@@ -1603,7 +1602,7 @@ void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
   summaryIndex_ = {};
   visitIndex_ = {};
   pathVisitIndex_ = {};
-  walkingPerEntry_ = {};
+  callBacks_ = {};
   onStack_ = {};
   stack_ = {};
   unresolved_ = {};
