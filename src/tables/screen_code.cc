@@ -19,8 +19,11 @@ constexpr std::string_view kCleanupCode = "cleanup code";
 // Where a snippet of a screen's code goes in a screen set's program: the setup codes first,
 // the cleanup codes last, the clauses between.
 int partOfSetProgram(const CodeSnippet& snippet) {
-  const auto isPart = [&snippet](std::string_view words) {
-    return snippet.place.ends_with("(" + std::string(words) + ")");
+  const auto isPart = [&snippet](std::string_view words) {  // the place ends `(WORDS)`
+    std::string_view place = snippet.place;
+    if (!place.ends_with(')')) return false;
+    place.remove_suffix(1);
+    return place.ends_with(words) && place.substr(0, place.size() - words.size()).ends_with('(');
   };
   if (isPart(kSetupCode)) return 0;
   if (isPart(kCleanupCode)) return 2;
