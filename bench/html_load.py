@@ -5,6 +5,7 @@ milliseconds from the start of navigation to the tree shown, then the median of 
 
 Usage: html_load.py PAGE QUERY [RUNS]"""
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -39,4 +40,5 @@ try:
             return shown ? performance.now() - start : -1;""", query))
 finally:
     driver.quit()
+    shutil.rmtree(profile, ignore_errors=True)
 print("load %.0f ms  search %.0f ms" % (statistics.median(loads), statistics.median(searches)))
