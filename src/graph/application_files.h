@@ -156,7 +156,7 @@ class ApplicationFiles {
   std::uint32_t addReference(const FileReference& reference);
 
   // The screen sets of the application's project: where no `x.SPR` is and a set of several
-  // screens makes it, the file read for it is the set's screens, one after the other
+  // screens makes it, the file read for it is the set's screens as its program holds them
   // (screenSetCode), and its node's path the first of them there.
   void useScreenSets(std::vector<ScreenSetFiles> sets);
 

@@ -225,6 +225,8 @@ class Builder {
   void markDependent(Frame& frame);
   SetId callBack(std::uint32_t visit, SetId entered, std::uint32_t caller);
   bool walkAgain(Frame& frame);
+  Frame freshFrame(std::uint32_t visit, FileIndex file, std::uint32_t unitInFile,
+                   SetId entry) const;
   void noteCuts(std::uint32_t from, std::uint32_t into);
   std::uint32_t cutOf(std::uint32_t visit);
 
@@ -451,16 +453,22 @@ std::uint32_t Builder::pushVisit(NodeId unit, FileIndex file, std::uint32_t unit
   visit.symbolic = symbolic;
   visits_.push_back(std::move(visit));
   onStack_.push_back(true);
+  stack_.push_back(freshFrame(id, file, unitInFile, entry));
+  return id;
+}
+
+// The frame of a visit about to walk its unit from the first statement.
+Frame Builder::freshFrame(std::uint32_t visit, FileIndex file, std::uint32_t unitInFile,
+                          SetId entry) const {
   const std::uint32_t first = files_.firstReference(file) + files_.referenceBase(file, unitInFile);
   Frame frame;
-  frame.visit = id;
+  frame.visit = visit;
   frame.file = file;
   frame.unit = unitInFile;
   frame.next = first;
   frame.end = first + files_.referenceCount(file, unitInFile);
   frame.current = entry;
-  stack_.push_back(std::move(frame));
-  return id;
+  return frame;
 }
 
 std::uint32_t Builder::addVisitKey(const VisitKey& key, std::uint32_t visit) {
@@ -588,16 +596,14 @@ bool Builder::walkAgain(Frame& frame) {
   }
   visit.steps.clear();
   visit.exit = Possibilities::kNone;
-  frame.next = frame.end - files_.referenceCount(frame.file, frame.unit);
-  frame.extrasRun = 0;
-  frame.current = visit.entry;
-  frame.exits = Possibilities::kNone;
-  frame.lastClose = kNoReference;
-  frame.blocks.clear();
-  frame.calling = false;
-  frame.awaiting.clear();
-  frame.awaitNext = 0;
-  frame.passing = Possibilities::kNone;
+  // Walked from the top again; what the unit runs besides its statements, and what the first
+  // pass found of it, stay.
+  Frame again = freshFrame(frame.visit, frame.file, frame.unit, visit.entry);
+  again.before = std::move(frame.before);
+  again.after = std::move(frame.after);
+  again.dependent = frame.dependent;
+  again.unbalanced = frame.unbalanced;
+  frame = std::move(again);
   return true;
 }
 
