@@ -72,11 +72,11 @@ TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
 TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
   TableCode code;
   code.snippets = {
-      {"DO mnusetup\r\n", "M.MNX:record 1 (setup code)", 1, false},
+      {"DO mnusetup\r\n", "M.MNX:record 1 (setup code)", 1, false, SnippetPart::kSetup},
       {"DO quitapp\r\n", "M.MNX:record 4 (command of pad Quit)", 2, false},
       {"!canedit()", "M.MNX:record 4 (SKIP FOR of pad Quit)", 3, true},
       {"REPORT FORM list\r\nDO logprint\r\n", "M.MNX:record 5 (procedure of bar R)", 4, false},
-      {"DO mnuclean\r\n", "M.MNX:record 1 (cleanup code)", 6, false},
+      {"DO mnuclean\r\n", "M.MNX:record 1 (cleanup code)", 6, false, SnippetPart::kCleanup},
   };
   const SourceFacts facts = tableProgramFacts(code, true);
   ASSERT_EQ(facts.units.size(), 1u);

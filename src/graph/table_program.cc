@@ -31,13 +31,9 @@ bool endsWithLineEnd(std::string_view text) {
   return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // Whether the menu runs the snippet when one of its pads or bars is chosen.
 bool runOnSelection(const CodeSnippet& snippet) {
-  return !endsWith(snippet.place, "(setup code)") && !endsWith(snippet.place, "(cleanup code)");
+  return snippet.part == SnippetPart::kBody;
 }
 
 void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* facts) {

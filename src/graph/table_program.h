@@ -22,8 +22,8 @@ namespace kaltor {
 // - In a menu (`menu`), a pad's or bar's command and procedure run when it is chosen: the
 //   generated program installs them with ON SELECTION. Their DOs are handlers of that event
 //   (HandlerEvent::kSelection), so what the program called does (a QUIT) ends no path of the
-//   menu's own code. The setup and cleanup code (places ending `(setup code)`,
-//   `(cleanup code)`) run in line.
+//   menu's own code. The setup and cleanup code (SnippetPart::kSetup,
+//   kCleanup) run in line.
 // `bytes` counts the snippets' text, each with the line end that follows it.
 SourceFacts tableProgramFacts(const TableCode& code, bool menu = false);
 

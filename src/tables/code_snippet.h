@@ -6,6 +6,10 @@
 
 namespace kaltor {
 
+// Where a snippet runs in the program made of its table: the table's setup code first, its
+// cleanup code last, the rest (clauses, pads and bars, fields) between.
+enum class SnippetPart : std::uint8_t { kSetup, kBody, kCleanup };
+
 // A piece of code a table holds (a screen's VALID clause, a menu bar's command, a report
 // field's expression), as the program generated from the table would hold it.
 struct CodeSnippet {
@@ -18,6 +22,7 @@ struct CodeSnippet {
   std::uint32_t firstLine = 1;
   // An expression clause (VALID expr, SKIP FOR expr, a report field), not statements.
   bool expression = false;
+  SnippetPart part = SnippetPart::kBody;
   bool operator==(const CodeSnippet&) const = default;
 };
 

@@ -38,7 +38,8 @@ std::optional<TableError> menuCode(const TableWithMemo& menu, TableCode* code) {
   const std::vector<std::size_t> records = recordsOfOnePlatform(table);
   for (const std::size_t record : records) {
     if (fieldNumber(table, record, "OBJTYPE") != kMenuHeader) continue;
-    if (auto error = addMemoSnippet(menu, record, "SETUP", "setup code", false, code)) {
+    if (auto error =
+            addMemoSnippet(menu, record, "SETUP", "setup code", false, code, SnippetPart::kSetup)) {
       return error;
     }
   }
@@ -57,7 +58,8 @@ std::optional<TableError> menuCode(const TableWithMemo& menu, TableCode* code) {
   }
   for (const std::size_t record : records) {
     if (fieldNumber(table, record, "OBJTYPE") != kMenuHeader) continue;
-    if (auto error = addMemoSnippet(menu, record, "CLEANUP", "cleanup code", false, code)) {
+    if (auto error = addMemoSnippet(menu, record, "CLEANUP", "cleanup code", false, code,
+                                    SnippetPart::kCleanup)) {
       return error;
     }
   }

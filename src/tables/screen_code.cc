@@ -13,22 +13,6 @@ namespace kaltor {
 namespace {
 
 constexpr long kHeaderObject = 1;
-constexpr std::string_view kSetupCode = "setup code";
-constexpr std::string_view kCleanupCode = "cleanup code";
-
-// Where a snippet of a screen's code goes in a screen set's program: the setup codes first,
-// the cleanup codes last, the clauses between.
-int partOfSetProgram(const CodeSnippet& snippet) {
-  const auto isPart = [&snippet](std::string_view words) {  // the place ends `(WORDS)`
-    std::string_view place = snippet.place;
-    if (!place.ends_with(')')) return false;
-    place.remove_suffix(1);
-    return place.ends_with(words) && place.substr(0, place.size() - words.size()).ends_with('(');
-  };
-  if (isPart(kSetupCode)) return 0;
-  if (isPart(kCleanupCode)) return 2;
-  return 1;
-}
 constexpr long kProcedureClause = 1;
 
 // A clause of a screen's record: the memo that holds it, the field that says whether it is
@@ -96,7 +80,8 @@ std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* cod
     (fieldNumber(table, record, "OBJTYPE") == kHeaderObject ? headers : objects).push_back(record);
   }
   for (const std::size_t record : headers) {
-    if (auto error = addMemoSnippet(screen, record, "SETUPCODE", kSetupCode, false, code)) {
+    if (auto error = addMemoSnippet(screen, record, "SETUPCODE", "setup code", false, code,
+                                    SnippetPart::kSetup)) {
       return error;
     }
   }
@@ -118,7 +103,8 @@ std::optional<TableError> screenCode(const TableWithMemo& screen, TableCode* cod
     }
   }
   for (const std::size_t record : headers) {
-    if (auto error = addMemoSnippet(screen, record, "PROCCODE", kCleanupCode, false, code)) {
+    if (auto error = addMemoSnippet(screen, record, "PROCCODE", "cleanup code", false, code,
+                                    SnippetPart::kCleanup)) {
       return error;
     }
   }
@@ -134,7 +120,7 @@ TableCode screenSetCode(std::vector<TableCode> screens) {
   std::vector<CodeSnippet*> parts[3];
   for (TableCode& screen : screens) {
     for (CodeSnippet& snippet : screen.snippets)
-      parts[partOfSetProgram(snippet)].push_back(&snippet);
+      parts[static_cast<int>(snippet.part)].push_back(&snippet);
   }
   std::uint32_t nextLine = 1;
   for (const std::vector<CodeSnippet*>& part : parts) {

@@ -51,7 +51,7 @@ constexpr std::string_view kNoCode(" \t\r\n\0\x1a", 6);
 }  // namespace
 
 void addSnippet(const Table& table, std::size_t record, std::string_view what,
-                std::string_view text, bool expression, TableCode* code) {
+                std::string_view text, bool expression, TableCode* code, SnippetPart part) {
   if (text.find_first_not_of(kNoCode) == std::string_view::npos) return;
   CodeSnippet snippet;
   snippet.text = std::string(text);
@@ -62,15 +62,16 @@ void addSnippet(const Table& table, std::size_t record, std::string_view what,
     snippet.firstLine = before.firstLine + lineCount(before.text);
   }
   snippet.expression = expression;
+  snippet.part = part;
   code->snippets.push_back(std::move(snippet));
 }
 
 std::optional<TableError> addMemoSnippet(const TableWithMemo& table, std::size_t record,
                                          std::string_view field, std::string_view what,
-                                         bool expression, TableCode* code) {
+                                         bool expression, TableCode* code, SnippetPart part) {
   std::string_view text;
   if (std::optional<TableError> error = memoText(table, record, field, &text)) return error;
-  addSnippet(table.table, record, what, text, expression, code);
+  addSnippet(table.table, record, what, text, expression, code, part);
   return std::nullopt;
 }
 

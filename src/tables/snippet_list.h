@@ -27,12 +27,14 @@ std::uint32_t lineCount(std::string_view text);
 // Adds `text` to the code as a snippet kept at `what` of the i-th record, numbered on from
 // the snippets before it; a text of blanks and line ends only is no code and is left out.
 void addSnippet(const Table& table, std::size_t record, std::string_view what,
-                std::string_view text, bool expression, TableCode* code);
+                std::string_view text, bool expression, TableCode* code,
+                SnippetPart part = SnippetPart::kBody);
 
 // Adds the text of memo field `field` of the i-th record, as addSnippet does.
 std::optional<TableError> addMemoSnippet(const TableWithMemo& table, std::size_t record,
                                          std::string_view field, std::string_view what,
-                                         bool expression, TableCode* code);
+                                         bool expression, TableCode* code,
+                                         SnippetPart part = SnippetPart::kBody);
 
 // A field's text, a memo's or a character field's, blanks around it cut: an object's name.
 std::optional<TableError> nameText(const TableWithMemo& table, std::size_t record,

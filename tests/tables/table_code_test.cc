@@ -36,6 +36,14 @@ CodeSnippet statements(std::string text, std::string place, std::uint32_t line) 
   return {std::move(text), std::move(place), line, false};
 }
 
+CodeSnippet setup(std::string text, std::string place, std::uint32_t line) {
+  return {std::move(text), std::move(place), line, false, SnippetPart::kSetup};
+}
+
+CodeSnippet cleanup(std::string text, std::string place, std::uint32_t line) {
+  return {std::move(text), std::move(place), line, false, SnippetPart::kCleanup};
+}
+
 CodeSnippet expression(std::string text, std::string place, std::uint32_t line) {
   return {std::move(text), std::move(place), line, true};
 }
@@ -54,8 +62,8 @@ TableCode readScreen(const std::string& path) {
 TEST(ScreenCode, ReadsOnePlatformInTheGeneratedProgramsOrder) {
   const TableCode code = readScreen("CUSTEDIT.SCX");
   const std::vector<CodeSnippet> expected = {
-      statements(crlf({"#REGION 0", "SET PROCEDURE TO utils", "DO opendb"}),
-                 "CUSTEDIT.SCX:record 2 (setup code)", 1),
+      setup(crlf({"#REGION 0", "SET PROCEDURE TO utils", "DO opendb"}),
+            "CUSTEDIT.SCX:record 2 (setup code)", 1),
       expression("vldcode()", "CUSTEDIT.SCX:record 3 (VALID of field m.code)", 4),
       statements(crlf({"DO whencode"}), "CUSTEDIT.SCX:record 3 (WHEN of field m.code)", 5),
       expression("msgtext(1)", "CUSTEDIT.SCX:record 3 (MESSAGE of field m.code)", 6),
@@ -67,9 +75,9 @@ TEST(ScreenCode, ReadsOnePlatformInTheGeneratedProgramsOrder) {
       expression("showbal()", "CUSTEDIT.SCX:record 2 (SHOW of the screen)", 15),
       expression("readok()", "CUSTEDIT.SCX:record 2 (READ VALID)", 16),
       statements(crlf({"DO checkuser"}), "CUSTEDIT.SCX:record 2 (READ WHEN)", 17),
-      statements(crlf({"DO closedb", "", "PROCEDURE vldcode", "IF !SEEK(m.code)", "  DO lookup",
-                       "ENDIF", "RETURN .T.", "", "FUNCTION whencode", "RETURN canedit()"}),
-                 "CUSTEDIT.SCX:record 2 (cleanup code)", 18),
+      cleanup(crlf({"DO closedb", "", "PROCEDURE vldcode", "IF !SEEK(m.code)", "  DO lookup",
+                    "ENDIF", "RETURN .T.", "", "FUNCTION whencode", "RETURN canedit()"}),
+              "CUSTEDIT.SCX:record 2 (cleanup code)", 18),
   };
   EXPECT_EQ(code.source, "CUSTEDIT.SCX");
   EXPECT_EQ(code.snippets, expected);
@@ -85,22 +93,22 @@ TEST(ScreenCode, ReadsEachScreenOfASet) {
   readScreenSetCode(files, {"orders.scx", "gone.scx", "orditems.scx"}, &screens, &errors);
   ASSERT_EQ(screens.size(), 2u);
   const std::vector<CodeSnippet> orders = {
-      statements(crlf({"DO ordsetup"}), "orders.scx:record 1 (setup code)", 1),
+      setup(crlf({"DO ordsetup"}), "orders.scx:record 1 (setup code)", 1),
       expression("ordvalid()", "orders.scx:record 2 (VALID of field m.orderno)", 2),
-      statements(crlf({"PROCEDURE ordvalid", "RETURN chkorder()"}),
-                 "orders.scx:record 1 (cleanup code)", 3),
+      cleanup(crlf({"PROCEDURE ordvalid", "RETURN chkorder()"}),
+              "orders.scx:record 1 (cleanup code)", 3),
   };
   EXPECT_EQ(screens[0].snippets, orders);
-  std::string setup;
+  std::string longSetup;
   for (int i = 1; i <= 5; ++i) {
-    setup += "* line " + std::to_string(i) + " of a setup longer than one block\r\n";
+    longSetup += "* line " + std::to_string(i) + " of a setup longer than one block\r\n";
   }
-  setup += "DO itemsetup\r\n";
+  longSetup += "DO itemsetup\r\n";
   const std::vector<CodeSnippet> items = {
-      statements(setup, "orditems.scx:record 1 (setup code)", 1),
+      setup(longSetup, "orditems.scx:record 1 (setup code)", 1),
       statements(crlf({"DO itemvalid"}), "orditems.scx:record 2 (VALID of list m.item)", 7),
       expression("itemwhen()", "orditems.scx:record 2 (WHEN of list m.item)", 8),
-      statements(crlf({"DO itemclean"}), "orditems.scx:record 1 (cleanup code)", 9),
+      cleanup(crlf({"DO itemclean"}), "orditems.scx:record 1 (cleanup code)", 9),
   };
   EXPECT_EQ(screens[1].snippets, items);
   ASSERT_EQ(errors.size(), 1u);
@@ -143,15 +151,15 @@ TEST(MenuCode, ReadsSetupPadsBarsAndCleanup) {
   TableCode code;
   ASSERT_FALSE(readMenuCode(files, "MAINMENU.MNX", &code));
   const std::vector<CodeSnippet> expected = {
-      statements(crlf({"PUSH MENU _MSYSMENU"}), "MAINMENU.MNX:record 1 (setup code)", 1),
+      setup(crlf({"PUSH MENU _MSYSMENU"}), "MAINMENU.MNX:record 1 (setup code)", 1),
       statements("DO quitapp", "MAINMENU.MNX:record 4 (command of pad \\<Quit)", 2),
       statements(crlf({"DO filesdefault"}), "MAINMENU.MNX:record 5 (procedure of menu files)", 3),
       statements("DO custedit.spr", "MAINMENU.MNX:record 6 (command of bar \\<Customers)", 4),
       expression("!canedit()", "MAINMENU.MNX:record 6 (SKIP FOR of bar \\<Customers)", 5),
       statements(crlf({"REPORT FORM custlist", "DO logprint"}),
                  "MAINMENU.MNX:record 7 (procedure of bar \\<Report)", 6),
-      statements(crlf({"DO mnuclean", "", "PROCEDURE mnuhelp", "DO helpscr.spr"}),
-                 "MAINMENU.MNX:record 1 (cleanup code)", 8),
+      cleanup(crlf({"DO mnuclean", "", "PROCEDURE mnuhelp", "DO helpscr.spr"}),
+              "MAINMENU.MNX:record 1 (cleanup code)", 8),
   };
   EXPECT_EQ(code.snippets, expected);
 }
