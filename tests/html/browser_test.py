@@ -10,11 +10,12 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+from page_checks import (HOSTILE, HOSTILE_ITEMS, SHOWN_ROWS, SKIP, SOURCE, check, children_in_tree,
+                         finish, hostile_application, kaltor, tree_lines, unused_lines)
+
 CHROMIUM = shutil.which("chromium")
 DRIVER = shutil.which("chromedriver")
 try:
@@ -28,23 +29,7 @@ if webdriver is None or CHROMIUM is None or DRIVER is None:
     print("SKIP: chromium, chromium-driver or python3-selenium is not installed")
     sys.exit(SKIP)
 
-KALTOR = os.path.abspath(sys.argv[1])
-SOURCE = os.path.abspath(sys.argv[2])
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--screenshot" else None
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what)
-
-
-def kaltor(folder, *args):
-    run = subprocess.run([KALTOR, *args], cwd=folder, capture_output=True, timeout=120)
-    if run.returncode not in (0, 3):
-        sys.exit("kaltor %s failed (%d): %s" % (args, run.returncode, run.stderr))
-    return run.stdout.decode("utf-8", "replace")
 
 
 def browser(profile):
@@ -60,33 +45,9 @@ def browser(profile):
     return webdriver.Chrome(service=Service(DRIVER), options=options)
 
 
-def tree_lines(text, deepest):
-    """The text tree's lines down to `deepest` level, as (level, text)."""
-    lines = []
-    for line in text.splitlines():
-        stripped = line.lstrip(" ")
-        level = (len(line) - len(stripped)) // 5
-        if level <= deepest:
-            lines.append((level, stripped))
-    return lines
-
-
 def shown_rows(driver):
     """The tree's rows as shown: (level, text) of every row whose parents are open."""
-    return [tuple(r) for r in driver.execute_script("""
-        const rows = [];
-        const walk = (container, level) => {
-          for (const row of container.children) {
-            if (!row.classList.contains('row')) continue;
-            rows.push([level, row.querySelector(':scope > .item').textContent +
-              Array.from(row.querySelectorAll(':scope > .see, :scope > .recursive, :scope > .count'))
-                .map((e) => ' ' + e.textContent).join('')]);
-            const kids = row.querySelector(':scope > .kids');
-            if (kids && !kids.hidden) walk(kids, level + 1);
-          }
-        };
-        walk(document.getElementById('tree'), 0);
-        return rows;""")]
+    return [tuple(r) for r in driver.execute_script(SHOWN_ROWS)]
 
 
 def texts(driver, selector):
@@ -125,20 +86,12 @@ def check_application(driver, folder, what):
         closed[0].click()
         kids = texts(driver, "#%s > .kids > .row > .item" % row.get_attribute("id"))
         check(kids, what + ": opening a row shows its children")
-        full = tree_lines(tree, 99)
         name = row.find_element(By.CSS_SELECTOR, ".item").text
-        at = [i for i, (level, text) in enumerate(full) if level == 2 and text == name][0]
-        expected = []
-        for level, text in full[at + 1:]:
-            if level <= 2:
-                break
-            if level == 3:
-                expected.append(re.sub(r" (\[see \d+\]|\(recursive\))$", "", text))
+        expected = children_in_tree(tree, name)
         check(kids == expected, what + ": children of " + name + " " + repr(kids))
 
     # The text answers and the lists of the page hold the same lines.
-    unused = [line for line in kaltor(folder, "--unused", "MAIN").splitlines()
-              if "dynamic references: a file listed here" not in line]
+    unused = unused_lines(folder)
     check(texts(driver, "#unused li") == unused, what + ": unused " + repr(texts(driver, "#unused li")))
     dynamic = kaltor(folder, "--dynamic", "MAIN").splitlines()
     check(texts(driver, "#dynamic li") == dynamic, what + ": dynamic " +
@@ -208,24 +161,6 @@ def with_fields_to_come(page):
     with open(changed, "w", encoding="utf-8") as f:
         f.write(html[:start] + text + html[end:])
     return changed
-
-
-def hostile_application(folder):
-    os.makedirs(folder)
-    hostile = "<img src=x onerror=window.kaltorRan=1>"
-    with open(os.path.join(folder, "MAIN.PRG"), "wb") as f:
-        f.write(("* </script><script>window.kaltorRan=1</script>\r\n"
-                 "DO LIB\r\n"
-                 "DO &(\"%s\")\r\n"
-                 "* <!-- \u00e9 -->\r\n"
-                 "DO \"%s\"\r\n" % (hostile, hostile)).encode("cp437"))
-    with open(os.path.join(folder, "LIB.PRG"), "wb") as f:
-        f.write(b"* caf\x82 </style><script>window.kaltorRan=1</script>\n"
-                b"DO <svg/onload=window.kaltorRan=1>\n"
-                b"DO <i>X\n")
-    with open(os.path.join(folder, "<i>X.PRG"), "wb") as f:
-        f.write(b"RETURN\n")
-    return hostile
 
 
 def counted_application(folder):
@@ -305,7 +240,7 @@ def main():
         check_counted(driver, os.path.join(work, "counted"))
 
         evil = os.path.join(work, "hostile")
-        hostile = hostile_application(evil)
+        hostile_application(evil)
         page = os.path.join(evil, "page.html")
         kaltor(evil, "--format", "html", "-o", page, "MAIN")
         open_page(driver, page)
@@ -319,10 +254,8 @@ def main():
         check(driver.execute_script("return document.querySelectorAll('img, svg, iframe').length") == 0,
               "no hostile element was made")
         body = driver.execute_script("return document.body.textContent")
-        check(hostile in body, "the hostile name is shown as text")
-        check(texts(driver, "#tree .row > .item") == [
-            "MAIN.PRG", "LIB.PRG", "<svg/onload=window.kaltorRan=1> (file not found)", "<i>X.PRG",
-            'DO (dynamic: &("<img)', '"<img.PRG (file not found)'], "hostile names shown as text " +
+        check(HOSTILE in body, "the hostile name is shown as text")
+        check(texts(driver, "#tree .row > .item") == HOSTILE_ITEMS, "hostile names shown as text " +
             repr(texts(driver, "#tree .row > .item")))
         driver.find_elements(By.CSS_SELECTOR, "#tree .item")[0].click()
         shown = driver.execute_script("return document.getElementById('detail').textContent")
@@ -334,11 +267,7 @@ def main():
     finally:
         driver.quit()
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d failures" % len(failures))
-        return 1
-    print("ok")
-    return 0
+    return finish()
 
 
 sys.exit(main())
