@@ -13,8 +13,9 @@ import shutil
 import sys
 import tempfile
 
-from page_checks import (HOSTILE, HOSTILE_ITEMS, SHOWN_ROWS, SKIP, SOURCE, check, children_in_tree,
-                         finish, hostile_application, kaltor, tree_lines, unused_lines)
+from page_checks import (HOSTILE, HOSTILE_ITEMS, INVENTORY, REALISTIC, SHOWN_ROWS, SKIP, check,
+                         children_in_tree, copied, finish, hostile_application, kaltor, tree_lines,
+                         unused_lines)
 
 CHROMIUM = shutil.which("chromium")
 DRIVER = shutil.which("chromedriver")
@@ -191,8 +192,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kaltor-html-")
     driver = browser(os.path.join(work, "profile"))
     try:
-        inventory = os.path.join(work, "inventory")
-        shutil.copytree(os.path.join(SOURCE, "examples", "inventory"), inventory)
+        inventory = copied(work, INVENTORY)
         page, tree = check_application(driver, inventory, "inventory")
         if SCREENSHOT:
             driver.find_element(By.ID, "search").send_keys("prices", Keys.ENTER)
@@ -201,8 +201,7 @@ def main():
             return 0
         check_prices(driver, inventory)
 
-        realistic = os.path.join(work, "realistic")
-        shutil.copytree(os.path.join(SOURCE, "tests", "analysis", "realistic", "app"), realistic)
+        realistic = copied(work, REALISTIC)
         page, tree = check_application(driver, realistic, "realistic")
         check_see_link(driver, tree)
         # Printed, the whole tree is open; on a narrow window the details go below the tree.

@@ -16,8 +16,9 @@ import sys
 import tempfile
 import threading
 
-from page_checks import (HOSTILE, HOSTILE_ITEMS, SHOWN_ROWS, SKIP, SOURCE, check, children_in_tree,
-                         finish, hostile_application, kaltor, tree_lines, unused_lines)
+from page_checks import (HOSTILE, HOSTILE_ITEMS, INVENTORY, REALISTIC, SHOWN_ROWS, SKIP, check,
+                         children_in_tree, copied, finish, hostile_application, kaltor, tree_lines,
+                         unused_lines)
 
 FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox")
 try:
@@ -222,12 +223,8 @@ def main():
     work = tempfile.mkdtemp(prefix="kaltor-firefox-")
     firefox = Firefox(os.path.join(work, "profile"))
     try:
-        inventory = os.path.join(work, "inventory")
-        shutil.copytree(os.path.join(SOURCE, "examples", "inventory"), inventory)
-        check_inventory(firefox, inventory)
-        realistic = os.path.join(work, "realistic")
-        shutil.copytree(os.path.join(SOURCE, "tests", "analysis", "realistic", "app"), realistic)
-        check_realistic(firefox, realistic)
+        check_inventory(firefox, copied(work, INVENTORY))
+        check_realistic(firefox, copied(work, REALISTIC))
         check_hostile(firefox, os.path.join(work, "hostile"))
     finally:
         firefox.close()

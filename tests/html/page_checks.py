@@ -5,6 +5,7 @@ and source lines must stay text.
 The tests are run as `TEST KALTOR SOURCE_DIR [...]`."""
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -33,6 +34,17 @@ def kaltor(folder, *args):
     if run.returncode not in (0, 3):
         sys.exit("kaltor %s failed (%d): %s" % (args, run.returncode, run.stderr))
     return run.stdout.decode("utf-8", "replace")
+
+
+def copied(work, application):
+    """A copy in `work` of an application of the source tree, named by its last folder."""
+    folder = os.path.join(work, os.path.basename(application))
+    shutil.copytree(os.path.join(SOURCE, application), folder)
+    return folder
+
+
+INVENTORY = "examples/inventory"
+REALISTIC = "tests/analysis/realistic/app"  # copied as `app`
 
 
 def tree_lines(text, deepest):
