@@ -763,6 +763,53 @@ TEST(GraphBuilder, AnIncludedFileCallsTheStaticsOfTheFileThatIncludesIt) {
   EXPECT_EQ(built.tree.find("FROMOTHER"), std::string::npos) << built.tree;
 }
 
+// Clipper's and Harbour's own blocks end paths where they do: an EXIT of a SWITCH leaves the
+// SWITCH, not the loop around it; a bare END closes the innermost block, a WITH OBJECT's too;
+// a BREAK may reach RECOVER from anywhere in the sequence. Every unit below is reached.
+TEST(GraphBuilder, ClipperBlocksEndWhereTheyDo) {
+  struct Case {
+    const char* what;
+    const char* main;
+  };
+  const Case cases[] = {
+      {"SWITCH in a loop",
+       "DO WHILE .T.\n SWITCH n\n CASE 1\n  A()\n  EXIT\n CASE 2\n  B()\n  EXIT\n"
+       " OTHERWISE\n  QUIT\n END SWITCH\n C()\nENDDO\nD()\n"},
+      {"bare END closing an IF in a loop",
+       "DO WHILE .T.\n IF n == 0\n  EXIT\n END\n A()\n B()\n C()\nEND\nD()\n"},
+      {"BEGIN SEQUENCE whose body ends the run",
+       "BEGIN SEQUENCE\n A()\n QUIT\nRECOVER USING e\n B()\nEND SEQUENCE\nC()\nD()\n"},
+      {"ALWAYS after a body that returns",
+       "BEGIN SEQUENCE\n A()\n B()\n RETURN\nALWAYS\n C()\nEND\nD()\n"},
+      {"WITH OBJECT's END inside an IF",
+       "IF lShow\n WITH OBJECT o\n  A()\n END\n B()\n RETURN\nENDIF\nC()\nD()\n"},
+      {"SWITCH in a FOR",
+       "FOR i := 1 TO 3\n SWITCH i\n CASE 1\n  A()\n  EXIT\n CASE 2\n  EXIT\n END\n"
+       " B()\nNEXT\nC()\nD()\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", std::string("FUNCTION Main\n") + c.main + "RETURN NIL\n");
+    files.addFile("LIB.PRG",
+                  "FUNCTION A\nRETURN 1\nFUNCTION B\nRETURN 2\nFUNCTION C\nRETURN 3\n"
+                  "FUNCTION D\nRETURN 4\n");
+    const Built built = buildIn(Dialect::kClipper, files);
+    ASSERT_FALSE(built.build.failure) << c.what;
+    for (const char* unit : {"A", "B", "C", "D"}) {
+      EXPECT_NE(built.tree.find("     " + std::string(unit) + " (PROC)\n"),
+                std::string::npos)
+          << c.what << ": " << unit << "\n"
+          << built.tree;
+    }
+    EXPECT_EQ(built.build.graph.unbalancedUnits, 0u) << c.what;
+  }
+  // A CASE after an EXIT of a loop (no SWITCH) is still a dead end.
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG", "FUNCTION Main\nDO WHILE .T.\n EXIT\n A()\nENDDO\nRETURN NIL\n");
+  files.addFile("LIB.PRG", "FUNCTION A\nRETURN 1\n");
+  EXPECT_EQ(buildIn(Dialect::kClipper, files).tree.find("A (PROC)"), std::string::npos);
+}
+
 TEST(GraphBuilder, FailuresNameTheFile) {
   {
     MemoryFileSystem files;

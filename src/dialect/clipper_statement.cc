@@ -54,6 +54,36 @@ std::string_view readFormatName(std::string_view text, std::size_t pos) {
   return trimmed(text.substr(pos));
 }
 
+// Whether what follows a statement's first word makes it an assignment to a variable of
+// that name.
+bool assigns(std::string_view rest) {
+  rest = trimmed(rest);
+  return !rest.empty() && (rest.front() == '=' || rest.starts_with(":="));
+}
+
+// The block statement the words begin, if any.
+std::optional<ClipperStatement::Block> blockOf(std::string_view first, std::string_view text,
+                                               std::size_t pos) {
+  using Block = ClipperStatement::Block;
+  if (assigns(text.substr(pos))) return std::nullopt;
+  // END is no abbreviation (ENDIF, ENDDO and ENDCASE are dBase's words, read as dBase reads
+  // them); the Harbour closers are whole words, since ENDS could be ENDSCAN.
+  if (equalsFolded(first, "END") || equalsFolded(first, "ENDSWITCH") ||
+      equalsFolded(first, "ENDSEQUENCE") || equalsFolded(first, "ENDWITH")) {
+    return Block::kEnd;
+  }
+  if (isKeyword(first, "RECOVER")) return Block::kRecover;
+  if (isKeyword(first, "ALWAYS")) return Block::kAlways;
+  if (isKeyword(first, "SWITCH")) return Block::kSwitch;
+  if (equalsFolded(first, "BEGIN") && isKeyword(nextWord(text, pos), "SEQUENCE")) {
+    return Block::kBeginSequence;
+  }
+  if (equalsFolded(first, "WITH") && equalsFolded(nextWord(text, pos), "OBJECT")) {
+    return Block::kWithObject;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperStatement& out) {
@@ -68,11 +98,14 @@ ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperS
   }
   std::size_t pos = 0;
   const std::string_view first = nextWord(text, pos);
+  if (const std::optional<ClipperStatement::Block> block = blockOf(first, text, pos)) {
+    out.block = *block;
+    return out.kind = Kind::kBlock;
+  }
   if (isKeyword(first, "EXTERNAL") || isKeyword(first, "REQUEST")) {
     // `request = 1` is an assignment, not a list.
-    const std::string_view rest = trimmed(text.substr(pos));
-    if (!rest.empty() && (rest.front() == '=' || rest.starts_with(":="))) return out.kind;
-    readNameList(rest, out.names);
+    if (assigns(text.substr(pos))) return out.kind;
+    readNameList(trimmed(text.substr(pos)), out.names);
     if (!out.names.empty()) out.kind = Kind::kRequest;
     return out.kind;
   }

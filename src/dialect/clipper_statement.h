@@ -17,6 +17,17 @@ struct ClipperStatement {
     kInclude,    // #include "x.ch" or #include <x.ch>
     kRequest,    // EXTERNAL a, b or REQUEST a, b: functions linked in by name
     kSetFormat,  // SET FORMAT TO name: the procedure `name` if there is one, else name.FMT
+    kBlock,      // a statement of Clipper's or Harbour's own blocks: `block` says which
+  };
+  // The blocks dBase has not: Clipper 5's BEGIN SEQUENCE and its bare END, which closes any
+  // block, and Harbour's SWITCH and WITH OBJECT.
+  enum class Block {
+    kBeginSequence,  // BEGIN SEQUENCE
+    kRecover,        // RECOVER [USING v]: where a BREAK of the sequence goes on
+    kAlways,         // ALWAYS (Harbour): runs after the sequence, whichever way it ended
+    kSwitch,         // SWITCH expr: its CASEs fall through to the next unless an EXIT ends one
+    kWithObject,     // WITH OBJECT expr (Harbour)
+    kEnd,            // END [anything], ENDSWITCH, ENDSEQUENCE, ENDWITH: the innermost block ends
   };
   Kind kind = Kind::kOther;
   Heading heading;                      // kHeading
@@ -26,13 +37,15 @@ struct ClipperStatement {
   std::vector<std::string_view> names;  // kRequest: in order, as written
   std::string_view formatName;          // kSetFormat: as written (an expression in
                                         // parentheses kept whole: made at run time)
+  Block block = Block::kEnd;            // kBlock
 };
 
 // Reads `statement` into `out` (its vector keeps its room when `out` is used again) and says
 // its kind; only the parts of that kind are set. Keywords in any case and, past four
 // letters, cut to four or more (`EXTE`, `REQU`, `SET FORM TO`); `#` and `include` may have
 // blanks between them. An #include with no name, or one left unclosed, is kOther; so is an
-// EXTERNAL or REQUEST naming nothing and a SET FORMAT TO with no name.
+// EXTERNAL or REQUEST naming nothing and a SET FORMAT TO with no name. A block word followed
+// by `=` or `:=` is an assignment (`end := 0`), kOther.
 ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperStatement& out);
 
 // The statements of one logical Clipper line (comments blanked, a `;` that ends a line

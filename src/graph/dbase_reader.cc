@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "bytes/control_bytes.h"
+#include "bytes/stop_bytes.h"
 #include "dialect/procedure_files.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_statement.h"
 #include "graph/macro_targets.h"
 #include "graph/reference_name.h"
-#include "bytes/control_bytes.h"
-#include "bytes/stop_bytes.h"
 
 namespace kaltor {
 
@@ -255,6 +255,7 @@ void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t 
   unit.firstLine = line;
   facts_.units.push_back(std::move(unit));
   structure_.startUnit();
+  blocks_.startUnit();
 }
 
 void DbaseReader::addFunctionCalls(std::uint32_t line) {
@@ -333,6 +334,10 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
     added.systemInclude = clipper_.systemInclude;
     added.line = line;
     return;
+  } else if (clipper == ClipperStatement::Kind::kBlock) {
+    addFunctionCalls(line);  // SWITCH Foo(): its calls come before the block
+    if (const auto kind = blocks_.block(clipper_.block)) addStructure(*kind, line);
+    return;
   }
   if (dialect_ == Dialect::kFoxPro && addProcedureFiles(text, line)) {
     addFunctionCalls(line);
@@ -353,18 +358,16 @@ void DbaseReader::readStatementOf(std::string_view text, std::uint32_t line) {
   const Command command = commandOf(text);
   if (command == Command::kNone) return;
   if (const auto kind = structureOf(command)) {
-    // Structure names nothing: kept as its kind and line alone.
     if (isAssignment(text)) return;
-    Reference& added = facts_.units.back().references.emplace_back();
-    added.kind = *kind;
-    added.line = line;
-    structure_.added(facts_.units.back().references);
+    if (dialect_ == Dialect::kClipper && !blocks_.keeps(*kind)) return;
+    addStructure(*kind, line);
     return;
   }
   switch (readStatement(text, command, statement_)) {
     case Statement::Kind::kOther:
       break;
     case Statement::Kind::kReference:
+      if (dialect_ == Dialect::kClipper) blocks_.keeps(statement_.reference.kind);  // DO WHILE
       facts_.units.back().references.push_back(statement_.reference);
       facts_.units.back().references.back().line = line;
       structure_.added(facts_.units.back().references);
@@ -378,10 +381,19 @@ void DbaseReader::readStatementOf(std::string_view text, std::uint32_t line) {
   }
 }
 
+// Structure names nothing: kept as its kind and line alone.
+void DbaseReader::addStructure(ReferenceKind kind, std::uint32_t line) {
+  Reference& added = facts_.units.back().references.emplace_back();
+  added.kind = kind;
+  added.line = line;
+  structure_.added(facts_.units.back().references);
+}
+
 SourceFacts DbaseReader::finish() {
   endFile();
   SourceFacts facts = std::exchange(facts_, freshFacts());
   structure_.startUnit();
+  blocks_.startUnit();
   kept_.clear();
   comments_ = ClipperCommentFilter();
   semicolonAt_ = lineStart_ = 0;

@@ -11,6 +11,7 @@
 #include "dialect/dialect.h"
 #include "dialect/function_calls.h"
 #include "dialect/heading.h"
+#include "graph/clipper_blocks.h"
 #include "graph/dbase_statement.h"
 #include "graph/kept_structure.h"
 #include "graph/source_facts.h"
@@ -115,6 +116,7 @@ class DbaseReader {
   void handleStatement(std::string_view text, std::uint32_t line);
   void readOneStatement(std::string_view text, std::uint32_t line);
   void readStatementOf(std::string_view text, std::uint32_t line);
+  void addStructure(ReferenceKind kind, std::uint32_t line);
   void addFunctionCalls(std::uint32_t line);
   bool addProcedureFiles(std::string_view text, std::uint32_t line);
   void addUnit(std::string_view name, Storage storage, std::uint32_t line);
@@ -131,6 +133,7 @@ class DbaseReader {
   std::vector<UnitStatement>* statements_ = nullptr;  // see collectStatements
   Statement statement_;                               // used again for every statement
   KeptStructure structure_;                           // of the unit being read
+  ClipperBlocks blocks_;                              // Clipper: of the unit being read
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
   std::size_t lineStart_ = 0;    // where in kept_ the line being read begins

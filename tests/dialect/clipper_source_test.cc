@@ -112,6 +112,21 @@ std::string statementText(std::string_view statement) {
     }
     case ClipperStatement::Kind::kSetFormat:
       return "format " + std::string(out.formatName);
+    case ClipperStatement::Kind::kBlock:
+      switch (out.block) {
+        case ClipperStatement::Block::kBeginSequence:
+          return "begin sequence";
+        case ClipperStatement::Block::kRecover:
+          return "recover";
+        case ClipperStatement::Block::kAlways:
+          return "always";
+        case ClipperStatement::Block::kSwitch:
+          return "switch";
+        case ClipperStatement::Block::kWithObject:
+          return "with object";
+        case ClipperStatement::Block::kEnd:
+          return "end";
+      }
   }
   return "?";
 }
@@ -139,6 +154,23 @@ TEST(ClipperStatement, WhatOneStatementSays) {
       {"SET FILTER TO x", "-"},
       {"STATIC PROCEDURE Desenha", "heading Desenha"},
       {"DO Menu", "-"},
+      {"BEGIN SEQUENCE", "begin sequence"},
+      {"begin sequ", "begin sequence"},
+      {"BEGIN", "-"},
+      {"RECOVER USING oErr", "recover"},
+      {"ALWAYS", "always"},
+      {"SWITCH nChoice", "switch"},
+      {"WITH OBJECT oBrowse", "with object"},
+      {"WITH x", "-"},
+      {"END", "end"},
+      {"end sequence", "end"},
+      {"END SWITCH", "end"},
+      {"ENDSWITCH", "end"},
+      {"ENDWITH", "end"},
+      {"ENDS", "-"},   // ENDSCAN's, read as dBase reads it
+      {"ENDIF", "-"},  // dBase's closers are read as dBase reads them
+      {"end := 0", "-"},
+      {"switch = 1", "-"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(statementText(c.statement), c.says) << c.statement;
