@@ -357,9 +357,15 @@ unsigned PosixFileSystem::concurrentReaders() {
 }
 
 // glibc keeps what a thread freed in that thread's arena, in use or not, until it is trimmed:
-// the read-ahead's workers would hold tens of MiB while the run goes on.
+// the read-ahead's workers would hold tens of MiB while the run goes on. A small application
+// leaves about 1 MiB free: trimming that costs the run more than it gives back (the trim's
+// madvise and the pages the run then faults in again, about 4 % of a 300-program run).
 void PosixFileSystem::concurrentReadsFreed() {
 #if defined(__GLIBC__)
+#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
+  constexpr std::size_t kWorthTrimming = std::size_t{4} << 20;
+  if (::mallinfo2().fordblks < kWorthTrimming) return;
+#endif
   static_cast<void>(::malloc_trim(0));  // 1 when memory was released; nothing to check
 #endif
 }
