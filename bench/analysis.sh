@@ -6,16 +6,19 @@
 # would read 200 MB), and a generated one of 100 000 programs; then a program that calls
 # itself and its caller, which the dialogue can't finish, against the analysis run.
 #
-#   bench/analysis.sh [--runs R] [--programs N] [--build DIR] [--keep]
+#   bench/analysis.sh [--runs R] [--programs N] [--build DIR] [--baseline KALTOR] [--keep]
 #
 # --runs      paired runs per application (default 11)
 # --programs  programs of the large application (default 100000)
 # --build     build folder, configured and built here if needed (default build-bench-analysis)
+# --baseline  an earlier build's kaltor, run in the same rounds (after checking that it writes
+#             the same tree): its median and the median of the paired ratios this / baseline
 set -euo pipefail
 
 runs=11
 programs=100000
 keep=0
+baseline=
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench-analysis
 while [ $# -gt 0 ]; do
@@ -23,6 +26,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --programs) programs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
+    --baseline) baseline=$(realpath "$2"); shift 2 ;;
     --keep) keep=1; shift ;;
     *) sed -n '2,/^set -e/p' "$0" | sed '$d' >&2; exit 2 ;;
   esac
@@ -48,7 +52,11 @@ compare() {
   local name=$1 folder=$2 start=$3
   "$kaltor" "$folder/$start" >/dev/null  # the page cache warm for both
   "$build/kaltor_read_all" "$folder" >/dev/null
-  : >k.times; : >r.times; : >ratios
+  : >k.times; : >r.times; : >ratios; : >b.times; : >b.ratios
+  if [ -n "$baseline" ]; then
+    cmp -s <("$kaltor" "$folder/$start") <("$baseline" "$folder/$start") ||
+      { echo "analysis.sh: the baseline writes another tree for $name" >&2; exit 1; }
+  fi
   for ((i = 0; i < runs; i++)); do
     if ((i % 2)); then
       k=$(seconds "$kaltor" "$folder/$start"); r=$(seconds "$build/kaltor_read_all" "$folder")
@@ -57,6 +65,11 @@ compare() {
     fi
     echo "$k" >>k.times; echo "$r" >>r.times
     awk -v k="$k" -v r="$r" 'BEGIN { printf "%.4f\n", k / r }' >>ratios
+    if [ -n "$baseline" ]; then
+      b=$(seconds "$baseline" "$folder/$start")
+      echo "$b" >>b.times
+      awk -v k="$k" -v b="$b" 'BEGIN { printf "%.4f\n", k / b }' >>b.ratios
+    fi
   done
   local rss lines files bytes
   rss=$(/usr/bin/time -f %M "$kaltor" "$folder/$start" 2>&1 >tree.txt | tail -n 1)
@@ -66,6 +79,10 @@ compare() {
     "$name" "$files" "$bytes" "$lines" "$(median <k.times)" "$(median <r.times)" \
     "$(awk -v k="$(median <k.times)" -v r="$(median <r.times)" 'BEGIN { print k / r }')" \
     "$(median <ratios)" "$(awk -v m="$rss" 'BEGIN { print m / 1024 }')"
+  if [ -n "$baseline" ]; then
+    printf '%-22s baseline %8.4f s  this / baseline (paired) %5.3f\n' "" "$(median <b.times)" \
+      "$(median <b.ratios)"
+  fi
 }
 
 # 1. kaltor_appgen's application.

@@ -148,6 +148,10 @@ std::string treeOf(const GraphBuild& build) {
   return out.text;
 }
 
+// The workers start with the first file that names another, however few: these small
+// applications are read by them.
+const GraphBuildOptions kAtOnce = {.readAheadFrom = 1};
+
 // An application in the style of real code: names in any letter case, a procedure file set
 // early, procedures called in their own file and through IN, a call back into the menu, a
 // missing program, a folder part, a name made at run time.
@@ -177,7 +181,8 @@ TEST(ReadAhead, GivesTheGraphOfTheRunWithoutIt) {
     ConcurrentFiles files(memory);
     const GraphBuild build = buildCallGraph(
         files,
-        std::vector<StartProgram>{{folder + "MAIN.PRG", folder}, {folder + "SUB1.PRG", folder}});
+        std::vector<StartProgram>{{folder + "MAIN.PRG", folder}, {folder + "SUB1.PRG", folder}},
+        kAtOnce);
     ASSERT_FALSE(build.failure);
     const GraphBuild second = buildCallGraph(
         plain,
@@ -197,6 +202,27 @@ TEST(ReadAhead, GivesTheGraphOfTheRunWithoutIt) {
   }
 }
 
+// An application that never has many files waiting is read by the run alone: starting the
+// workers would take longer than reading them.
+TEST(ReadAhead, WorkersStartOnceEnoughFilesWait) {
+  const std::size_t from = GraphBuildOptions{}.readAheadFrom;
+  for (const std::size_t named : {std::size_t{1}, from - 1, from}) {
+    MemoryFileSystem memory;
+    std::string main;
+    for (std::size_t i = 1; i <= named; ++i) {
+      main += "DO P" + std::to_string(i) + "\n";
+      memory.addFile("P" + std::to_string(i) + ".PRG", "DO MAIN\n");
+    }
+    memory.addFile("MAIN.PRG", main);
+    ConcurrentFiles files(memory);
+    const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+    ASSERT_FALSE(build.failure);
+    EXPECT_EQ(build.graph.edges.size(), 2 * named) << named;
+    EXPECT_EQ(files.freedCalls.load(), named >= from ? 1 : 0) << named;
+    EXPECT_EQ(memory.openHandles(), 0);
+  }
+}
+
 // A file put off while a folder is read is read later, once, by a worker or by the run.
 TEST(ReadAhead, AFilePutOffIsReadLater) {
   MemoryFileSystem plain;
@@ -206,7 +232,8 @@ TEST(ReadAhead, AFilePutOffIsReadLater) {
   addApplication(memory, "");
   ConcurrentFiles files(memory);
   files.putOffOnce();
-  const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  const GraphBuild build =
+      buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}}, kAtOnce);
   ASSERT_FALSE(build.failure);
   EXPECT_EQ(treeOf(build), treeOf(expected));
   EXPECT_EQ(build.graph.bytesRead, expected.graph.bytesRead);
@@ -226,7 +253,8 @@ TEST(ReadAhead, AWorkerOutOfMemoryLeavesItsFilesToTheRun) {
   addApplication(memory, "");
   ConcurrentFiles files(memory);
   files.runOutOfMemoryOnWorkers();
-  const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  const GraphBuild build =
+      buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}}, kAtOnce);
   ASSERT_FALSE(build.failure);
   EXPECT_EQ(treeOf(build), treeOf(expected));
   EXPECT_EQ(build.graph.bytesRead, expected.graph.bytesRead);
@@ -239,7 +267,8 @@ TEST(ReadAhead, TheRunMeetsEveryFailureItself) {
     addApplication(memory, "");
     ConcurrentFiles files(memory);
     files.refuseConcurrently("SUB1.PRG");
-    const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+    const GraphBuild build =
+        buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}}, kAtOnce);
     ASSERT_FALSE(build.failure);
     MemoryFileSystem plain;
     addApplication(plain, "");
@@ -253,7 +282,8 @@ TEST(ReadAhead, TheRunMeetsEveryFailureItself) {
     addApplication(memory, "");
     ConcurrentFiles files(memory, concurrently);
     files.failReads("sub2.PRG", FsError::kMedia);
-    const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+    const GraphBuild build =
+        buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}}, kAtOnce);
     ASSERT_TRUE(build.failure);
     EXPECT_EQ(build.failure->path, "SUB2.PRG") << concurrently;  // SUB1's DO SUB2 comes first
     EXPECT_EQ(build.failure->error, FsError::kMedia);

@@ -16,33 +16,41 @@ constexpr std::array<std::string_view, 6> kClipperExtensions = {
     ".RMK", ".LNK", ".CLP", ".HBP", ".HBM", ".CH",
 };
 
+// From the last dot on, unless a separator follows it.
 std::string_view extensionOf(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  const std::string_view extension = name.substr(dot);
-  return extension.find_first_of("/\\") == std::string_view::npos ? extension : std::string_view{};
+  for (std::size_t i = name.size(); i-- > 0;) {
+    if (name[i] == '.') return name.substr(i);
+    if (name[i] == '/' || name[i] == '\\') break;
+  }
+  return {};
 }
 
 // The files of the kinds of `extensions`, kind by kind: one by its name, more by their count.
+// Each name's extension is taken once (a folder may hold thousands of names).
 template <std::size_t N>
 std::string filesEvidence(const std::vector<std::string>& names,
                           const std::array<std::string_view, N>& extensions) {
-  std::string evidence;
-  for (const std::string_view extension : extensions) {
-    std::size_t count = 0;
-    std::string_view one;
-    for (const std::string& name : names) {
-      if (equalsFolded(extensionOf(name), extension)) {
-        ++count;
-        one = name;
+  std::array<std::size_t, N> counts{};
+  std::array<std::string_view, N> last{};
+  for (const std::string& name : names) {
+    const std::string_view extension = extensionOf(name);
+    if (extension.empty()) continue;
+    for (std::size_t kind = 0; kind < N; ++kind) {
+      if (equalsFolded(extension, extensions[kind])) {
+        ++counts[kind];
+        last[kind] = name;
+        break;  // the kinds' extensions differ
       }
     }
-    if (count == 0) continue;
+  }
+  std::string evidence;
+  for (std::size_t kind = 0; kind < N; ++kind) {
+    if (counts[kind] == 0) continue;
     if (!evidence.empty()) evidence += ", ";
-    if (count == 1) {
-      evidence += one;
+    if (counts[kind] == 1) {
+      evidence += last[kind];
     } else {
-      evidence += std::to_string(count) + " " + std::string(extension);
+      evidence += std::to_string(counts[kind]) + " " + std::string(extensions[kind]);
     }
   }
   return evidence;

@@ -1625,7 +1625,7 @@ void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
 bool Builder::analyse(std::span<const StartProgram> starts) {
   if (const unsigned workers = ReadAhead::workersFor(fileSystem_.concurrentReaders());
       workers > 0) {
-    ahead_.emplace(fileSystem_, starts, workers, options_.dialect);
+    ahead_.emplace(fileSystem_, starts, workers, options_.dialect, options_.readAheadFrom);
   }
   files_.readAheadFrom(ahead_ ? &*ahead_ : nullptr);
   std::vector<std::string> linked;

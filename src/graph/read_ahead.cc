@@ -31,11 +31,12 @@ unsigned ReadAhead::workersFor(unsigned readers) {
 }
 
 ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers,
-                     Dialect dialect)
+                     Dialect dialect, std::size_t startAt)
     : fileSystem_(fileSystem),
       dialect_(dialect),
       runBuffer_(kReadBufferSize),
-      workersWanted_(workers) {
+      workersWanted_(workers),
+      startAt_(std::max<std::size_t>(startAt, 1)) {
   for (const StartProgram& start : starts) {
     auto prefix = static_cast<std::uint32_t>(
         std::find(prefixes_.begin(), prefixes_.end(), start.prefix) - prefixes_.begin());
@@ -44,8 +45,9 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> start
   }
 }
 
-// The workers start once the run has read a file itself that names others (mostly the first
-// start program): until then they would only wait.
+// The workers start once the run has read files itself that name `startAt_` others not yet
+// read: before that they would only wait, and an application that never names that many at
+// once is read sooner by the run alone than with seven threads started for it.
 void ReadAhead::startWorkers() {
   if (!workers_.empty() || workersWanted_ == 0) return;
   // Each worker's own list of what it read, made before any worker runs.
@@ -273,7 +275,7 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
       std::vector<Job*> added;
       run(*job, 0, runBuffer_, added, false);
       share(added);
-      if (!added.empty()) startWorkers();
+      if (!added.empty() && unread_.load() >= startAt_) startWorkers();
       break;
     }
     if (state != State::kReading) break;

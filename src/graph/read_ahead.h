@@ -41,10 +41,11 @@ class ReadAhead {
     unsigned reader = 0;
   };
 
-  // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer).
-  // The file system must read concurrently.
+  // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer),
+  // started once `startAt` files wait to be read: until then the run reads them alone. The
+  // file system must read concurrently.
   ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> starts, unsigned workers,
-            Dialect dialect = Dialect::kDbase);
+            Dialect dialect = Dialect::kDbase, std::size_t startAt = 1);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   // Stops the workers once the files they are reading are read.
@@ -160,6 +161,7 @@ class ReadAhead {
   std::atomic<std::size_t> workersFreed_ = 0;  // the workers that have let go of all theirs
   std::vector<char> runBuffer_;                // for a job read on the run's thread
   unsigned workersWanted_;
+  std::size_t startAt_;                       // files waiting to be read that start the workers
   std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read
   std::vector<std::thread> workers_;          // changed on the taking thread alone
 };

@@ -26,6 +26,9 @@ class PosixFileSystem : public FileSystem {
  public:
   PosixFileSystem();
   explicit PosixFileSystem(std::unique_ptr<DirectoryReader> folders);
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   std::unique_ptr<SourceFile> openForReading(const std::string& path, FsError* error) override;
   FsError probe(const std::string& path) override;
@@ -86,6 +89,11 @@ class PosixFileSystem : public FileSystem {
   std::string identityPaths_;
   std::vector<std::size_t> identityStarts_{0};
   std::string lastResolved_;  // the regular file the last resolve() found, if it found one
+  // The folder /proc/self/fd, which a checked open reopens an entry through; -1 where the
+  // system has none.
+  int procFds();
+  std::once_flag procFdsOpened_;
+  int procFds_ = -1;
 };
 
 // Opens `path` if it names a regular file (or a link to one), without ever blocking.
