@@ -257,7 +257,9 @@ PosixFileSystem::PosixFileSystem(std::unique_ptr<DirectoryReader> folders)
       dosNames_(std::in_place, tellingReader_) {}
 
 PosixFileSystem::~PosixFileSystem() {
-  if (procFds_ >= 0) ::close(procFds_);
+  // A path descriptor of a folder: nothing was written through it, so a failed close loses
+  // nothing.
+  if (procFds_ >= 0) static_cast<void>(::close(procFds_));
 }
 
 // Opened on the first checked open, by whichever thread makes it (the dialogue makes none),
