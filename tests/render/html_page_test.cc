@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "graph/source_excerpts.h"
@@ -155,6 +157,57 @@ class TwoProcessors : public MemoryFileSystem {
  public:
   unsigned concurrentReaders() override { return 2; }
 };
+
+// As TwoProcessors, its files found and opened by the concurrent calls too.
+class TwoReaders : public TwoProcessors {
+ public:
+  std::optional<FoundFile> findConcurrently(const std::string& path) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    FsError error = FsError::kNone;
+    if (!MemoryFileSystem::openForReading(path, &error)) return std::nullopt;
+    return FoundFile{path, 0, 0};
+  }
+  std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    FsError error = FsError::kNone;
+    return MemoryFileSystem::openForReading(found.diskPath, &error);
+  }
+
+ private:
+  std::mutex lock_;
+};
+
+// The page's walk and source lines are made on threads of their own beside the document where
+// there are processors for them: the page is the one made on one thread, byte for byte, the
+// source lines read concurrently or (a file system that can't) on the run's thread. Its
+// strings are escaped for their element; bytes that are not UTF-8 are code page 437.
+TEST(HtmlPageBesideTheDocument, TheSamePageAsOnOneThreadItsStringsEscaped) {
+  GraphMaker make;
+  const NodeId main = make.program("MAIN.PRG", "MAIN.PRG");
+  const VisitId start = make.start(main);
+  make.refer(start, make.missing("X\x82.PRG"), EdgeKind::kCall, 3);
+  const std::string source = "a\"b\\c\t\x7F\x01<&>\ncaf\xC3\xA9 \xE2\x94\x80\nDO X\x82\nplain\n";
+  std::string pages[3];
+  for (int threads = 0; threads < 3; ++threads) {
+    MemoryFileSystem one;
+    TwoProcessors unreadBeside;
+    TwoReaders readBeside;
+    MemoryFileSystem& fs = threads == 0 ? one : threads == 1 ? unreadBeside : readBeside;
+    fs.addFile("MAIN.PRG", source);
+    StringOutput out;
+    writeHtmlPage(make.graph, AnalysisOptions{}, fs, "2026-01-02 03:04 UTC", out);
+    pages[threads] = dataOf(out.text, "kaltor-page");
+  }
+  EXPECT_EQ(pages[1], pages[0]);
+  EXPECT_EQ(pages[2], pages[0]);
+  const std::string& data = pages[0];
+  EXPECT_NE(data.find(R"("1":"a\"b\\c\u0009\u007f\u0001\u003c\u0026\u003e")"), std::string::npos)
+      << data;
+  EXPECT_NE(data.find("\"2\":\"caf\xC3\xA9 \xE2\x94\x80\""), std::string::npos);  // UTF-8 kept
+  EXPECT_NE(data.find("\"3\":\"DO X\xC3\xA9\""), std::string::npos);              // 0x82 is é
+  EXPECT_NE(data.find("\"4\":\"plain\""), std::string::npos);
+  EXPECT_NE(data.find("\"items\":[\"X\xC3\xA9.PRG (file not found)\"]"), std::string::npos);
+}
 
 // Where the answers list the folders, the graph is written on a thread of its own meanwhile:
 // the document is the one written on one thread, byte for byte.
