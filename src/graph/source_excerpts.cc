@@ -29,13 +29,14 @@ void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wan
   std::uint32_t line = 1;
   bool afterCr = false;  // a LF at the start of the next read ends no line
   bool ended = false;
-  std::string text;
+  std::string& text = excerpt->text;
+  std::size_t lineBegin = text.size();  // where the line's bytes begin in `text`
   auto endLine = [&] {
     if (wanted != wantedEnd && wanted->second == line) {
-      excerpt->lines.push_back(ExcerptLine{line, std::move(text)});
+      excerpt->lines.push_back(ExcerptLine{line, text.size()});
       ++wanted;
     }
-    text.clear();
+    lineBegin = text.size();
     ++line;
   };
   while (!ended && wanted != wantedEnd) {
@@ -63,7 +64,7 @@ void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wan
       endLine();
     }
   }
-  if (wanted != wantedEnd && !text.empty()) endLine();  // the last line, with no line end
+  if (wanted != wantedEnd && text.size() > lineBegin) endLine();  // the last, with no line end
   (void)file->close();  // read only: nothing of the excerpts hangs on the release
 }
 

@@ -182,8 +182,7 @@ std::string walkJson(const CallGraph& graph) {
 std::string sourcesJson(const std::vector<FileExcerpt>& excerpts) {
   std::size_t bytes = 16;  // about the size made, escapes aside
   for (const FileExcerpt& excerpt : excerpts) {
-    bytes += 16;
-    for (const ExcerptLine& line : excerpt.lines) bytes += line.text.size() + 12;
+    bytes += 16 + excerpt.text.size() + 12 * excerpt.lines.size();
   }
   std::string out;
   out.reserve(bytes);
@@ -196,7 +195,7 @@ std::string sourcesJson(const std::vector<FileExcerpt>& excerpts) {
       out.append(i > 0 ? ",\"" : "\"");
       appendNumber(out, excerpts[f].lines[i].number);
       out.append("\":");
-      appendString(out, excerpts[f].lines[i].text);
+      appendString(out, excerpts[f].lineText(i));
     }
     out.push_back('}');
   }

@@ -61,7 +61,9 @@ TEST(SourceExcerptsTest, TheLinesAroundEachReferenceAsTheReaderEndsThem) {
     const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
     ASSERT_EQ(excerpts.size(), 1u) << c.what;
     std::vector<std::pair<std::uint32_t, std::string>> got;
-    for (const ExcerptLine& line : excerpts[0].lines) got.emplace_back(line.number, line.text);
+    for (std::size_t i = 0; i < excerpts[0].lines.size(); ++i) {
+      got.emplace_back(excerpts[0].lines[i].number, excerpts[0].lineText(i));
+    }
     EXPECT_EQ(got, c.expected) << c.what;
   }
 }
@@ -85,7 +87,9 @@ TEST(SourceExcerptsTest, ATableProgramsLinesAreTheCodeReadFromItsTable) {
   const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
   ASSERT_EQ(excerpts.size(), 1u);
   std::vector<std::pair<std::uint32_t, std::string>> got;
-  for (const ExcerptLine& line : excerpts[0].lines) got.emplace_back(line.number, line.text);
+  for (std::size_t i = 0; i < excerpts[0].lines.size(); ++i) {
+    got.emplace_back(excerpts[0].lines[i].number, excerpts[0].lineText(i));
+  }
   const std::vector<std::pair<std::uint32_t, std::string>> expected = {{1, "x = total()"},
                                                                        {2, "DO X"}};
   EXPECT_EQ(got, expected);
