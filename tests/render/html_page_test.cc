@@ -68,6 +68,38 @@ TEST(SourceExcerptsTest, TheLinesAroundEachReferenceAsTheReaderEndsThem) {
   }
 }
 
+// References in any order, from files in turn, their lines overlapping: each file's lines once,
+// ascending, the files in the order of their nodes.
+TEST(SourceExcerptsTest, EachFilesLinesOnceInOrderWhateverTheOrderOfTheReferences) {
+  GraphMaker make;
+  const NodeId main = make.program("MAIN.PRG", "MAIN.PRG");
+  const NodeId menu = make.program("MENU.PRG", "MENU.PRG");
+  const VisitId start = make.start(main);
+  const VisitId menuVisit = make.visit(menu);
+  const NodeId gone = make.missing("X.PRG");
+  make.refer(start, gone, EdgeKind::kCall, 9);
+  make.refer(menuVisit, gone, EdgeKind::kCall, 1);
+  make.refer(start, gone, EdgeKind::kCall, 2);
+  make.refer(start, gone, EdgeKind::kCall, 4);
+  MemoryFileSystem fs;
+  fs.addFile("MAIN.PRG", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+  fs.addFile("MENU.PRG", "m1\nm2\nm3\nm4\n");
+  const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
+  ASSERT_EQ(excerpts.size(), 2u);
+  std::vector<std::string> got[2];
+  for (std::size_t f = 0; f < 2; ++f) {
+    for (std::size_t i = 0; i < excerpts[f].lines.size(); ++i) {
+      EXPECT_EQ(std::to_string(excerpts[f].lines[i].number),
+                std::string(excerpts[f].lineText(i)).substr(f == 0 ? 0 : 1));
+      got[f].emplace_back(excerpts[f].lineText(i));
+    }
+  }
+  EXPECT_EQ(excerpts[0].file, main);
+  EXPECT_EQ(got[0],
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+  EXPECT_EQ(got[1], (std::vector<std::string>{"m1", "m2", "m3"}));
+}
+
 TEST(SourceExcerptsTest, AFileNoLongerThereGivesNoLines) {
   const Inventory app;
   MemoryFileSystem fs;
