@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -29,13 +30,14 @@ void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wan
   std::uint32_t line = 1;
   bool afterCr = false;  // a LF at the start of the next read ends no line
   bool ended = false;
-  std::string text;
+  std::string& text = excerpt->text;
+  std::size_t lineBegin = text.size();  // where the line's bytes begin in `text`
   auto endLine = [&] {
     if (wanted != wantedEnd && wanted->second == line) {
-      excerpt->lines.push_back(ExcerptLine{line, std::move(text)});
+      excerpt->lines.push_back(ExcerptLine{line, text.size()});
       ++wanted;
     }
-    text.clear();
+    lineBegin = text.size();
     ++line;
   };
   while (!ended && wanted != wantedEnd) {
@@ -63,7 +65,7 @@ void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wan
       endLine();
     }
   }
-  if (wanted != wantedEnd && !text.empty()) endLine();  // the last line, with no line end
+  if (wanted != wantedEnd && text.size() > lineBegin) endLine();  // the last, with no line end
   (void)file->close();  // read only: nothing of the excerpts hangs on the release
 }
 
@@ -89,24 +91,45 @@ struct Plan {
   std::vector<std::size_t> starts;  // one a file, then wanted.size()
 };
 
+// The lines are placed file by file (a count a file first) and each file's sorted on its own:
+// a file holds few references, and one sort of all the lines took milliseconds.
 Plan plan(const CallGraph& graph, std::uint32_t around) {
-  Plan plan;
-  plan.wanted.reserve(graph.edges.size() * (2 * around + 1));
-  for (const Edge& edge : graph.edges) {
-    if (edge.file >= graph.nodes.size() || !graph.nodes[edge.file].path || edge.line == 0) {
-      continue;
-    }
+  const auto lines = [&](const Edge& edge) {
+    const bool shown =
+        edge.file < graph.nodes.size() && graph.nodes[edge.file].path && edge.line != 0;
     const std::uint32_t first = edge.line > around ? edge.line - around : 1;
-    for (std::uint32_t line = first; line <= edge.line + around; ++line) {
-      plan.wanted.emplace_back(edge.file, line);
+    const std::uint32_t last = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{edge.line} + around, UINT32_MAX));
+    return shown ? std::pair(first, last) : std::pair(1u, 0u);
+  };
+  std::vector<std::size_t> begins(graph.nodes.size() + 1, 0);  // where each file's lines begin
+  for (const Edge& edge : graph.edges) {
+    const auto [first, last] = lines(edge);
+    if (first <= last) begins[edge.file + 1] += last - first + 1;
+  }
+  for (std::size_t f = 1; f < begins.size(); ++f) begins[f] += begins[f - 1];
+  Plan plan;
+  plan.wanted.resize(begins.back());
+  std::vector<std::size_t> next(begins.begin(), begins.end() - 1);
+  for (const Edge& edge : graph.edges) {
+    const auto [first, last] = lines(edge);
+    for (std::uint64_t line = first; line <= last; ++line) {
+      plan.wanted[next[edge.file]++] = Wanted(edge.file, static_cast<std::uint32_t>(line));
     }
   }
-  std::sort(plan.wanted.begin(), plan.wanted.end());
-  plan.wanted.erase(std::unique(plan.wanted.begin(), plan.wanted.end()), plan.wanted.end());
-  for (std::size_t i = 0; i < plan.wanted.size(); ++i) {
-    if (i == 0 || plan.wanted[i].first != plan.wanted[i - 1].first) plan.starts.push_back(i);
+  std::size_t kept = 0;
+  for (std::size_t f = 0; f + 1 < begins.size(); ++f) {
+    if (begins[f] == begins[f + 1]) continue;
+    const auto begin = plan.wanted.begin() + static_cast<std::ptrdiff_t>(begins[f]);
+    const auto end = plan.wanted.begin() + static_cast<std::ptrdiff_t>(begins[f + 1]);
+    std::sort(begin, end);
+    plan.starts.push_back(kept);
+    for (auto line = begin; line != end; ++line) {
+      if (line == begin || line->second != (line - 1)->second) plan.wanted[kept++] = *line;
+    }
   }
-  plan.starts.push_back(plan.wanted.size());
+  plan.wanted.resize(kept);
+  plan.starts.push_back(kept);
   return plan;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/call_graph.h"
@@ -9,16 +10,25 @@
 
 namespace kaltor {
 
-// Lines of a source file as its bytes read (code page 437), by line number.
+// A line of a source file by its number, its bytes as read (code page 437) in its excerpt's
+// `text` up to `end`, from where the line before it ends.
 struct ExcerptLine {
   std::uint32_t number = 0;
-  std::string text;
+  std::size_t end = 0;
 };
 
+// One file's lines, their bytes one after another in one string (a few allocations a file,
+// not one a line, however many lines).
 struct FileExcerpt {
   NodeId file = kNoNode;           // the program node of the file
+  std::string text;                // the lines' bytes, without their line ends
   std::vector<ExcerptLine> lines;  // ascending; lines past the file's end are absent
   bool read = false;               // readExcerptsConcurrently: false where it left the file
+
+  std::string_view lineText(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : lines[i - 1].end;
+    return std::string_view(text).substr(begin, lines[i].end - begin);
+  }
 };
 
 // Every reference's line with `around` lines before and after it, read again from each file

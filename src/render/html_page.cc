@@ -1,12 +1,16 @@
 #include "render/html_page.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graph/source_excerpts.h"
@@ -37,28 +41,54 @@ constexpr const char* scriptEscape(char c) {
   }
 }
 
-// Whether a byte of a name or line is written as it is in a JSON string of the page.
-constexpr bool plainInString(unsigned char c) {
-  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && !scriptEscape(static_cast<char>(c));
+// What a byte of a name or line needs in a JSON string of the page.
+enum class InString : unsigned char {
+  kPlain,   // written as it is
+  kHigh,    // from 0x80 up: kept where the text is UTF-8, else its code page 437 character
+  kEscape,  // written as an escape
+};
+
+constexpr std::array<InString, 256> inStringTable() {
+  std::array<InString, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= 0x80) {
+      table[c] = InString::kHigh;
+    } else if (c < 0x20 || c == 0x7F || c == '"' || c == '\\' ||
+               scriptEscape(static_cast<char>(c)) != nullptr) {
+      table[c] = InString::kEscape;
+    }
+  }
+  return table;
+}
+
+constexpr std::array<InString, 256> kInString = inStringTable();
+
+InString inString(char c) {
+  return kInString[static_cast<unsigned char>(c)];
 }
 
 // Appends `bytes` (code page 437 where they are not UTF-8) as a JSON string, escaped for the
 // content of such an element.
 void appendString(std::string& out, std::string_view bytes) {
+  out.push_back('"');
+  const auto special = std::find_if(bytes.begin(), bytes.end(),
+                                    [](char c) { return inString(c) != InString::kPlain; });
+  if (special == bytes.end()) {  // most names and lines
+    out.append(bytes).push_back('"');
+    return;
+  }
   std::string converted;
   std::string_view text = bytes;
-  if (std::any_of(bytes.begin(), bytes.end(),
-                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+  if (std::any_of(special, bytes.end(), [](char c) { return inString(c) == InString::kHigh; })) {
     converted = utf8Name(bytes, false);
     text = converted;
   }
-  out.push_back('"');
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (plainInString(c) || c >= 0x80) continue;  // UTF-8 from here on is kept as it is
+    if (inString(text[i]) != InString::kEscape) continue;  // UTF-8 from here on is kept
     out.append(text, run, i - run);
     run = i + 1;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (const char* escape = scriptEscape(text[i])) {
       out.append(escape);
     } else if (c == '"' || c == '\\') {
@@ -80,29 +110,17 @@ void appendNumber(std::string& out, std::uint64_t number) {
   out.append(digits, written.ptr);
 }
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// The page's data beside the document, in its order: `version` and `made`, then the walk
+// (`startPaths` to `items`, from the graph alone) and `sources` (the excerpts). The walk and
+// the sources are made into strings of their own on threads while the document is written.
 
-// Sends what `out` holds once it holds a chunk.
-void sendIfFull(std::string& out, OutputStream& stream) {
-  if (out.size() < kChunkBytes) return;
-  stream.write(out);
-  out.clear();
-}
-
-// What the page needs beside the document, escaped for its element: the walk as visits
-// (unit, then edge and target visit for each step, -1 for none), the counts of the visits
-// whose steps the tree counts into fewer lines, each edge's item text as the
-// tree shows it, the source lines around each reference by file node and line, and the
-// version and time it was made. Written a chunk at a time.
-void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excerpts,
-                   std::string_view madeAt, OutputStream& stream) {
+// The walk as visits (unit, then edge and target visit for each step, -1 for none), the
+// counts of the visits whose steps the tree counts into fewer lines, and each edge's item text
+// as the tree shows it: the members from `startPaths` to `items`, escaped for the element.
+std::string walkJson(const CallGraph& graph) {
   std::string out;
-  out.reserve(kChunkBytes + 4096);
-  out.append("{\"version\":");
-  appendString(out, html_assets::kVersion);
-  out.append(",\"made\":");
-  appendString(out, madeAt);
-  out.append(",\"startPaths\":[");
+  out.reserve(16 * graph.edges.size() + 8 * graph.visits.size());  // about what it holds
+  out.append("\"startPaths\":[");
   for (std::size_t i = 0; i < graph.startPaths.size(); ++i) {
     if (i > 0) out.push_back(',');
     appendString(out, graph.startPaths[i]);
@@ -128,7 +146,6 @@ void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excer
       }
     }
     out.push_back(']');
-    sendIfFull(out, stream);
   }
   // The counted tree's lines: for each visit where some steps make one line, every step's
   // count (0 for one folded into an earlier step), as the text tree counts them.
@@ -148,7 +165,6 @@ void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excer
       appendNumber(out, counts[i]);
     }
     out.push_back(']');
-    sendIfFull(out, stream);
   }
   out.append("},\"items\":[");
   std::string text;
@@ -157,9 +173,20 @@ void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excer
     text.clear();
     appendItemText(graph, graph.edges[e], true, &text);
     appendString(out, text);
-    sendIfFull(out, stream);
   }
-  out.append("],\"sources\":{");
+  out.push_back(']');
+  return out;
+}
+
+// The source lines around each reference by file node and line: the `sources` member.
+std::string sourcesJson(const std::vector<FileExcerpt>& excerpts) {
+  std::size_t bytes = 16;  // about the size made, escapes aside
+  for (const FileExcerpt& excerpt : excerpts) {
+    bytes += 16 + excerpt.text.size() + 12 * excerpt.lines.size();
+  }
+  std::string out;
+  out.reserve(bytes);
+  out.append("\"sources\":{");
   for (std::size_t f = 0; f < excerpts.size(); ++f) {
     out.append(f > 0 ? ",\"" : "\"");
     appendNumber(out, excerpts[f].file);
@@ -168,31 +195,76 @@ void writePageData(const CallGraph& graph, const std::vector<FileExcerpt>& excer
       out.append(i > 0 ? ",\"" : "\"");
       appendNumber(out, excerpts[f].lines[i].number);
       out.append("\":");
-      appendString(out, excerpts[f].lines[i].text);
+      appendString(out, excerpts[f].lineText(i));
     }
     out.push_back('}');
-    sendIfFull(out, stream);
   }
-  out.append("}}");
-  stream.write(out);
+  out.push_back('}');
+  return out;
 }
+
+// Runs `work` on a thread of its own where `beside` allows one and one can be had; join()
+// waits for it and rethrows what it threw (memory).
+class WorkBeside {
+ public:
+  WorkBeside(std::function<void()> work, bool beside) : work_(std::move(work)) {
+    if (!beside) return;
+    try {
+      thread_ = std::thread([this] {
+        try {
+          work_();
+        } catch (...) {
+          failed_ = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // not done: join() says so
+    }
+  }
+  WorkBeside(const WorkBeside&) = delete;
+  WorkBeside& operator=(const WorkBeside&) = delete;
+  ~WorkBeside() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Whether the work was done, on its thread.
+  bool join() {
+    if (!thread_.joinable()) return false;
+    thread_.join();
+    if (failed_) std::rethrow_exception(failed_);
+    return true;
+  }
+
+ private:
+  std::function<void()> work_;
+  std::exception_ptr failed_;
+  std::thread thread_;
+};
 
 }  // namespace
 
 void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileSystem& fileSystem,
                    std::string_view madeAt, OutputStream& out) {
   // The source lines are read while the document is made, on a thread of their own where
-  // one can be had (the file system's concurrent calls only, as the read-ahead's workers).
+  // one can be had (the file system's concurrent calls only, as the read-ahead's workers), and
+  // made into the page's `sources` there when they could all be read so; the walk is made on
+  // a thread too. Only this thread writes to `out`.
+  const bool threads = fileSystem.concurrentReaders() > 1;
   std::vector<FileExcerpt> excerpts;
-  std::thread reader;
-  if (fileSystem.concurrentReaders() > 1) {
-    try {
-      reader = std::thread(
-          [&] { excerpts = readExcerptsConcurrently(graph, fileSystem, kLinesAround); });
-    } catch (const std::system_error&) {
-      // read below, on this thread
-    }
-  }
+  std::string sources;  // empty until made (never so once made)
+  WorkBeside reader(
+      [&] {
+        excerpts = readExcerptsConcurrently(graph, fileSystem, kLinesAround);
+        if (std::all_of(excerpts.begin(), excerpts.end(),
+                        [](const FileExcerpt& excerpt) { return excerpt.read; })) {
+          finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);  // calls nothing more
+          sources = sourcesJson(excerpts);
+          excerpts = {};
+        }
+      },
+      threads);
+  std::string walk;
+  WorkBeside walker([&] { walk = walkJson(graph); }, threads);
   AnalysisOptions asked = options;
   asked.unused = true;
   asked.dynamic = true;
@@ -225,15 +297,24 @@ void writeHtmlPage(const CallGraph& graph, const AnalysisOptions& options, FileS
       "<script type=\"application/json\" id=\"kaltor-graph\">");
   out.write(head);
   writeAnswersJson(graph, asked, fileSystem, out, true);
-  if (reader.joinable()) {
-    reader.join();
+  if (!reader.join()) {
+    sources = sourcesJson(readExcerpts(graph, fileSystem, kLinesAround));
+  } else if (sources.empty()) {
     finishExcerpts(graph, fileSystem, kLinesAround, &excerpts);
-  } else {
-    excerpts = readExcerpts(graph, fileSystem, kLinesAround);
+    sources = sourcesJson(excerpts);
   }
-  out.write("</script>\n<script type=\"application/json\" id=\"kaltor-page\">");
-  writePageData(graph, excerpts, madeAt, out);
-  out.write("</script>\n<script>");
+  if (!walker.join()) walk = walkJson(graph);
+  std::string data;
+  data.append("</script>\n<script type=\"application/json\" id=\"kaltor-page\">{\"version\":");
+  appendString(data, html_assets::kVersion);
+  data.append(",\"made\":");
+  appendString(data, madeAt);
+  data.push_back(',');
+  out.write(data);
+  out.write(walk);
+  out.write(",");
+  out.write(sources);
+  out.write("}</script>\n<script>");
   out.write(html_assets::kJs);
   out.write("</script>\n</body>\n</html>\n");
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "graph/source_excerpts.h"
@@ -59,9 +61,43 @@ TEST(SourceExcerptsTest, TheLinesAroundEachReferenceAsTheReaderEndsThem) {
     const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
     ASSERT_EQ(excerpts.size(), 1u) << c.what;
     std::vector<std::pair<std::uint32_t, std::string>> got;
-    for (const ExcerptLine& line : excerpts[0].lines) got.emplace_back(line.number, line.text);
+    for (std::size_t i = 0; i < excerpts[0].lines.size(); ++i) {
+      got.emplace_back(excerpts[0].lines[i].number, excerpts[0].lineText(i));
+    }
     EXPECT_EQ(got, c.expected) << c.what;
   }
+}
+
+// References in any order, from files in turn, their lines overlapping: each file's lines once,
+// ascending, the files in the order of their nodes.
+TEST(SourceExcerptsTest, EachFilesLinesOnceInOrderWhateverTheOrderOfTheReferences) {
+  GraphMaker make;
+  const NodeId main = make.program("MAIN.PRG", "MAIN.PRG");
+  const NodeId menu = make.program("MENU.PRG", "MENU.PRG");
+  const VisitId start = make.start(main);
+  const VisitId menuVisit = make.visit(menu);
+  const NodeId gone = make.missing("X.PRG");
+  make.refer(start, gone, EdgeKind::kCall, 9);
+  make.refer(menuVisit, gone, EdgeKind::kCall, 1);
+  make.refer(start, gone, EdgeKind::kCall, 2);
+  make.refer(start, gone, EdgeKind::kCall, 4);
+  MemoryFileSystem fs;
+  fs.addFile("MAIN.PRG", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+  fs.addFile("MENU.PRG", "m1\nm2\nm3\nm4\n");
+  const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
+  ASSERT_EQ(excerpts.size(), 2u);
+  std::vector<std::string> got[2];
+  for (std::size_t f = 0; f < 2; ++f) {
+    for (std::size_t i = 0; i < excerpts[f].lines.size(); ++i) {
+      EXPECT_EQ(std::to_string(excerpts[f].lines[i].number),
+                std::string(excerpts[f].lineText(i)).substr(f == 0 ? 0 : 1));
+      got[f].emplace_back(excerpts[f].lineText(i));
+    }
+  }
+  EXPECT_EQ(excerpts[0].file, main);
+  EXPECT_EQ(got[0],
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+  EXPECT_EQ(got[1], (std::vector<std::string>{"m1", "m2", "m3"}));
 }
 
 TEST(SourceExcerptsTest, AFileNoLongerThereGivesNoLines) {
@@ -83,7 +119,9 @@ TEST(SourceExcerptsTest, ATableProgramsLinesAreTheCodeReadFromItsTable) {
   const std::vector<FileExcerpt> excerpts = readExcerpts(make.graph, fs, 2);
   ASSERT_EQ(excerpts.size(), 1u);
   std::vector<std::pair<std::uint32_t, std::string>> got;
-  for (const ExcerptLine& line : excerpts[0].lines) got.emplace_back(line.number, line.text);
+  for (std::size_t i = 0; i < excerpts[0].lines.size(); ++i) {
+    got.emplace_back(excerpts[0].lines[i].number, excerpts[0].lineText(i));
+  }
   const std::vector<std::pair<std::uint32_t, std::string>> expected = {{1, "x = total()"},
                                                                        {2, "DO X"}};
   EXPECT_EQ(got, expected);
@@ -155,6 +193,57 @@ class TwoProcessors : public MemoryFileSystem {
  public:
   unsigned concurrentReaders() override { return 2; }
 };
+
+// As TwoProcessors, its files found and opened by the concurrent calls too.
+class TwoReaders : public TwoProcessors {
+ public:
+  std::optional<FoundFile> findConcurrently(const std::string& path) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    FsError error = FsError::kNone;
+    if (!MemoryFileSystem::openForReading(path, &error)) return std::nullopt;
+    return FoundFile{path, 0, 0};
+  }
+  std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    FsError error = FsError::kNone;
+    return MemoryFileSystem::openForReading(found.diskPath, &error);
+  }
+
+ private:
+  std::mutex lock_;
+};
+
+// The page's walk and source lines are made on threads of their own beside the document where
+// there are processors for them: the page is the one made on one thread, byte for byte, the
+// source lines read concurrently or (a file system that can't) on the run's thread. Its
+// strings are escaped for their element; bytes that are not UTF-8 are code page 437.
+TEST(HtmlPageBesideTheDocument, TheSamePageAsOnOneThreadItsStringsEscaped) {
+  GraphMaker make;
+  const NodeId main = make.program("MAIN.PRG", "MAIN.PRG");
+  const VisitId start = make.start(main);
+  make.refer(start, make.missing("X\x82.PRG"), EdgeKind::kCall, 3);
+  const std::string source = "a\"b\\c\t\x7F\x01<&>\ncaf\xC3\xA9 \xE2\x94\x80\nDO X\x82\nplain\n";
+  std::string pages[3];
+  for (int threads = 0; threads < 3; ++threads) {
+    MemoryFileSystem one;
+    TwoProcessors unreadBeside;
+    TwoReaders readBeside;
+    MemoryFileSystem& fs = threads == 0 ? one : threads == 1 ? unreadBeside : readBeside;
+    fs.addFile("MAIN.PRG", source);
+    StringOutput out;
+    writeHtmlPage(make.graph, AnalysisOptions{}, fs, "2026-01-02 03:04 UTC", out);
+    pages[threads] = dataOf(out.text, "kaltor-page");
+  }
+  EXPECT_EQ(pages[1], pages[0]);
+  EXPECT_EQ(pages[2], pages[0]);
+  const std::string& data = pages[0];
+  EXPECT_NE(data.find(R"("1":"a\"b\\c\u0009\u007f\u0001\u003c\u0026\u003e")"), std::string::npos)
+      << data;
+  EXPECT_NE(data.find("\"2\":\"caf\xC3\xA9 \xE2\x94\x80\""), std::string::npos);  // UTF-8 kept
+  EXPECT_NE(data.find("\"3\":\"DO X\xC3\xA9\""), std::string::npos);              // 0x82 is é
+  EXPECT_NE(data.find("\"4\":\"plain\""), std::string::npos);
+  EXPECT_NE(data.find("\"items\":[\"X\xC3\xA9.PRG (file not found)\"]"), std::string::npos);
+}
 
 // Where the answers list the folders, the graph is written on a thread of its own meanwhile:
 // the document is the one written on one thread, byte for byte.
