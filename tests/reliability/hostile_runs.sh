@@ -104,15 +104,14 @@ done_case
 diamond=$work/diamond
 make_diamond "$diamond" 40
 begin "--full on a diamond into head -1"
-start=$(date +%s%N)
+# The whole tree would be 2^40 lines: ended by the timeout, the status would be 124. It must
+# end at the first write after head has gone (no time is measured: a loaded machine is slow).
 (cd "$diamond" && timeout $((10 * slow)) "$kaltor" --full D0 2>"$work/err" | head -1 >"$work/out"
   echo "${PIPESTATUS[0]}" >"$work/status")
-elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$(cat "$work/status")" = 1 ] || fail "exit status $(cat "$work/status"), not 1"
 [ "$(cat "$work/err")" = "kaltor: cannot write -: broken pipe" ] ||
   fail "message: $(head -c 200 "$work/err")"
 [ "$(cat "$work/out")" = D0.PRG ] || fail "first line: $(cat "$work/out")"
-[ "$elapsed" -lt $((1000 * slow)) ] || fail "took $elapsed ms"
 done_case
 
 begin "--full on a diamond into /dev/full"
