@@ -58,7 +58,7 @@ for _ in $(seq "$runs"); do
 done
 "$kaltor" --format html -o page.html app/MAIN || [ $? -eq 3 ]
 "$kaltor" app/MAIN >tree.txt || [ $? -eq 3 ]
-reached=$("$kaltor" --summary app/MAIN | awk '/^program files/ { print $3 }' || true)
+reached=$("$kaltor" --summary app/MAIN | awk '/^program files / && NF == 5 { print $3 }' || true)
 printf 'application: %s files, %s program files reached, tree %s lines\n' \
   "$(find app -type f | wc -l)" "$reached" "$(wc -l <tree.txt)"
 printf 'plain %.3fs  html %.3fs  ratio %.2f  page %s bytes\n' "$(median <plain.txt)" \
