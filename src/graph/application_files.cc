@@ -57,10 +57,9 @@ void ApplicationFiles::readAheadFrom(ReadAhead* ahead) {
   ahead_ = ahead;
 }
 
-// What a worker read goes back to the read-ahead, which lets go of it off this thread.
+// Let go of at once, here: a worker's arena takes back its memory and reuses it for the files
+// it reads next, so that what the workers hold stays bounded by what they read ahead.
 void ApplicationFiles::dropAheadRead() {
-  if (!aheadRead_) return;
-  ahead_->giveBack(std::move(*aheadRead_));
   aheadRead_.reset();
 }
 
