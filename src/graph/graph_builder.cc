@@ -1610,6 +1610,7 @@ void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
     }
   }
   files_.walked();
+  fileSystem_.lookupsDone();
   uses_ = {};
   summaries_ = {};
   summaryIndex_ = {};

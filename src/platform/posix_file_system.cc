@@ -337,6 +337,12 @@ void PosixFileSystem::concurrentReadsFreed() {
 #endif
 }
 
+// A large application's folder listing is some MiB that the graph's writing does without.
+void PosixFileSystem::lookupsDone() {
+  const std::lock_guard<std::mutex> hold(dosNamesLock_);
+  dosNames_.emplace(tellingReader_);
+}
+
 std::optional<std::uint64_t> currentLimit(int resource) {
   struct rlimit limit {};
   if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;

@@ -34,6 +34,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   unsigned concurrentReaders() override;
   void concurrentReadsFreed() override;
+  void lookupsDone() override;
   std::optional<FoundFile> findConcurrently(const std::string& path) override;
   std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) override;
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;
