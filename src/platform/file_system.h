@@ -91,9 +91,10 @@ class FileSystem {
   // The threads that read concurrently have let go of what they read: the memory their
   // allocator keeps for them may go back to the system. Safe to call from any thread.
   virtual void concurrentReadsFreed() {}
-  // The run has found every file it looks for in bulk: what the file system keeps only to
-  // find files fast may go (on POSIX the folders read for DOS names); a later lookup reads
-  // it again. Called while no other thread finds files.
+  // The run has found every file it looks for: what the file system keeps to find files may
+  // go (on POSIX the folders read for DOS names, read again by a later lookup, and the one
+  // path resolve() gives each file: a later resolve gives the path it finds, one per file
+  // from then on). Called while no other thread finds files.
   virtual void lookupsDone() {}
   // The regular file (or link to one) that openForReading(path) would open, found as
   // resolve() finds it, before it picks one path per file; none when there is none. Safe to

@@ -21,7 +21,7 @@ namespace kaltor {
 
 // Files through the POSIX system calls. A file to read that is not found by its path as
 // given is looked for by its DOS name (see DosNameLookup); folders read for that are kept
-// for the life of this object, which is one run.
+// for the life of this object, which is one run, or until lookupsDone().
 class PosixFileSystem : public FileSystem {
  public:
   PosixFileSystem();
