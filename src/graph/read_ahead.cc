@@ -18,6 +18,8 @@ namespace {
 constexpr unsigned kMostWorkers = 7;
 // A worker keeps the jobs it adds until it holds this many.
 constexpr std::size_t kShareAt = 32;
+// Files taken between two trims of the workers' arenas (see take).
+constexpr std::size_t kTakesBetweenTrims = 16384;
 
 }  // namespace
 
@@ -262,6 +264,12 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
     await(*job);
   }
   if (job->state.exchange(State::kTaken) == State::kTaken) return std::nullopt;
+  // What the run took and let go of waits in the workers' arenas for files they read next; as
+  // the reading ends they read fewer than the run takes, so it goes back now and then.
+  if (!workers_.empty() && ++takenSinceTrim_ == kTakesBetweenTrims) {
+    takenSinceTrim_ = 0;
+    fileSystem_.concurrentReadsFreed();
+  }
   std::optional<Read> read;
   if (const std::unique_ptr<Read> result = std::move(job->result)) read = std::move(*result);
   if (read && job->sameFile != nullptr) {

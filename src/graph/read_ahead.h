@@ -148,6 +148,7 @@ class ReadAhead {
   std::atomic<std::size_t> partsFreed_ = 0;    // by the workers, once stopping
   std::atomic<std::size_t> workersFreed_ = 0;  // the workers that have let go of all theirs
   std::vector<char> runBuffer_;                // for a job read on the run's thread
+  std::size_t takenSinceTrim_ = 0;             // on the taking thread
   unsigned workersWanted_;
   std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read
   std::vector<std::thread> workers_;          // changed on the taking thread alone
