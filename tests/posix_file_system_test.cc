@@ -124,6 +124,31 @@ TEST_F(PosixFileSystemTest, AFolderNotReadForWantOfADescriptorIsReadAgain) {
   EXPECT_FALSE(busy);
 }
 
+// A folder read for a DOS-name lookup is kept, so a file added since is not found by its DOS
+// name, until the lookups are done: then the folder is read again and both are found.
+TEST_F(PosixFileSystemTest, AFolderKeptForDosNamesIsReadAgainOnceLookupsAreDone) {
+  const std::string folder = folder_.path().string();
+  PosixFileSystem fs;
+  EXPECT_EQ(fs.resolve(folder + "/main.prg"), folder + "/MAIN.PRG");
+  folder_.addFile("ADDED.PRG", "added");
+  EXPECT_EQ(fs.resolve(folder + "/added.prg"), std::nullopt);
+  fs.lookupsDone();
+  EXPECT_EQ(fs.resolve(folder + "/added.prg"), folder + "/ADDED.PRG");
+  EXPECT_EQ(fs.resolve(folder + "/main.prg"), folder + "/MAIN.PRG");
+}
+
+// A file has one path, the first resolve() gave, until the lookups are done: from then on the
+// paths are given afresh, one per file again.
+TEST_F(PosixFileSystemTest, AFilesOnePathIsGivenAfreshOnceLookupsAreDone) {
+  const std::string folder = folder_.path().string();
+  PosixFileSystem fs;
+  EXPECT_EQ(fs.resolve(folder + "/MAIN.PRG"), folder + "/MAIN.PRG");
+  EXPECT_EQ(fs.resolve(folder + "/LINK.FRM"), folder + "/MAIN.PRG");
+  fs.lookupsDone();
+  EXPECT_EQ(fs.resolve(folder + "/LINK.FRM"), folder + "/LINK.FRM");
+  EXPECT_EQ(fs.resolve(folder + "/MAIN.PRG"), folder + "/LINK.FRM");
+}
+
 // While one thread reads a folder for a DOS-name lookup, a find that may not wait for it
 // says so; a path found as written needs no lookup and is found.
 TEST_F(PosixFileSystemTest, AFindUnlessBusyDoesNotWaitForAFolderBeingRead) {

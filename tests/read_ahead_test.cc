@@ -223,6 +223,24 @@ TEST(ReadAhead, WorkersStartOnceEnoughFilesWait) {
   }
 }
 
+// On an application of many files the workers' arenas are trimmed as the run takes what they
+// read (every 16 384 files taken), and once more when they have let go of all of it.
+TEST(ReadAhead, TrimsTheWorkersArenasAsTheRunTakesManyFiles) {
+  constexpr int kCalled = 2 * 16384;
+  MemoryFileSystem memory;
+  std::string main;
+  for (int i = 1; i <= kCalled; ++i) {
+    main += "DO P" + std::to_string(i) + "\r\n";
+    memory.addFile("P" + std::to_string(i) + ".PRG", "RETURN\r\n");
+  }
+  memory.addFile("MAIN.PRG", main);
+  ConcurrentFiles files(memory);
+  const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
+  ASSERT_FALSE(build.failure);
+  EXPECT_EQ(build.graph.edges.size(), static_cast<std::size_t>(kCalled));
+  EXPECT_EQ(files.freedCalls.load(), 3);
+}
+
 // A file put off while a folder is read is read later, once, by a worker or by the run.
 TEST(ReadAhead, AFilePutOffIsReadLater) {
   MemoryFileSystem plain;

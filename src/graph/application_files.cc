@@ -57,10 +57,9 @@ void ApplicationFiles::readAheadFrom(ReadAhead* ahead) {
   ahead_ = ahead;
 }
 
-// What a worker read goes back to the read-ahead, which lets go of it off this thread.
+// Let go of at once, here: a worker's arena takes back its memory and reuses it for the files
+// it reads next, so that what the workers hold stays bounded by what they read ahead.
 void ApplicationFiles::dropAheadRead() {
-  if (!aheadRead_) return;
-  ahead_->giveBack(std::move(*aheadRead_));
   aheadRead_.reset();
 }
 
@@ -329,6 +328,7 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
     named.line = reference.line;
     named.name = reference.name;
     named.inFile = reference.inFile;
+    named.kind = reference.kind;
     named.event = reference.event;
     named.dynamic = reference.dynamic;
     named.additive = reference.additive;
@@ -351,7 +351,13 @@ ApplicationFiles::FileReference ApplicationFiles::reference(std::uint32_t index)
     reference.inFile = emptyName_;
     return reference;
   }
-  const NamedStatement& named = named_[statement.named];
+  return namedReference(statement.named);
+}
+
+ApplicationFiles::FileReference ApplicationFiles::namedReference(std::uint32_t index) const {
+  const NamedStatement& named = named_[index];
+  FileReference reference;
+  reference.kind = named.kind;
   reference.line = named.line;
   reference.name = named.name;
   reference.inFile = named.inFile;
@@ -469,6 +475,7 @@ std::uint32_t ApplicationFiles::addReference(const FileReference& reference) {
 }
 
 void ApplicationFiles::walked() {
+  statements_ = {};
   procedures_ = {};
   pathStates_ = {};
   unitNodes_ = {};

@@ -103,6 +103,8 @@ class ApplicationFiles {
   std::size_t unitTotal() const { return units_.size(); }
   // Reference `index` among those of every file read.
   FileReference reference(std::uint32_t index) const;
+  // The reference at namedIndex `named`; the one way to a reference once walked().
+  FileReference namedReference(std::uint32_t named) const;
   // The unit's name as its heading spells it (empty for the main body).
   NameId unitName(FileIndex file, std::size_t unit) const {
     return units_[files_[file].firstUnit + unit].name;
@@ -173,7 +175,9 @@ class ApplicationFiles {
 
   const std::optional<Failure>& failure() const { return failure_; }
   // Lets go of what finding files and procedures needs, once the walk is done: what is left is
-  // what writing the graph reads (the names, the references, the files' paths and nodes).
+  // what writing the graph reads (the names, the references that name something or have a
+  // flag, by namedIndex, the files' paths and nodes). The statements of every kind go, and
+  // with them reference(), referenceTotal() and namedIndex().
   void walked();
   // Lets go of what the files said once the graph is built.
   void release();
@@ -208,6 +212,7 @@ class ApplicationFiles {
     std::uint32_t line = 0;
     NameId name = StringTable::kNone;
     NameId inFile = StringTable::kNone;
+    ReferenceKind kind = ReferenceKind::kCall;  // its Statement's too: read once they are gone
     HandlerEvent event = HandlerEvent::kNone;
     bool dynamic : 1 = false;
     bool additive : 1 = false;
@@ -217,6 +222,7 @@ class ApplicationFiles {
     bool systemInclude : 1 = false;
     bool fromMacro : 1 = false;
   };
+  static_assert(sizeof(NamedStatement) == 16);
   void keepReference(const FileReference& reference);
 
   struct FileUnit {

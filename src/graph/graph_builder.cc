@@ -51,13 +51,14 @@ struct Target {
 // A statement's answer, before the graph is written: the walk may go through a loop's body
 // again with more possibilities, and only what the last pass found is kept.
 struct WalkStep {
-  std::uint32_t reference = 0;  // over every file read
+  // Over every file read; by namedIndex while the graph is written (writeGraph).
+  std::uint32_t reference = 0;
   NodeId to = kNoNode;
   std::uint32_t runs = kNoVisit;  // the walk's visit the step runs
   SetId possibilities = Possibilities::kNone;
   bool someUnresolved = false;
   // The CLOSE (or SET PROCEDURE TO with no name) its unit ran last before it, if any: where
-  // the procedure files may have been closed (over every file read).
+  // the procedure files may have been closed (as `reference` is).
   std::uint32_t closedBy = kNoReference;
   FileIndex heldBy = kNoFile;  // the file whose line the step is at, when not the unit's
 };
@@ -1414,7 +1415,7 @@ void Builder::spellingOf(const FileReference& reference, const WalkStep& step, N
 void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint32_t edge,
                          bool newEdge) {
   Edge& made = graph_.edges[edge];
-  const FileReference& reference = files_.reference(step.reference);
+  const FileReference& reference = files_.namedReference(step.reference);
   const bool searchesProcedureFiles =
       made.kind == EdgeKind::kCall || made.kind == EdgeKind::kHandler;
   if (newEdge) {
@@ -1459,9 +1460,9 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
     }
     if (files.empty() && step.closedBy != kNoReference &&
         graph_.lookups[made.lookup].closedAt.empty()) {
-      graph_.lookups[made.lookup].closedAt = *graph_.nodes[files_.programNode(visit.file)].path +
-                                             ":" +
-                                             std::to_string(files_.reference(step.closedBy).line);
+      graph_.lookups[made.lookup].closedAt =
+          *graph_.nodes[files_.programNode(visit.file)].path + ":" +
+          std::to_string(files_.namedReference(step.closedBy).line);
     }
     if (std::find(lists.begin(), lists.end(), files) == lists.end())
       lists.push_back(std::move(files));
@@ -1472,23 +1473,24 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
 // theirs share one entry of CallGraph::macros.
 void Builder::noteMacro(std::uint32_t index, Edge& edge) {
   std::uint32_t at = index;  // the dynamic reference
-  while (at > 0 && files_.reference(at).fromMacro) --at;
-  const bool known = at + 1 < files_.referenceTotal() && files_.reference(at + 1).fromMacro;
-  if (!known || !files_.reference(at).dynamic) return;
+  while (at > 0 && files_.namedReference(at).fromMacro) --at;
+  const bool known =
+      at + 1 < files_.namingReferenceTotal() && files_.namedReference(at + 1).fromMacro;
+  if (!known || !files_.namedReference(at).dynamic) return;
   const auto next = static_cast<std::uint32_t>(graph_.macros.size());
   edge.macro = macroOfReference_.add(at, next);
   if (edge.macro != next) return;
   KnownMacro macro;
-  macro.expression = files_.name(files_.reference(at).name);
+  macro.expression = files_.name(files_.namedReference(at).name);
   for (std::uint32_t name = at + 1;
-       name < files_.referenceTotal() && files_.reference(name).fromMacro; ++name) {
-    macro.names.emplace_back(files_.name(files_.reference(name).name));
+       name < files_.namingReferenceTotal() && files_.namedReference(name).fromMacro; ++name) {
+    macro.names.emplace_back(files_.name(files_.namedReference(name).name));
   }
   graph_.macros.push_back(std::move(macro));
 }
 
 Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, VisitId target) {
-  const FileReference reference = files_.reference(step.reference);
+  const FileReference reference = files_.namedReference(step.reference);
   const NodeId to = step.to;
   EdgeKind kind = EdgeKind::kCall;
   switch (reference.kind) {
@@ -1518,11 +1520,8 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
   }
   const NodeId from = visit.unit;
   const auto index = static_cast<std::uint32_t>(graph_.edges.size());
-  const std::uint32_t named = files_.namedIndex(step.reference);
   // The reference's first edge, where no other reference of its unit has its line.
-  std::uint32_t* own = reference.sharesLine || named == ApplicationFiles::kNotNamed
-                           ? nullptr
-                           : &edgeOfReference_[named];
+  std::uint32_t* own = reference.sharesLine ? nullptr : &edgeOfReference_[step.reference];
   std::uint32_t edge = index;
   if (own != nullptr && *own == kNoEdge) {
     *own = index;
@@ -1601,8 +1600,17 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
 
 void Builder::writeGraph(const std::vector<std::uint32_t>& startVisits) {
   settleEntries();
-  // What only the walk reads goes before the graph grows beside the visits.
+  // From here a step knows its statement, and the close before it, by namedIndex (every step
+  // is at a statement that names something): the statements of every kind, most of them
+  // structure, go with what only the walk reads, before the graph grows beside the visits.
+  for (WalkVisit& visit : visits_) {
+    for (WalkStep& step : visit.steps) {
+      step.reference = files_.namedIndex(step.reference);
+      if (step.closedBy != kNoReference) step.closedBy = files_.namedIndex(step.closedBy);
+    }
+  }
   files_.walked();
+  fileSystem_.lookupsDone();
   uses_ = {};
   summaries_ = {};
   summaryIndex_ = {};

@@ -18,9 +18,8 @@ namespace {
 constexpr unsigned kMostWorkers = 7;
 // A worker keeps the jobs it adds until it holds this many.
 constexpr std::size_t kShareAt = 32;
-// What was read and given back waits for its worker up to this many source bytes; beyond it
-// is let go of on the taking thread, so the memory held stays bounded.
-constexpr std::size_t kMostSpentBytes = std::size_t{8} << 20;
+// Files taken between two trims of the workers' arenas (see take).
+constexpr std::size_t kTakesBetweenTrims = 16384;
 
 }  // namespace
 
@@ -50,11 +49,9 @@ ReadAhead::ReadAhead(FileSystem& fileSystem, std::span<const StartProgram> start
 // once is read sooner by the run alone than with seven threads started for it.
 void ReadAhead::startWorkers() {
   if (!workers_.empty() || workersWanted_ == 0) return;
-  // Each worker's own list of what it read, made before any worker runs.
-  spent_.resize(workersWanted_ + 1);
-  for (unsigned w = 1; w <= workersWanted_; ++w) {
+  for (unsigned w = 0; w < workersWanted_; ++w) {
     try {
-      workers_.emplace_back([this, w] { work(w); });
+      workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
       break;  // the run reads what no worker does
     }
@@ -79,14 +76,6 @@ void ReadAhead::finish() {
   stop();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
-}
-
-void ReadAhead::giveBack(Read read) {
-  if (read.reader == 0 || workers_.empty()) return;  // let go of here
-  const auto bytes = static_cast<std::size_t>(read.facts ? read.facts->bytes() : 0);
-  if (spentBytes_ + bytes > kMostSpentBytes) return;
-  spentBytes_ += bytes;
-  spent_[read.reader].push_back(std::move(read));
 }
 
 ReadAhead::Part& ReadAhead::partOf(std::string_view path) {
@@ -128,8 +117,7 @@ ReadAhead::Job* ReadAhead::firstOf(const FoundFile& found, Job& job) {
   return part.fileJobs[at];
 }
 
-void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
-                    bool mayPutOff) {
+void ReadAhead::run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added, bool mayPutOff) {
   std::string path;
   {
     const std::lock_guard<std::mutex> hold(job.part->lock);
@@ -152,7 +140,8 @@ void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
     if (Job* first = firstOf(*found, job); first != &job) job.sameFile = first;
   }
   if (found && job.sameFile != nullptr) {
-    job.result = Read{std::move(*found), std::nullopt, reader};  // read by the other job
+    job.result =
+        std::make_unique<Read>(Read{std::move(*found), std::nullopt});  // read by the other job
   } else if (auto file = found ? fileSystem_.openConcurrently(*found) : nullptr) {
     SourceFacts facts;
     const FsError error = readDbaseSource(*file, buffer, &facts, dialect_);
@@ -171,7 +160,7 @@ void ReadAhead::run(Job& job, unsigned reader, std::vector<char>& buffer, std::v
           if (Job* named = add(path, job.prefix)) added.push_back(named);
         }
       }
-      job.result = Read{std::move(*found), PackedFacts(facts), reader};
+      job.result = std::make_unique<Read>(Read{std::move(*found), PackedFacts(facts)});
     }
   }
   job.state.store(State::kRead);
@@ -196,12 +185,12 @@ void ReadAhead::abandon(Job& job) {
 
 // A worker that runs out of memory stops reading: what it meets is no failure of the run,
 // which reads what no worker read, and meets any shortage itself.
-void ReadAhead::work(unsigned worker) {
+void ReadAhead::work() {
   try {
-    static_cast<void>(readJobs(worker));
+    static_cast<void>(readJobs());
   } catch (...) {
   }
-  // What was read goes, spread over the workers, once none of them reads a job any more.
+  // The jobs go, spread over the workers, once none of them reads a job any more.
   {
     // A mutex and a condition, not std::latch: its wait can hang where the C++ library
     // has no futex (MinGW's GCC 12).
@@ -209,16 +198,11 @@ void ReadAhead::work(unsigned worker) {
     if (++stopped_ == workerCount_.load()) allStopped_.notify_all();
     allStopped_.wait(hold, [this] { return stopped_ == workerCount_.load(); });
   }
-  // Destroyed in place, not assigned: an empty string moved in keeps the old one's memory.
-  for (Read& read : spent_[worker]) {
-    std::destroy_at(&read);
-    std::construct_at(&read);
-  }
   for (std::size_t at; (at = partsFreed_.fetch_add(1)) < kParts;) parts_[at].release();
   if (workersFreed_.fetch_add(1) + 1 == workerCount_.load()) fileSystem_.concurrentReadsFreed();
 }
 
-bool ReadAhead::readJobs(unsigned worker) {
+bool ReadAhead::readJobs() {
   std::vector<char> buffer(kReadBufferSize);
   // The jobs this worker added, read by it in turn (the latest first, deep first as the run
   // goes) unless they are many: then the oldest half is shared with the other workers.
@@ -241,7 +225,7 @@ bool ReadAhead::readJobs(unsigned worker) {
     State waiting = State::kWaiting;
     if (job->state.compare_exchange_strong(waiting, State::kReading)) {
       try {
-        run(*job, worker, buffer, own, !putOff);
+        run(*job, buffer, own, !putOff);
       } catch (...) {
         if (job->state.load() == State::kReading) abandon(*job);
         return false;  // the jobs in `own` wait: the run reads them
@@ -273,7 +257,7 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
   for (State state = State::kWaiting;; state = State::kWaiting) {
     if (job->state.compare_exchange_strong(state, State::kReading)) {
       std::vector<Job*> added;
-      run(*job, 0, runBuffer_, added, false);
+      run(*job, runBuffer_, added, false);
       share(added);
       if (!added.empty() && unread_.load() >= startAt_) startWorkers();
       break;
@@ -282,13 +266,21 @@ std::optional<ReadAhead::Read> ReadAhead::take(std::string_view path) {
     await(*job);
   }
   if (job->state.exchange(State::kTaken) == State::kTaken) return std::nullopt;
-  std::optional<Read> read = std::exchange(job->result, std::nullopt);
+  // What the run took and let go of waits in the workers' arenas for files they read next; as
+  // the reading ends they read fewer than the run takes, so it goes back now and then.
+  if (!workers_.empty() && ++takenSinceTrim_ == kTakesBetweenTrims) {
+    takenSinceTrim_ = 0;
+    fileSystem_.concurrentReadsFreed();
+  }
+  std::optional<Read> read;
+  if (const std::unique_ptr<Read> result = std::move(job->result)) read = std::move(*result);
   if (read && job->sameFile != nullptr) {
     // Found under another name: what that job read, unless it has been taken already.
     Job& reader = *job->sameFile;
     await(reader);
     if (reader.state.exchange(State::kTaken) != State::kTaken && reader.result) {
       read->facts = std::move(reader.result->facts);
+      reader.result.reset();
     }
   }
   return read;

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,9 +35,6 @@ class ReadAhead {
     FoundFile found;
     // None when the file was found and not read: a worker reading it by another name failed.
     std::optional<PackedFacts> facts;
-    // The thread that read it (0 the run's, else a worker's number), which lets go of it:
-    // memory is freed fastest by the thread that took it.
-    unsigned reader = 0;
   };
 
   // Reads the files of `starts` on up to `workers` threads (fewer if the system gives fewer),
@@ -52,7 +48,7 @@ class ReadAhead {
   ~ReadAhead();
 
   // Lets the workers go without waiting for them: they read no more jobs, and let go of what
-  // was read while the run goes on. take() and giveBack() are not called after it.
+  // was read while the run goes on. take() is not called after it.
   void stop();
 
   // Stops the workers and waits for them: once it returns, no worker holds a file open or
@@ -63,10 +59,6 @@ class ReadAhead {
   // thread when no worker has begun it. None when the read-ahead has not reached the path,
   // found nothing at it or failed to read it. Called from one thread.
   std::optional<Read> take(std::string_view path);
-
-  // Hands back what take() gave, once it is used: what a worker read is let go of on that
-  // worker, once the workers stop. Called from the thread that takes.
-  void giveBack(Read read);
 
   // How many workers suit a file system that `readers` threads may read at once: none for
   // one, at most seven.
@@ -86,8 +78,10 @@ class ReadAhead {
     StringTable::Id path = StringTable::kNone;  // in the part's paths
     std::uint32_t prefix = 0;
     std::atomic<State> state = State::kWaiting;
-    std::optional<Read> result;  // written by whoever moved the state to kReading
-    Job* sameFile = nullptr;     // the job that reads the file this one found, by another name
+    // Written by whoever moved the state to kReading. Apart, so that the jobs of every path
+    // named stay small: most have been taken, and hold none, long before the reading ends.
+    std::unique_ptr<Read> result;
+    Job* sameFile = nullptr;  // the job that reads the file this one found, by another name
   };
   // The jobs by path, in parts with a lock each, so that threads adding paths seldom meet.
   struct Part {
@@ -111,17 +105,16 @@ class ReadAhead {
   static constexpr std::size_t kParts = 64;
 
   void startWorkers();
-  void work(unsigned worker);
+  void work();
   // The jobs of a worker until the read-ahead stops; false when it ran out of memory (or met
   // any other exception), which ends this worker's reading: the run reads what it left.
-  bool readJobs(unsigned worker);
+  bool readJobs();
   // A job that failed while it was read: read by none, so the run reads it itself.
   void abandon(Job& job);
-  // Reads the job's file on thread `reader` and adds jobs for the paths it names (to `added`).
+  // Reads the job's file and adds jobs for the paths it names (to `added`).
   // With `mayPutOff`, a file that can't be found without waiting while another thread reads
   // a folder is left for later: the job waits again, in later_.
-  void run(Job& job, unsigned reader, std::vector<char>& buffer, std::vector<Job*>& added,
-           bool mayPutOff);
+  void run(Job& job, std::vector<char>& buffer, std::vector<Job*>& added, bool mayPutOff);
   // Waits while another thread reads the job's file.
   void await(Job& job);
   // Wakes the run if it waits for the job.
@@ -153,13 +146,10 @@ class ReadAhead {
   std::atomic<Job*> awaited_ = nullptr;
   std::mutex awaitLock_;
   std::condition_variable jobRead_;
-  // Given back, by the worker that read it (a deque grows without moving them); each let go
-  // of by its worker once stopping.
-  std::vector<std::deque<Read>> spent_;
-  std::size_t spentBytes_ = 0;                 // of the files in spent_, on the taking thread
   std::atomic<std::size_t> partsFreed_ = 0;    // by the workers, once stopping
   std::atomic<std::size_t> workersFreed_ = 0;  // the workers that have let go of all theirs
   std::vector<char> runBuffer_;                // for a job read on the run's thread
+  std::size_t takenSinceTrim_ = 0;             // on the taking thread
   unsigned workersWanted_;
   std::size_t startAt_;                       // files waiting to be read that start the workers
   std::atomic<std::size_t> workerCount_ = 0;  // of workers_, for the workers to read

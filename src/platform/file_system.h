@@ -88,9 +88,15 @@ class FileSystem {
   // openConcurrently(): 1 for a file system that can't be read so, which is read from one
   // thread only.
   virtual unsigned concurrentReaders() { return 1; }
-  // The threads that read concurrently have let go of what they read: the memory their
-  // allocator keeps for them may go back to the system. Safe to call from any thread.
+  // The threads that read concurrently have let go of what they read (or, called now and
+  // then while they read, of much of it): the memory their allocator keeps for them may go
+  // back to the system. Safe to call from any thread.
   virtual void concurrentReadsFreed() {}
+  // The run has found every file it looks for: what the file system keeps to find files may
+  // go (on POSIX the folders read for DOS names, read again by a later lookup, and the one
+  // path resolve() gives each file: a later resolve gives the path it finds, one per file
+  // from then on). Called while no other thread finds files.
+  virtual void lookupsDone() {}
   // The regular file (or link to one) that openForReading(path) would open, found as
   // resolve() finds it, before it picks one path per file; none when there is none. Safe to
   // call from several threads at once, alongside every other call; changes nothing that

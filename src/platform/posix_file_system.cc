@@ -372,6 +372,18 @@ void PosixFileSystem::concurrentReadsFreed() {
 #endif
 }
 
+// A large application's folder listing and its paths by identity are some MiB each that the
+// graph's writing does without.
+void PosixFileSystem::lookupsDone() {
+  {
+    const std::lock_guard<std::mutex> hold(dosNamesLock_);
+    dosNames_.emplace(tellingReader_);
+  }
+  pathByIdentity_ = {};
+  identityPaths_ = {};
+  identityStarts_ = {0};
+}
+
 std::optional<std::uint64_t> currentLimit(int resource) {
   struct rlimit limit {};
   if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;

@@ -21,7 +21,7 @@ namespace kaltor {
 
 // Files through the POSIX system calls. A file to read that is not found by its path as
 // given is looked for by its DOS name (see DosNameLookup); folders read for that are kept
-// for the life of this object, which is one run.
+// for the life of this object, which is one run, or until lookupsDone().
 class PosixFileSystem : public FileSystem {
  public:
   PosixFileSystem();
@@ -37,6 +37,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SourceFile> openResolved(const std::string& diskPath, FsError* error) override;
   unsigned concurrentReaders() override;
   void concurrentReadsFreed() override;
+  void lookupsDone() override;
   std::optional<FoundFile> findConcurrently(const std::string& path) override;
   std::optional<FoundFile> findUnlessBusy(const std::string& path, bool* busy) override;
   std::unique_ptr<SourceFile> openConcurrently(const FoundFile& found) override;

@@ -1,6 +1,10 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -43,6 +47,13 @@ Platform makeSystemPlatform() {
 OutputPlatform makeOutputPlatform() {
   // A closed pipe is a failed write, reported with exit status 1, not the end of the process.
   std::signal(SIGPIPE, SIG_IGN);
+#if defined(__GLIBC__)
+  // glibc raises its threshold for mapping a block on its own up to 32 MiB each time a mapped
+  // block is freed (the read-ahead's, among others); an analysis run's arrays then grow by
+  // doubling inside the heap, where the block left behind stays resident. Set, it stays put.
+  // 0 when refused, which only leaves the threshold as it was.
+  static_cast<void>(::mallopt(M_MMAP_THRESHOLD, 256 << 10));
+#endif
   const bool screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   bool utf8 = false;
   if (screenIsTerminal && std::setlocale(LC_CTYPE, "") != nullptr) {
