@@ -796,8 +796,7 @@ TEST(GraphBuilder, ClipperBlocksEndWhereTheyDo) {
     const Built built = buildIn(Dialect::kClipper, files);
     ASSERT_FALSE(built.build.failure) << c.what;
     for (const char* unit : {"A", "B", "C", "D"}) {
-      EXPECT_NE(built.tree.find("     " + std::string(unit) + " (PROC)\n"),
-                std::string::npos)
+      EXPECT_NE(built.tree.find("     " + std::string(unit) + " (PROC)\n"), std::string::npos)
           << c.what << ": " << unit << "\n"
           << built.tree;
     }
