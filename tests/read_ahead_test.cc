@@ -202,18 +202,24 @@ TEST(ReadAhead, GivesTheGraphOfTheRunWithoutIt) {
   }
 }
 
+// MAIN.PRG calling P1.PRG to P`called`.PRG in turn, each of them holding `text`.
+MemoryFileSystem callingApplication(std::size_t called, const std::string& text) {
+  MemoryFileSystem memory;
+  std::string main;
+  for (std::size_t i = 1; i <= called; ++i) {
+    main += "DO P" + std::to_string(i) + "\r\n";
+    memory.addFile("P" + std::to_string(i) + ".PRG", text);
+  }
+  memory.addFile("MAIN.PRG", main);
+  return memory;
+}
+
 // An application that never has many files waiting is read by the run alone: starting the
 // workers would take longer than reading them.
 TEST(ReadAhead, WorkersStartOnceEnoughFilesWait) {
   const std::size_t from = GraphBuildOptions{}.readAheadFrom;
   for (const std::size_t named : {std::size_t{1}, from - 1, from}) {
-    MemoryFileSystem memory;
-    std::string main;
-    for (std::size_t i = 1; i <= named; ++i) {
-      main += "DO P" + std::to_string(i) + "\n";
-      memory.addFile("P" + std::to_string(i) + ".PRG", "DO MAIN\n");
-    }
-    memory.addFile("MAIN.PRG", main);
+    MemoryFileSystem memory = callingApplication(named, "DO MAIN\r\n");
     ConcurrentFiles files(memory);
     const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
     ASSERT_FALSE(build.failure);
@@ -226,18 +232,12 @@ TEST(ReadAhead, WorkersStartOnceEnoughFilesWait) {
 // On an application of many files the workers' arenas are trimmed as the run takes what they
 // read (every 16 384 files taken), and once more when they have let go of all of it.
 TEST(ReadAhead, TrimsTheWorkersArenasAsTheRunTakesManyFiles) {
-  constexpr int kCalled = 2 * 16384;
-  MemoryFileSystem memory;
-  std::string main;
-  for (int i = 1; i <= kCalled; ++i) {
-    main += "DO P" + std::to_string(i) + "\r\n";
-    memory.addFile("P" + std::to_string(i) + ".PRG", "RETURN\r\n");
-  }
-  memory.addFile("MAIN.PRG", main);
+  constexpr std::size_t kCalled = 2 * 16384;
+  MemoryFileSystem memory = callingApplication(kCalled, "RETURN\r\n");
   ConcurrentFiles files(memory);
   const GraphBuild build = buildCallGraph(files, std::vector<StartProgram>{{"MAIN.PRG", ""}});
   ASSERT_FALSE(build.failure);
-  EXPECT_EQ(build.graph.edges.size(), static_cast<std::size_t>(kCalled));
+  EXPECT_EQ(build.graph.edges.size(), kCalled);
   EXPECT_EQ(files.freedCalls.load(), 3);
 }
 

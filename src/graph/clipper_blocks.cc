@@ -43,7 +43,7 @@ std::optional<ReferenceKind> ClipperBlocks::block(ClipperStatement::Block block)
   return std::nullopt;
 }
 
-void ClipperBlocks::closeIf(Open opener) {
+void ClipperBlocks::closeInnermost(Open opener) {
   if (!open_.empty() && open_.back() == opener) open_.pop_back();
 }
 
@@ -59,13 +59,13 @@ bool ClipperBlocks::keeps(ReferenceKind kind) {
       open_.push_back(Open::kLoop);
       break;
     case ReferenceKind::kEndIf:
-      closeIf(Open::kIf);
+      closeInnermost(Open::kIf);
       break;
     case ReferenceKind::kEndCase:
-      closeIf(Open::kCase);
+      closeInnermost(Open::kCase);
       break;
     case ReferenceKind::kLoopEnd:
-      closeIf(Open::kLoop);
+      closeInnermost(Open::kLoop);
       break;
     case ReferenceKind::kExit:
       for (auto it = open_.rbegin(); it != open_.rend(); ++it) {

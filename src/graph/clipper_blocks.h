@@ -25,8 +25,8 @@ class ClipperBlocks {
 
  private:
   enum class Open : std::uint8_t { kIf, kCase, kLoop, kSequence, kSequenceEnded, kSwitch, kWith };
-  void closeIf(Open opener);
-  std::vector<Open> open_;  // innermost last
+  void closeInnermost(Open opener);  // the innermost block, if `opener` opened it
+  std::vector<Open> open_;           // innermost last
 };
 
 }  // namespace kaltor
