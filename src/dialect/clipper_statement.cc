@@ -54,18 +54,11 @@ std::string_view readFormatName(std::string_view text, std::size_t pos) {
   return trimmed(text.substr(pos));
 }
 
-// Whether what follows a statement's first word makes it an assignment to a variable of
-// that name.
-bool assigns(std::string_view rest) {
-  rest = trimmed(rest);
-  return !rest.empty() && (rest.front() == '=' || rest.starts_with(":="));
-}
-
 // The block statement the words begin, if any.
 std::optional<ClipperStatement::Block> blockOf(std::string_view first, std::string_view text,
                                                std::size_t pos) {
   using Block = ClipperStatement::Block;
-  if (assigns(text.substr(pos))) return std::nullopt;
+  if (startsAssignment(text.substr(pos))) return std::nullopt;
   // END is no abbreviation (ENDIF, ENDDO and ENDCASE are dBase's words, read as dBase reads
   // them); the Harbour closers are whole words, since ENDS could be ENDSCAN.
   if (equalsFolded(first, "END") || equalsFolded(first, "ENDSWITCH") ||
@@ -75,6 +68,17 @@ std::optional<ClipperStatement::Block> blockOf(std::string_view first, std::stri
   if (isKeyword(first, "RECOVER")) return Block::kRecover;
   if (isKeyword(first, "ALWAYS")) return Block::kAlways;
   if (isKeyword(first, "SWITCH")) return Block::kSwitch;
+  if (isKeyword(first, "WHILE") && !trimmed(text.substr(pos)).empty()) return Block::kWhile;
+  // xHarbour's words are whole words, each alone on its statement (CATCH with its variable).
+  const bool alone = trimmed(text.substr(pos)).empty();
+  if (equalsFolded(first, "TRY") && alone) return Block::kBeginSequence;
+  if (equalsFolded(first, "FINALLY") && alone) return Block::kAlways;
+  if (equalsFolded(first, "DEFAULT") && alone) return Block::kDefault;
+  if (equalsFolded(first, "CATCH")) {
+    std::size_t after = pos;
+    nextWord(text, after);
+    if (trimmed(text.substr(after)).empty()) return Block::kRecover;
+  }
   if (equalsFolded(first, "BEGIN") && isKeyword(nextWord(text, pos), "SEQUENCE")) {
     return Block::kBeginSequence;
   }
@@ -96,6 +100,9 @@ ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperS
     out.heading = *heading;
     return out.kind = Kind::kHeading;
   }
+  if (readClassStatement(text, out.classStatement) != ClassStatement::Kind::kNone) {
+    return out.kind = Kind::kClass;
+  }
   std::size_t pos = 0;
   const std::string_view first = nextWord(text, pos);
   if (const std::optional<ClipperStatement::Block> block = blockOf(first, text, pos)) {
@@ -104,7 +111,7 @@ ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperS
   }
   if (isKeyword(first, "EXTERNAL") || isKeyword(first, "REQUEST")) {
     // `request = 1` is an assignment, not a list.
-    if (assigns(text.substr(pos))) return out.kind;
+    if (startsAssignment(text.substr(pos))) return out.kind;
     readNameList(trimmed(text.substr(pos)), out.names);
     if (!out.names.empty()) out.kind = Kind::kRequest;
     return out.kind;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialect/class_statement.h"
 #include "dialect/heading.h"
 
 namespace kaltor {
@@ -18,15 +19,19 @@ struct ClipperStatement {
     kRequest,    // EXTERNAL a, b or REQUEST a, b: functions linked in by name
     kSetFormat,  // SET FORMAT TO name: the procedure `name` if there is one, else name.FMT
     kBlock,      // a statement of Clipper's or Harbour's own blocks: `block` says which
+    kClass,      // a statement of Harbour's classes: `classStatement` says which
   };
   // The blocks dBase has not: Clipper 5's BEGIN SEQUENCE and its bare END, which closes any
-  // block, and Harbour's SWITCH and WITH OBJECT.
+  // block, its WHILE without DO, Harbour's SWITCH and WITH OBJECT, and xHarbour's TRY, read
+  // as the sequence it is.
   enum class Block {
-    kBeginSequence,  // BEGIN SEQUENCE
-    kRecover,        // RECOVER [USING v]: where a BREAK of the sequence goes on
-    kAlways,         // ALWAYS (Harbour): runs after the sequence, whichever way it ended
+    kBeginSequence,  // BEGIN SEQUENCE, TRY (xHarbour)
+    kRecover,        // RECOVER [USING v], CATCH [v]: where a BREAK (an error) goes on
+    kAlways,         // ALWAYS, FINALLY: runs after the sequence, whichever way it ended
     kSwitch,         // SWITCH expr: its CASEs fall through to the next unless an EXIT ends one
+    kDefault,        // DEFAULT alone (xHarbour): a SWITCH's OTHERWISE
     kWithObject,     // WITH OBJECT expr (Harbour)
+    kWhile,          // WHILE expr: DO WHILE
     kEnd,            // END [anything], ENDSWITCH, ENDSEQUENCE, ENDWITH: the innermost block ends
   };
   Kind kind = Kind::kOther;
@@ -38,6 +43,7 @@ struct ClipperStatement {
   std::string_view formatName;          // kSetFormat: as written (an expression in
                                         // parentheses kept whole: made at run time)
   Block block = Block::kEnd;            // kBlock
+  ClassStatement classStatement;        // kClass
 };
 
 // Reads `statement` into `out` (its vector keeps its room when `out` is used again) and says
@@ -45,7 +51,9 @@ struct ClipperStatement {
 // letters, cut to four or more (`EXTE`, `REQU`, `SET FORM TO`); `#` and `include` may have
 // blanks between them. An #include with no name, or one left unclosed, is kOther; so is an
 // EXTERNAL or REQUEST naming nothing and a SET FORMAT TO with no name. A block word followed
-// by `=` or `:=` is an assignment (`end := 0`), kOther.
+// by `=` or `:=` is an assignment (`end := 0`), kOther. TRY, FINALLY and DEFAULT stand alone
+// (`DEFAULT x TO 1` is a command) and CATCH takes at most a name. The statements of classes
+// are class_statement.h's; END CLASS is one of them, not a block's END.
 ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperStatement& out);
 
 // The statements of one logical Clipper line (comments blanked, a `;` that ends a line

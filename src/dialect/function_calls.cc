@@ -1,5 +1,7 @@
 #include "dialect/function_calls.h"
 
+#include <optional>
+
 #include "dialect/heading.h"
 #include "dialect/lexical.h"
 
@@ -97,6 +99,30 @@ bool standsWhole(std::string_view text, std::size_t begin, std::size_t end) {
   return after == text.size() || text[after] == ',' || text[after] == ')';
 }
 
+// The kind of the message sent at the `:` at `text[colon]` where it goes to the object a
+// method runs for (`::x(`, `Self:x(`) or to its parent's method (`Super:x(`, `::Super:x(`).
+std::optional<FunctionCall::Kind> sendToSelf(std::string_view text, std::size_t colon) {
+  std::size_t word = colon;
+  while (word > 0 && isNameByte(text[word - 1])) --word;
+  const std::string_view receiver = text.substr(word, colon - word);
+  const bool afterColon = word > 0 && text[word - 1] == ':';
+  if (receiver.empty()) {
+    // `::x(`, not what follows an expression (`a::x` is none of Harbour's).
+    if (!afterColon) return std::nullopt;
+    const std::size_t before = word - 1;
+    if (before > 0 && (isNameByte(text[before - 1]) || text[before - 1] == ')' ||
+                       text[before - 1] == ']' || text[before - 1] == ':')) {
+      return std::nullopt;
+    }
+    return FunctionCall::Kind::kSelfSend;
+  }
+  if (equalsFolded(receiver, "SUPER")) return FunctionCall::Kind::kSuperSend;
+  if (equalsFolded(receiver, "SELF") && !afterColon && (word == 0 || text[word - 1] != '.')) {
+    return FunctionCall::Kind::kSelfSend;
+  }
+  return std::nullopt;
+}
+
 bool isName(std::string_view text) {
   if (text.empty() || !isNameStart(text.front())) return false;
   for (const char c : text) {
@@ -172,6 +198,9 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
       const std::string_view name = text.substr(begin, end - begin);
       int callbackArgument = 0;
       const bool send = begin > 0 && text[begin - 1] == ':';
+      if (send && dialect == Dialect::kClipper && !dynamic) {
+        if (const auto kind = sendToSelf(text, begin - 1)) calls.push_back({*kind, name, begin});
+      }
       if (!declared && !send && !followsMemberDot(text, begin) &&
           (dynamic || !isStatementWord(name))) {
         calls.push_back(

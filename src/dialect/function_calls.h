@@ -16,6 +16,10 @@ struct FunctionCall {
     kName,      // `Foo(` written in an expression
     kCallback,  // a function named by a string argument of the runtime (`ACHOICE(..., "Foo")`)
     kDynamic,   // `&v(` or `MENU&n(`: a name made by a macro; `name` is the macro as written
+    // Clipper: a message to the object a method runs for, `::Foo(` or `Self:Foo(`; `name` is
+    // the method's. The reader knows the method's class, this reading does not.
+    kSelfSend,
+    kSuperSend,  // Clipper: `Super:Foo(` or `::Super:Foo(`: to the method of the parent class
   };
   Kind kind = Kind::kName;
   std::string_view name;   // a view into the statement, as written (a callback's: in its string)
@@ -35,7 +39,8 @@ struct FunctionCall {
 //   as a string: lexical.h) or a comment (`&&`; in Clipper `//` and `/* ... */`; a whole `*`
 //   or NOTE statement) is a call.
 // - Not calls: a method `obj:Show()` or `::Show()` (a message to an object, which calls no
-//   function of the application by that name); a name after `.` (`m.x(`, `obj.f(`), except
+//   function of the application by that name; in Clipper one to Self or Super is a kSelfSend
+//   or kSuperSend); a name after `.` (`m.x(`, `obj.f(`), except
 //   after a logical `.AND.`, `.OR.`, `.NOT.`, `.T.`, `.F.`; the statement words that an
 //   expression in parentheses follows (`IF(`, `WHILE(`, `CASE(`, `ELSEIF(`, `RETURN(`, `DO(`,
 //   `FOR(`, `TO(`, `WITH(`, `IN(`, `UNTIL(`, `VALID(`, `WHEN(`); a PROCEDURE or FUNCTION

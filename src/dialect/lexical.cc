@@ -34,6 +34,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+bool startsAssignment(std::string_view rest) {
+  rest = trimmed(rest);
+  return !rest.empty() && (rest.front() == '=' || rest.starts_with(":="));
+}
+
 char stringCloser(char c) {
   switch (c) {
     case '"':

@@ -40,6 +40,10 @@ std::string_view nextWord(std::string_view text, std::size_t& pos);
 // `text` without its leading and trailing blanks and tabs.
 std::string_view trimmed(std::string_view text);
 
+// Whether what follows a statement's first word makes it an assignment to a variable of that
+// name (`= ...`, `:= ...`): Clipper's block and class words are then no statement of theirs.
+bool startsAssignment(std::string_view rest);
+
 // The closing delimiter of a string literal that may be opened by `c` (`"`, `'`, `[`), or 0.
 char stringCloser(char c);
 

@@ -18,9 +18,15 @@ std::optional<ReferenceKind> ClipperBlocks::block(ClipperStatement::Block block)
     case Block::kSwitch:
       open_.push_back(Open::kSwitch);
       return ReferenceKind::kDoCase;
+    case Block::kDefault:
+      if (open_.empty() || open_.back() != Open::kSwitch) return std::nullopt;
+      return ReferenceKind::kOtherwise;
     case Block::kWithObject:
       open_.push_back(Open::kWith);
       return std::nullopt;
+    case Block::kWhile:
+      open_.push_back(Open::kLoop);
+      return ReferenceKind::kLoopStart;
     case Block::kEnd:
       break;
   }

@@ -11,8 +11,10 @@ namespace kaltor {
 
 // Clipper's and Harbour's own blocks, read as the structure the walk knows: BEGIN SEQUENCE as
 // an IF whose RECOVER is its ELSE (a BREAK may come from anywhere in it, a called function
-// too, so both are taken as possible), ALWAYS as its end, SWITCH as a DO CASE, and a bare END
-// as the closer of the innermost block. One per reader, started again with each unit.
+// too, so both are taken as possible), ALWAYS as its end, SWITCH as a DO CASE (DEFAULT its
+// OTHERWISE), WHILE as DO WHILE, and a bare END as the closer of the innermost block; TRY,
+// CATCH and FINALLY are read as BEGIN SEQUENCE, RECOVER and ALWAYS. One per reader, started again
+// with each unit.
 class ClipperBlocks {
  public:
   void startUnit() { open_.clear(); }

@@ -256,10 +256,70 @@ void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t 
   facts_.units.push_back(std::move(unit));
   structure_.startUnit();
   blocks_.startUnit();
+  classes_.otherUnit();
+}
+
+void DbaseReader::addFunction(std::string_view name, std::uint32_t line) {
+  Reference& added = facts_.units.back().references.emplace_back();
+  added.kind = ReferenceKind::kFunction;
+  added.name.assign(name);
+  added.line = line;
+}
+
+// A statement of Harbour's classes, or any statement of an open declaration: whether it was
+// read here.
+bool DbaseReader::readClassStatement(ClipperStatement::Kind kind, std::uint32_t line) {
+  using Class = ClassStatement::Kind;
+  const ClassStatement& statement = clipper_.classStatement;
+  const Class what = kind == ClipperStatement::Kind::kClass ? statement.kind : Class::kNone;
+  if (classes_.declaring()) {
+    // Code begins: a declaration left open ends there.
+    const bool ends = kind == ClipperStatement::Kind::kHeading || what == Class::kClass ||
+                      (what == Class::kMethod && !statement.ofClass.empty());
+    if (!ends) {
+      if (what == Class::kEndClass) classes_.endDeclaration();
+      if (what != Class::kMethod && what != Class::kMember) return true;
+      if (!statement.code.empty()) {
+        findFunctionCalls(dialect_, statement.code, calls_);
+        addFunctionCalls(line);
+        return true;
+      }
+      for (const std::string_view method : statement.methods) {
+        if (classes_.ownMethod(method, sent_)) addFunction(sent_, line);
+      }
+      return true;  // a declaration's other lines declare: they run nothing
+    }
+    classes_.endDeclaration();
+  }
+  switch (what) {
+    case Class::kClass:
+      addUnit(statement.functionName, statement.isStatic ? Storage::kStatic : Storage::kGlobal,
+              line);
+      classes_.declare(statement);
+      for (const std::string_view parent : statement.parents) addFunction(parent, line);
+      return true;
+    case Class::kMethod:
+      // A method of no known class begins nothing; its parameters are no calls.
+      if (const auto method = classes_.method(statement)) {
+        addUnit(method->name, method->storage, line);
+        classes_.enter(method->ofClass);
+      }
+      return true;
+    case Class::kEndClass:
+      return true;
+    case Class::kMember:  // outside a declaration, read as any statement (`ON ERROR ...`)
+    case Class::kNone:
+      break;
+  }
+  return false;
 }
 
 void DbaseReader::addFunctionCalls(std::uint32_t line) {
   for (const FunctionCall& call : calls_) {
+    if (call.kind == FunctionCall::Kind::kSelfSend || call.kind == FunctionCall::Kind::kSuperSend) {
+      if (classes_.sendTarget(call.kind, call.name, sent_)) addFunction(sent_, line);
+      continue;
+    }
     if (call.kind == FunctionCall::Kind::kName &&
         runtimeTakesCall(dialect_, foldedName(call.name))) {
       continue;
@@ -310,22 +370,22 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
     readStatementOf(text, line);
     return;
   }
-  if (dialect_ == Dialect::kClipper) text = blanksSkipped(text);  // a comment blanked before
-  if (const auto heading = readHeading(dialect_, text)) {
+  ClipperStatement::Kind clipper = ClipperStatement::Kind::kOther;
+  if (dialect_ == Dialect::kClipper) {
+    text = blanksSkipped(text);  // a comment blanked before
+    clipper = readClipperStatement(text, clipper_);
+    if (readClassStatement(clipper, line)) return;
+    if (clipper == ClipperStatement::Kind::kHeading) {
+      addUnit(clipper_.heading.name, clipper_.heading.storage, line);
+      return;
+    }
+  } else if (const auto heading = readHeading(dialect_, text)) {
     addUnit(heading->name, heading->storage, line);
     return;
   }
   findFunctionCalls(dialect_, text, calls_);
-  const ClipperStatement::Kind clipper = dialect_ == Dialect::kClipper
-                                             ? readClipperStatement(text, clipper_)
-                                             : ClipperStatement::Kind::kOther;
   if (clipper == ClipperStatement::Kind::kRequest) {
-    for (const std::string_view name : clipper_.names) {
-      Reference& added = facts_.units.back().references.emplace_back();
-      added.kind = ReferenceKind::kFunction;
-      added.name.assign(name);
-      added.line = line;
-    }
+    for (const std::string_view name : clipper_.names) addFunction(name, line);
   } else if (clipper == ClipperStatement::Kind::kInclude) {
     calls_.clear();
     Reference& added = facts_.units.back().references.emplace_back();
@@ -394,6 +454,7 @@ SourceFacts DbaseReader::finish() {
   SourceFacts facts = std::exchange(facts_, freshFacts());
   structure_.startUnit();
   blocks_.startUnit();
+  classes_.startFile();
   kept_.clear();
   comments_ = ClipperCommentFilter();
   semicolonAt_ = lineStart_ = 0;

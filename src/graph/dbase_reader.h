@@ -12,6 +12,7 @@
 #include "dialect/function_calls.h"
 #include "dialect/heading.h"
 #include "graph/clipper_blocks.h"
+#include "graph/clipper_classes.h"
 #include "graph/dbase_statement.h"
 #include "graph/kept_structure.h"
 #include "graph/source_facts.h"
@@ -83,7 +84,14 @@ namespace kaltor {
 // - in Clipper, comments (`//`, `&&`, `*` first, `/* ... */` over any number of lines) are
 //   blanked line by line before anything is read (dialect/clipper_comments.h), so a line ends
 //   in `;` and continues as its code says. Past the kept start of a statement a comment is not
-//   seen; a line longer than that continues as written.
+//   seen; a line longer than that continues as written;
+// - in Clipper, Harbour's classes (graph/clipper_classes.h): a CLASS declaration up to its
+//   ENDCLASS is a unit named after the class function, its references the parents (kFunction)
+//   and the methods it declares (`Class:method`, kFunction) and the calls of its INLINE and
+//   BLOCK code, nothing else of it; a METHOD heading outside a declaration begins the unit
+//   `Class:method`, and in a class's units `::x()`, `Self:x()` and `Super:x()` are kFunction
+//   references to `Class:x` (`Parent:x`). A heading, a CLASS or a METHOD ... CLASS ends a
+//   declaration left open.
 inline constexpr std::size_t kStatementKeep = 512;
 // What a source file is read by at a time.
 inline constexpr std::size_t kReadBufferSize = 64 * 1024;
@@ -120,6 +128,8 @@ class DbaseReader {
   void addFunctionCalls(std::uint32_t line);
   bool addProcedureFiles(std::string_view text, std::uint32_t line);
   void addUnit(std::string_view name, Storage storage, std::uint32_t line);
+  bool readClassStatement(ClipperStatement::Kind kind, std::uint32_t line);
+  void addFunction(std::string_view name, std::uint32_t line);
   void uncommentKeptLine();
 
   Dialect dialect_;
@@ -134,6 +144,8 @@ class DbaseReader {
   Statement statement_;                               // used again for every statement
   KeptStructure structure_;                           // of the unit being read
   ClipperBlocks blocks_;                              // Clipper: of the unit being read
+  ClipperClasses classes_;                            // Clipper: of the file being read
+  std::string sent_;                                  // the unit a message names
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
   std::size_t lineStart_ = 0;    // where in kept_ the line being read begins

@@ -112,6 +112,8 @@ std::string statementText(std::string_view statement) {
     }
     case ClipperStatement::Kind::kSetFormat:
       return "format " + std::string(out.formatName);
+    case ClipperStatement::Kind::kClass:
+      return "class statement";
     case ClipperStatement::Kind::kBlock:
       switch (out.block) {
         case ClipperStatement::Block::kBeginSequence:
@@ -124,6 +126,10 @@ std::string statementText(std::string_view statement) {
           return "switch";
         case ClipperStatement::Block::kWithObject:
           return "with object";
+        case ClipperStatement::Block::kDefault:
+          return "default";
+        case ClipperStatement::Block::kWhile:
+          return "while";
         case ClipperStatement::Block::kEnd:
           return "end";
       }
@@ -171,6 +177,22 @@ TEST(ClipperStatement, WhatOneStatementSays) {
       {"ENDIF", "-"},  // dBase's closers are read as dBase reads them
       {"end := 0", "-"},
       {"switch = 1", "-"},
+      {"TRY", "begin sequence"},
+      {"try := 1", "-"},
+      {"TRY x", "-"},
+      {"CATCH oErr", "recover"},
+      {"catch", "recover"},
+      {"CATCH a b", "-"},
+      {"FINALLY", "always"},
+      {"END TRY", "end"},
+      {"DEFAULT", "default"},
+      {"DEFAULT nX TO 1", "-"},  // common.ch's command
+      {"WHILE !Eof()", "while"},
+      {"while", "-"},
+      {"ENDCLASS", "class statement"},
+      {"END CLASS", "class statement"},
+      {"METHOD New() CLASS TFoo", "class statement"},
+      {"class := 1", "-"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(statementText(c.statement), c.says) << c.statement;

@@ -12,7 +12,8 @@ namespace kaltor {
 namespace {
 
 // The calls as one text: `Foo@5` for a name at offset 5, `cb:fn@30` for a callback,
-// `dyn:&v@3` for a macro, separated by blanks.
+// `dyn:&v@3` for a macro, `self:x@2` and `super:x@6` for messages to Self and Super,
+// separated by blanks.
 std::string callsOf(Dialect dialect, std::string_view statement) {
   std::vector<FunctionCall> calls;
   findFunctionCalls(dialect, statement, calls);
@@ -21,6 +22,8 @@ std::string callsOf(Dialect dialect, std::string_view statement) {
     if (!text.empty()) text += ' ';
     if (call.kind == FunctionCall::Kind::kCallback) text += "cb:";
     if (call.kind == FunctionCall::Kind::kDynamic) text += "dyn:";
+    if (call.kind == FunctionCall::Kind::kSelfSend) text += "self:";
+    if (call.kind == FunctionCall::Kind::kSuperSend) text += "super:";
     text += std::string(call.name) + "@" + std::to_string(call.offset);
     // The offset is where the name stands in the statement.
     EXPECT_EQ(statement.substr(call.offset, call.name.size()), call.name) << statement;
@@ -71,10 +74,19 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       {kFox, "x = 1 // Foo()", "Foo@9"},
       {kFox, "* Foo()", ""},
       {kFox, "note Foo()", ""},
-      // Methods and members are no calls of the application's functions.
+      // Methods and members are no calls of the application's functions; a message to the
+      // object a method runs for, or to its parent's method, is told apart.
       {kClip, "oBrowse:RefreshAll()", ""},
-      {kClip, "::Show()", ""},
+      {kClip, "::Show()", "self:Show@2"},
       {kClip, "oGet:VarPut(Calc())", "Calc@12"},
+      {kClip, "x := Self:Total( ::nA ) + SELF:Sum()", "self:Total@10 self:Sum@31"},
+      {kClip, "Super:New( x ):Show()", "super:New@6"},
+      {kClip, "::Super:Init()", "super:Init@8"},
+      {kClip, "TCust():New( 1 ):Show()", "TCust@0"},
+      {kClip, "o:Self:x()", ""},
+      {kClip, "a()::x()", "a@0"},
+      {kClip, "? \"::Show()\", ::Hide() // ::Gone()", "self:Hide@16"},
+      {kFox, "::Show()", ""},
       {kFox, "x = m.total(2)", ""},
       // Headings and declared arrays are no calls; their values are read.
       {kClip, "STATIC FUNCTION Calc(a, b)", ""},
