@@ -786,6 +786,13 @@ TEST(GraphBuilder, ClipperBlocksEndWhereTheyDo) {
       {"SWITCH in a FOR",
        "FOR i := 1 TO 3\n SWITCH i\n CASE 1\n  A()\n  EXIT\n CASE 2\n  EXIT\n END\n"
        " B()\nNEXT\nC()\nD()\n"},
+      {"TRY whose body ends the run, CATCH and FINALLY",
+       "TRY\n A()\n QUIT\nCATCH oErr\n B()\nFINALLY\n C()\nEND\nD()\n"},
+      {"xHarbour's DEFAULT is a SWITCH's OTHERWISE",
+       "SWITCH n\nCASE 1\n A()\n RETURN\nDEFAULT\n B()\nEND\nC()\nD()\n"},
+      {"WHILE and FOR EACH closed by END and NEXT",
+       "WHILE .T.\n FOR EACH x IN aList\n  IF x\n   EXIT\n  ENDIF\n  A()\n NEXT\n B()\n"
+       " EXIT\nEND\nC()\nD()\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -807,6 +814,66 @@ TEST(GraphBuilder, ClipperBlocksEndWhereTheyDo) {
   files.addFile("MAIN.PRG", "FUNCTION Main\nDO WHILE .T.\n EXIT\n A()\nENDDO\nRETURN NIL\n");
   files.addFile("LIB.PRG", "FUNCTION A\nRETURN 1\n");
   EXPECT_EQ(buildIn(Dialect::kClipper, files).tree.find("A (PROC)"), std::string::npos);
+}
+
+// Harbour's classes: a declaration is its class function's unit, which reaches its methods'
+// bodies (`Class:method`) and its parent's class function; messages to Self and Super reach
+// the methods they name, others none.
+TEST(GraphBuilder, HarbourClassesReachTheirMethods) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"methods after ENDCLASS, one calling a static function and an own method",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\n o := TCust():New( 1 )\n o:Helper()\n RETURN\n"
+         "CLASS TCust\n DATA n INIT Init()\n METHOD New( n ) CONSTRUCTOR\n METHOD Show\n"
+         "ENDCLASS\n"
+         "METHOD New( n )\n ::n := n\n ::Show()\n ::Gone()\n RETURN Self\n"
+         "METHOD Show\n Helper()\n RETURN NIL\n"
+         "STATIC FUNCTION Helper\nRETURN NIL\nFUNCTION Init\nRETURN 0\n"}},
+       "MAIN.PRG\n     TCust (PROC)\n          TCust:New (PROC)\n               TCust:Show (PROC)\n"
+       "                    Helper (PROC)\n          TCust:Show (PROC) [see 4]\n"},
+      {"METHOD ... CLASS names the class; the parent reached through its class function",
+       {{"MAIN.PRG", "TCust():Print()\nRETURN\n"},
+        {"CUST.PRG",
+         "create class TCust inherit TBase, TBrowse\n method Print\n"
+         " message Out method Print\n method Count inline Total( ::aRows )\nend class\n"
+         "method Print() class TCust\n Super:Print()\n self:Print()\nreturn nil\n"
+         "function Total( a )\nreturn 0\n"},
+        {"BASE.PRG",
+         "CLASS TBase\n METHOD Print\n METHOD Spare\nENDCLASS\n"
+         "METHOD Print CLASS TBase\n Out()\nRETURN NIL\nMETHOD Spare CLASS TBase\nRETURN NIL\n"
+         "FUNCTION Out\nRETURN NIL\n"}},
+       "MAIN.PRG\n     TCust (PROC)\n          TBase (PROC)\n               TBase:Print (PROC)\n"
+       "                    Out (PROC)\n               TBase:Spare (PROC)\n"
+       "          TCust:Print (PROC)\n               TBase:Print (PROC) [see 4]\n"
+       "               TCust:Print (PROC) (recursive)\n          TCust:Print (PROC) [see 7]\n"
+       "          Total (PROC)\n"},
+      {"a STATIC CLASS is its file's own",
+       {{"MAIN.PRG", "TLocal()\nTOwn():Run()\nRETURN\n"},
+        {"LOCAL.PRG", "STATIC CLASS TLocal\nENDCLASS\nFUNCTION TOwn\nRETURN TLocal()\n"}},
+       "MAIN.PRG\n     TOwn (PROC)\n          TLocal (PROC)\n"},
+      {"a declaration left open ends at a heading; one left open at the end fails nothing",
+       {{"MAIN.PRG",
+         "A()\nB()\nRETURN\nCLASS TA\n METHOD Go\nFUNCTION A\n Go()\nRETURN 1\n"
+         "FUNCTION Go\nRETURN 1\n"},
+        {"B.PRG", "FUNCTION B\nRETURN TB()\nCLASS TB\n METHOD Run\nMETHOD Run\n Go()\n"}},
+       "MAIN.PRG\n     A (PROC)\n          Go (PROC)\n     B (PROC)\n          TB (PROC)\n"},
+      {"a METHOD of no class begins no unit, and its parameters are no calls",
+       {{"MAIN.PRG",
+         "A()\nRETURN\nFUNCTION A\nMETHOD Go( A() )\n B()\nRETURN 1\nFUNCTION B\nRETURN 2\n"}},
+       "MAIN.PRG\n     A (PROC)\n          B (PROC)\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    for (const auto& [path, text] : c.files) files.addFile(path, text);
+    const Built built = buildIn(Dialect::kClipper, files);
+    ASSERT_FALSE(built.build.failure) << c.what;
+    EXPECT_EQ(built.tree, c.tree) << c.what;
+  }
 }
 
 TEST(GraphBuilder, FailuresNameTheFile) {
