@@ -790,6 +790,8 @@ TEST(GraphBuilder, ClipperBlocksEndWhereTheyDo) {
        "TRY\n A()\n QUIT\nCATCH oErr\n B()\nFINALLY\n C()\nEND\nD()\n"},
       {"xHarbour's DEFAULT is a SWITCH's OTHERWISE",
        "SWITCH n\nCASE 1\n A()\n RETURN\nDEFAULT\n B()\nEND\nC()\nD()\n"},
+      {"END closes a WHILE, not the IF around it",
+       "IF lGo\n WHILE x\n  A()\n END\n RETURN\nENDIF\nB()\nC()\nD()\n"},
       {"WHILE and FOR EACH closed by END and NEXT",
        "WHILE .T.\n FOR EACH x IN aList\n  IF x\n   EXIT\n  ENDIF\n  A()\n NEXT\n B()\n"
        " EXIT\nEND\nC()\nD()\n"},
@@ -852,10 +854,15 @@ TEST(GraphBuilder, HarbourClassesReachTheirMethods) {
        "          TCust:Print (PROC)\n               TBase:Print (PROC) [see 4]\n"
        "               TCust:Print (PROC) (recursive)\n          TCust:Print (PROC) [see 7]\n"
        "          Total (PROC)\n"},
-      {"a STATIC CLASS is its file's own",
-       {{"MAIN.PRG", "TLocal()\nTOwn():Run()\nRETURN\n"},
-        {"LOCAL.PRG", "STATIC CLASS TLocal\nENDCLASS\nFUNCTION TOwn\nRETURN TLocal()\n"}},
-       "MAIN.PRG\n     TOwn (PROC)\n          TLocal (PROC)\n"},
+      {"a STATIC CLASS and its methods are its file's own",
+       {{"MAIN.PRG",
+         "TLocal()\nTOwn():Run()\nTSub():Go()\nRETURN\n"
+         "CLASS TSub FROM TLocal\n METHOD Go\nENDCLASS\nMETHOD Go\n Super:Run()\nRETURN NIL\n"},
+        {"LOCAL.PRG",
+         "STATIC CLASS TLocal\n METHOD Run\nENDCLASS\nMETHOD Run\nRETURN NIL\n"
+         "FUNCTION TOwn\nRETURN TLocal()\n"}},
+       "MAIN.PRG\n     TOwn (PROC)\n          TLocal (PROC)\n               TLocal:Run (PROC)\n"
+       "     TSub (PROC)\n          TSub:Go (PROC)\n"},
       {"a declaration left open ends at a heading; one left open at the end fails nothing",
        {{"MAIN.PRG",
          "A()\nB()\nRETURN\nCLASS TA\n METHOD Go\nFUNCTION A\n Go()\nRETURN 1\n"
