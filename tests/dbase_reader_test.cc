@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graph/dbase_statement.h"
-#include "bytes/stop_bytes_portable.h"
 #include "bytes/stop_bytes.h"
+#include "bytes/stop_bytes_portable.h"
+#include "graph/dbase_statement.h"
 
 namespace kaltor {
 namespace {
@@ -448,6 +448,30 @@ TEST(DbaseReader, ClipperIncludes) {
   for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
   // dBase III reads no directive.
   expectReading({"#include \"app.ch\"", ""});
+}
+
+// Harbour's classes: the declaration is the class function's unit and each method's body a
+// unit `Class:method`; what they reference, with the lines that say it.
+TEST(DbaseReader, HarbourClasses) {
+  const ReadingCase cases[] = {
+      {"CLASS TA FROM TB\n DATA x INIT Foo()\n METHOD New( n ) INLINE ::Init( Bar( n ) )\n"
+       " METHOD Init\n MESSAGE Out METHOD Init\nENDCLASS\nMETHOD Init\n Super:Init()\n"
+       " ::Gone( self:Init() )\n o:Show( Baz() )\nRETURN Self\n",
+       "1 CALL TB | 3 CALL TA:Init | 3 CALL Bar | 4 CALL TA:Init | 5 CALL TA:Init | "
+       "8 CALL TB:Init | 9 CALL TA:Gone | 9 CALL TA:Init | 10 CALL Baz",
+       "main 1-0 | TA 1-6 | TA:Init 7-11"},
+      // A method's heading names its class; the declaration's statements are no structure.
+      {"FUNCTION Main\n TA():New()\nRETURN\ncreate class TA\n if x\n method New\nend class\n"
+       "method New() class TA\n ::New()\n",
+       "2 CALL TA | 6 CALL TA:New | 9 CALL TA:New", "main 1-0 | Main 1-3 | TA 4-7 | TA:New 8-9"},
+      // Outside a class's units a message to Self names nothing; a METHOD of no class begins
+      // nothing, and a declaration left open ends at a heading.
+      {"::Show()\nMETHOD Show( Foo() )\nCLASS TA\n METHOD Go\nFUNCTION F\n ::Go()\n",
+       "4 CALL TA:Go", "main 1-2 | TA 3-4 | F 5-6"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
+  // FoxPro and dBase read no class.
+  expectReading({"CLASS TA\nMETHOD New CLASS TA\n", ""}, Dialect::kFoxPro);
 }
 
 TEST(DbaseReader, Continuations) {

@@ -52,7 +52,7 @@ unused = doc["unused"]
 assert unused["buildFile"] == "DEMO.RMK", unused
 assert dict(zip(unused["files"], unused["inBuildList"])) == {"OTHER.PRG": True, "UNUSED.PRG": False}, unused
 assert doc["summary"]["buildList"] == {
-    "file": "DEMO.RMK", "programs": 5, "reached": 3, "notOnDisk": ["gone.obj"]}, doc["summary"]
+    "file": "DEMO.RMK", "programs": 6, "reached": 4, "notOnDisk": ["gone.obj"]}, doc["summary"]
 PY
 # The link order is the list's: with OTHER first, Menu() is OTHER's; with no list, every .PRG
 # of the folder is linked, in name order.
@@ -62,7 +62,8 @@ run_in "$work/linked" MAIN
 grep -q "^     Menu (PROC) in OTHER.PRG$" "$work/out" || fail "link order: $(cat "$work/out")"
 rm "$work/linked/DEMO.RMK"
 run_in "$work/linked" --unused MAIN
-[ "$(cat "$work/out")" = "$(printf 'OTHER.PRG\nUNUSED.PRG')" ] || fail "no build list: $(cat "$work/out")"
+[ "$(cat "$work/out")" = "$(printf 'OTHER.PRG\nUNUSED.PRG\nCUST.PRG:33  Add (PROC)')" ] ||
+  fail "no build list: $(cat "$work/out")"
 
 # Read as dBase III, FoxPro's calls are no references and its list of procedure files one name.
 run_in "$here/dialects/foxpro" --dialect dbase MAIN

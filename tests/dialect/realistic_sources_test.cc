@@ -55,7 +55,8 @@ std::vector<std::string> readFile(Dialect dialect, std::string_view text) {
     for (const FunctionCall& call : calls) {
       const char* kind = call.kind == FunctionCall::Kind::kCallback  ? "callback "
                          : call.kind == FunctionCall::Kind::kDynamic ? "dynamic "
-                                                                     : "call ";
+                         : call.kind == FunctionCall::Kind::kName    ? "call "
+                                                                     : "send ";
       found.push_back(where + kind + std::string(call.name));
     }
   };

@@ -15,6 +15,7 @@ PROCEDURE Main()
    AChoice( 1, 1, 10, 40, aItems, .T., "UserFn" )
    AEval( aItems, {|x| Touch( x ) } )
    Tidy()
+   TCustomer():New( "Ann" ):Show()
    RETURN
 
 STATIC FUNCTION IsValid( n )
