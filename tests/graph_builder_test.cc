@@ -203,9 +203,12 @@ TEST(GraphBuilder, ResolutionOrder) {
         {"F.FMT", ""}},
        "MAIN.PRG\n     R.FRM\n     L.LBL\n     F.FMT\n     GONE.FRM (file not found)\n"},
       {"dynamic references are shown as written",
-       {{"MAIN.PRG", "DO &prog\nREPORT FORM &rep\nSET PROCEDURE TO &lib\nDO (cName)\n"}},
+       {{"MAIN.PRG",
+         "DO &prog\nREPORT FORM &rep\nSET PROCEDURE TO &lib\nDO (cName)\n"
+         "ON KEY LABEL F2 DO &h\nSET KEY -1 TO &h\n"}},
        "MAIN.PRG\n     DO (dynamic: &prog)\n     REPORT FORM (dynamic: &rep)\n"
-       "     SET PROCEDURE TO (dynamic: &lib)\n     DO (dynamic: (cName))\n"},
+       "     SET PROCEDURE TO (dynamic: &lib)\n     DO (dynamic: (cName))\n"
+       "     ON (dynamic: &h)\n     SET KEY (dynamic: &h)\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
