@@ -766,6 +766,35 @@ TEST(GraphBuilder, AnIncludedFileCallsTheStaticsOfTheFileThatIncludesIt) {
   EXPECT_EQ(built.tree.find("FROMOTHER"), std::string::npos) << built.tree;
 }
 
+// A Clipper start whose code is all in its functions starts at the first of them: #includes,
+// REQUESTs, #defines and file-wide STATICs before it are declarations. Code before it is the
+// program's own main body, which runs instead.
+TEST(GraphBuilder, AClipperStartOfFunctionsAloneRunsTheFirst) {
+  struct Case {
+    const char* what;
+    const char* top;
+    bool runsMain;
+  };
+  const Case cases[] = {
+      {"declarations only",
+       "#include \"app.ch\"\n#define TITLE \"x\"\nREQUEST DBFCDX, Kept\nSTATIC aList := {}\n",
+       true},
+      {"code before the first function", "REQUEST Kept\nSetup()\n", false},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", std::string(c.top) + "PROCEDURE Main\nWork()\nRETURN\n");
+    files.addFile("app.ch", "");
+    files.addFile("LIB.PRG",
+                  "FUNCTION Work\nRETURN 1\nFUNCTION Kept\nRETURN 2\nFUNCTION Setup\nRETURN 3\n");
+    const Built built = buildIn(Dialect::kClipper, files);
+    ASSERT_FALSE(built.build.failure) << c.what;
+    EXPECT_EQ(built.tree.find("Work (PROC)") != std::string::npos, c.runsMain) << c.what << "\n"
+                                                                               << built.tree;
+    EXPECT_NE(built.tree.find("Kept (PROC)"), std::string::npos) << c.what << "\n" << built.tree;
+  }
+}
+
 // Clipper's and Harbour's own blocks end paths where they do: an EXIT of a SWITCH leaves the
 // SWITCH, not the loop around it; a bare END closes the innermost block, a WITH OBJECT's too;
 // a BREAK may reach RECOVER from anywhere in the sequence. Every unit below is reached.

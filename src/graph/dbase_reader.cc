@@ -324,6 +324,7 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
       Reference& added = facts_.units.back().references.emplace_back();
       added.kind = ReferenceKind::kFunction;
       added.name.assign(name);
+      added.requested = true;
       added.line = line;
     }
   } else if (clipper == ClipperStatement::Kind::kInclude) {

@@ -1231,12 +1231,14 @@ bool Builder::runStart(const StartProgram& start) {
   graph_.startPaths.push_back(start.path);
   const SetId entry = possibilities_.single(possibilities_.context(Context{prefix, {}}));
   Target target{files_.programNode(file, spelled), file, 0};
-  // A Clipper program whose code is all in its functions starts at the first of them (its
-  // #includes are compiled before it).
+  // A Clipper program whose code is all in its functions starts at the first of them: what
+  // stands before it are declarations (#includes, compiled before it, and the functions
+  // REQUEST names, linked in).
   bool firstFunction = options_.dialect == Dialect::kClipper && files_.unitCount(file) > 1;
   const std::uint32_t mainBody = files_.firstReference(file);
   for (std::uint32_t r = 0; firstFunction && r < files_.referenceCount(file, 0); ++r) {
-    firstFunction = files_.reference(mainBody + r).kind == ReferenceKind::kInclude;
+    const FileReference reference = files_.reference(mainBody + r);
+    firstFunction = reference.kind == ReferenceKind::kInclude || reference.requested;
   }
   if (firstFunction) target = Target{files_.unitNode(file, 1), file, 1};
   bool walked = false;
