@@ -972,7 +972,8 @@ FormKind formKindOf(NodeKind kind) {
 }
 
 // A form, label or format file: named under the start's prefix, the same for every possibility,
-// the first of the dialect's extensions found; missing under the last of them. A report's or
+// the first of the dialect's extensions found; missing under the first of them, the runtime's
+// own (FoxPro's REPORT FORM x that finds nothing says x.FRX does not exist). A report's or
 // label's table is run as its expressions are: the functions they call run in the caller's
 // setting.
 void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) {
@@ -985,9 +986,13 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
     const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
     for (const std::string_view tried : extensions) {
-      const std::string_view spelled = pathOf(prefix, reference.name, tried);
-      if ((to = files_.leaf(path_, kind, spelled, &table)) != kNoNode) break;
-      if (tried == extensions.back()) to = unresolved(NodeKind::kMissing, kind, spelled);
+      if ((to = files_.leaf(path_, kind, pathOf(prefix, reference.name, tried), &table)) !=
+          kNoNode) {
+        break;
+      }
+    }
+    if (to == kNoNode) {
+      to = unresolved(NodeKind::kMissing, kind, pathOf(prefix, reference.name, extensions[0]));
     }
   }
   WalkStep step;
