@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graph/dbase_statement.h"
-#include "bytes/stop_bytes_portable.h"
 #include "bytes/stop_bytes.h"
+#include "bytes/stop_bytes_portable.h"
+#include "graph/dbase_statement.h"
 
 namespace kaltor {
 namespace {
@@ -342,6 +342,31 @@ TEST(DbaseReader, MacroNamesFromTheUnitsLiterals) {
       EXPECT_EQ(readDbaseSource(file, &facts, c.dialect), FsError::kNone);
       EXPECT_EQ(describeReferences(facts), c.references) << "reads of " << chunk;
     }
+  }
+}
+
+// The calls in the command an ON statement installs run when its event comes: they are the
+// event's, its WITH arguments' too. An assignment to `on` installs nothing, and dBase III has
+// no function calls.
+TEST(DbaseReader, CallsOfAHandlersCommandAreTheEvents) {
+  const struct {
+    Dialect dialect;
+    std::string text;
+    std::string references;
+  } cases[] = {
+      {Dialect::kFoxPro, "ON KEY LABEL F9 =ShowCalc()\r\n", "1 CALL ShowCalc ON key"},
+      {Dialect::kFoxPro, "ON ERROR DO errh WITH Where(LINENO())\r\n",
+       "1 CALL Where ON error | 1 HANDLER errh ON error"},
+      {Dialect::kFoxPro, "on = Calc()\r\nON PAD p OF m ACTIVATE POPUP Pick()\r\n",
+       "1 CALL Calc | 2 CALL Pick"},
+      {Dialect::kDbase, "ON KEY LABEL F9 =ShowCalc()\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    ChunkedSource file(c.text, std::size_t{1} << 16);
+    SourceFacts facts;
+    EXPECT_EQ(readDbaseSource(file, &facts, c.dialect), FsError::kNone);
+    EXPECT_EQ(describeReferences(facts), c.references);
   }
 }
 

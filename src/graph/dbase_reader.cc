@@ -258,7 +258,9 @@ void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t 
   blocks_.startUnit();
 }
 
-void DbaseReader::addFunctionCalls(std::uint32_t line) {
+// `event`: the statement installs what it holds as the handler of that event (`ON KEY LABEL F9
+// =Calc()`, the WITH arguments of `ON ERROR DO h WITH Where()`): its calls run when it comes.
+void DbaseReader::addFunctionCalls(std::uint32_t line, HandlerEvent event) {
   for (const FunctionCall& call : calls_) {
     if (call.kind == FunctionCall::Kind::kName &&
         runtimeTakesCall(dialect_, foldedName(call.name))) {
@@ -268,6 +270,7 @@ void DbaseReader::addFunctionCalls(std::uint32_t line) {
     added.kind = ReferenceKind::kFunction;
     added.name.assign(call.name);
     added.dynamic = call.kind == FunctionCall::Kind::kDynamic;
+    added.event = event;
     added.line = line;
   }
   calls_.clear();
@@ -348,7 +351,11 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
   // come before what it does.
   const Command command = canBeginCommand(text) ? commandOf(text) : Command::kNone;
   const bool inBranch = command == Command::kCase || command == Command::kElseIf;
-  if (!inBranch) addFunctionCalls(line);
+  if (command == Command::kOn) {
+    addFunctionCalls(line, onEventOf(text));
+  } else if (!inBranch) {
+    addFunctionCalls(line);
+  }
   readStatementOf(text, line);
   if (inBranch) addFunctionCalls(line);
 }

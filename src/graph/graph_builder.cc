@@ -1507,6 +1507,9 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     case ReferenceKind::kHandler:
       kind = EdgeKind::kHandler;
       break;
+    case ReferenceKind::kFunction:  // called by a handler's command: when its event comes
+      if (reference.event != HandlerEvent::kNone) kind = EdgeKind::kHandler;
+      break;
     case ReferenceKind::kSetProcedure:
       kind = EdgeKind::kSetProcedure;
       break;
