@@ -726,9 +726,13 @@ TEST(GraphBuilder, NamesAreLookedUpUnderTheStartsPrefix) {
 TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
   MemoryFileSystem files;
   files.addFile("app/MAIN.PRG", "#include \"lib/a.prg\"\nDO X\n");
+  // inkey.ch and hbclass.ch, which the application does not hold, are the compiler's own; its
+  // own common.ch is read.
   files.addFile("app/lib/a.prg",
-                "#include \"h\"\n#include <s.ch>\n#include \"t.ch\"\n#include \"no.ch\"\n");
-  for (const char* path : {"app/lib/h.ch", "app/h.ch", "app/lib/s.ch", "app/s.ch", "app/t.ch"}) {
+                "#include \"h\"\n#include <s.ch>\n#include \"t.ch\"\n#include \"no.ch\"\n"
+                "#include \"inkey.ch\"\n#include <HbClass.ch>\n#include \"common\"\n");
+  for (const char* path :
+       {"app/lib/h.ch", "app/h.ch", "app/lib/s.ch", "app/s.ch", "app/t.ch", "app/COMMON.CH"}) {
     files.addFile(path, "");
   }
   files.addFile("app/X.PRG", "");
@@ -744,7 +748,7 @@ TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
     included.push_back(to.path ? *to.path : to.name + " missing");
   }
   EXPECT_EQ(included, (std::vector<std::string>{"app/lib/a.prg", "app/lib/h.ch", "app/s.ch",
-                                                "app/t.ch", "no.ch missing"}));
+                                                "app/t.ch", "no.ch missing", "app/COMMON.CH"}));
 }
 
 // An included .PRG is compiled as part of the file that includes it: its calls find that

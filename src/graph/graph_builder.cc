@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialect/form_files.h"
+#include "dialect/runtime_names.h"
 #include "graph/application_files.h"
 #include "graph/build_list_files.h"
 #include "graph/call_paths.h"
@@ -882,6 +883,9 @@ void Builder::include(Frame& frame, const FileReference& reference) {
   const FileIndex file = includedFile(files_, frame.file, reference, prefixes_[prefix]);
   if (files_.failure()) return;
   if (file == kNoFile) {
+    if (isCompilerHeader(foldedName(withDefaultExtension(files_.name(reference.name), ".CH")))) {
+      return;  // the compiler's own, as inkey.ch is
+    }
     WalkStep step;
     step.reference = frame.running;
     step.to =
