@@ -345,6 +345,31 @@ TEST(DbaseReader, MacroNamesFromTheUnitsLiterals) {
   }
 }
 
+// The calls in the command an ON statement installs run when its event comes: they are the
+// event's, its WITH arguments' too. An assignment to `on` installs nothing, and dBase III has
+// no function calls.
+TEST(DbaseReader, CallsOfAHandlersCommandAreTheEvents) {
+  const struct {
+    Dialect dialect;
+    std::string text;
+    std::string references;
+  } cases[] = {
+      {Dialect::kFoxPro, "ON KEY LABEL F9 =ShowCalc()\r\n", "1 CALL ShowCalc ON key"},
+      {Dialect::kFoxPro, "ON ERROR DO errh WITH Where(LINENO())\r\n",
+       "1 CALL Where ON error | 1 HANDLER errh ON error"},
+      {Dialect::kFoxPro, "on = Calc()\r\nON PAD p OF m ACTIVATE POPUP Pick()\r\n",
+       "1 CALL Calc | 2 CALL Pick"},
+      {Dialect::kDbase, "ON KEY LABEL F9 =ShowCalc()\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    ChunkedSource file(c.text, std::size_t{1} << 16);
+    SourceFacts facts;
+    EXPECT_EQ(readDbaseSource(file, &facts, c.dialect), FsError::kNone);
+    EXPECT_EQ(describeReferences(facts), c.references);
+  }
+}
+
 // A file longer than the read buffer is kept for the macros too.
 TEST(DbaseReader, MacroNamesOfALongFile) {
   const std::string padding(2 * kReadBufferSize, '*');

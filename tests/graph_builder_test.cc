@@ -203,9 +203,12 @@ TEST(GraphBuilder, ResolutionOrder) {
         {"F.FMT", ""}},
        "MAIN.PRG\n     R.FRM\n     L.LBL\n     F.FMT\n     GONE.FRM (file not found)\n"},
       {"dynamic references are shown as written",
-       {{"MAIN.PRG", "DO &prog\nREPORT FORM &rep\nSET PROCEDURE TO &lib\nDO (cName)\n"}},
+       {{"MAIN.PRG",
+         "DO &prog\nREPORT FORM &rep\nSET PROCEDURE TO &lib\nDO (cName)\n"
+         "ON KEY LABEL F2 DO &h\nSET KEY -1 TO &h\n"}},
        "MAIN.PRG\n     DO (dynamic: &prog)\n     REPORT FORM (dynamic: &rep)\n"
-       "     SET PROCEDURE TO (dynamic: &lib)\n     DO (dynamic: (cName))\n"},
+       "     SET PROCEDURE TO (dynamic: &lib)\n     DO (dynamic: (cName))\n"
+       "     ON (dynamic: &h)\n     SET KEY (dynamic: &h)\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -723,9 +726,13 @@ TEST(GraphBuilder, NamesAreLookedUpUnderTheStartsPrefix) {
 TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
   MemoryFileSystem files;
   files.addFile("app/MAIN.PRG", "#include \"lib/a.prg\"\nDO X\n");
+  // inkey.ch and hbclass.ch, which the application does not hold, are the compiler's own; its
+  // own common.ch is read.
   files.addFile("app/lib/a.prg",
-                "#include \"h\"\n#include <s.ch>\n#include \"t.ch\"\n#include \"no.ch\"\n");
-  for (const char* path : {"app/lib/h.ch", "app/h.ch", "app/lib/s.ch", "app/s.ch", "app/t.ch"}) {
+                "#include \"h\"\n#include <s.ch>\n#include \"t.ch\"\n#include \"no.ch\"\n"
+                "#include \"inkey.ch\"\n#include <HbClass.ch>\n#include \"common\"\n");
+  for (const char* path :
+       {"app/lib/h.ch", "app/h.ch", "app/lib/s.ch", "app/s.ch", "app/t.ch", "app/COMMON.CH"}) {
     files.addFile(path, "");
   }
   files.addFile("app/X.PRG", "");
@@ -741,7 +748,7 @@ TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
     included.push_back(to.path ? *to.path : to.name + " missing");
   }
   EXPECT_EQ(included, (std::vector<std::string>{"app/lib/a.prg", "app/lib/h.ch", "app/s.ch",
-                                                "app/t.ch", "no.ch missing"}));
+                                                "app/t.ch", "no.ch missing", "app/COMMON.CH"}));
 }
 
 // An included .PRG is compiled as part of the file that includes it: its calls find that
@@ -761,6 +768,35 @@ TEST(GraphBuilder, AnIncludedFileCallsTheStaticsOfTheFileThatIncludesIt) {
             std::string::npos)
       << built.tree;
   EXPECT_EQ(built.tree.find("FROMOTHER"), std::string::npos) << built.tree;
+}
+
+// A Clipper start whose code is all in its functions starts at the first of them: #includes,
+// REQUESTs, #defines and file-wide STATICs before it are declarations. Code before it is the
+// program's own main body, which runs instead.
+TEST(GraphBuilder, AClipperStartOfFunctionsAloneRunsTheFirst) {
+  struct Case {
+    const char* what;
+    const char* top;
+    bool runsMain;
+  };
+  const Case cases[] = {
+      {"declarations only",
+       "#include \"app.ch\"\n#define TITLE \"x\"\nREQUEST DBFCDX, Kept\nSTATIC aList := {}\n",
+       true},
+      {"code before the first function", "REQUEST Kept\nSetup()\n", false},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", std::string(c.top) + "PROCEDURE Main\nWork()\nRETURN\n");
+    files.addFile("app.ch", "");
+    files.addFile("LIB.PRG",
+                  "FUNCTION Work\nRETURN 1\nFUNCTION Kept\nRETURN 2\nFUNCTION Setup\nRETURN 3\n");
+    const Built built = buildIn(Dialect::kClipper, files);
+    ASSERT_FALSE(built.build.failure) << c.what;
+    EXPECT_EQ(built.tree.find("Work (PROC)") != std::string::npos, c.runsMain) << c.what << "\n"
+                                                                               << built.tree;
+    EXPECT_NE(built.tree.find("Kept (PROC)"), std::string::npos) << c.what << "\n" << built.tree;
+  }
 }
 
 // Clipper's and Harbour's own blocks end paths where they do: an EXIT of a SWITCH leaves the

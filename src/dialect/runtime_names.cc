@@ -353,6 +353,19 @@ constexpr std::string_view kClipperNames[] = {
     "YEAR",
 };
 
+// The headers Clipper 5.x's and Harbour's compilers ship in their INCLUDE folder.
+constexpr std::string_view kCompilerHeaders[] = {
+    "ACHOICE.CH", "ASSERT.CH",   "BLOB.CH",     "BOX.CH",      "BUTTON.CH",   "COLOR.CH",
+    "COMMON.CH",  "DBEDIT.CH",   "DBINFO.CH",   "DBSTRUCT.CH", "DIRECTRY.CH", "ERROR.CH",
+    "FILEIO.CH",  "GETEXIT.CH",  "HB.CH",       "HBCLASS.CH",  "HBCOMPAT.CH", "HBDEBUG.CH",
+    "HBDYN.CH",   "HBEXTCDP.CH", "HBEXTERN.CH", "HBEXTLNG.CH", "HBGTINFO.CH", "HBHRB.CH",
+    "HBINKEY.CH", "HBLANG.CH",   "HBMACRO.CH",  "HBMATH.CH",   "HBMEMORY.CH", "HBMEMVAR.CH",
+    "HBOO.CH",    "HBSETUP.CH",  "HBSIX.CH",    "HBSOCKET.CH", "HBSTDGEN.CH", "HBTHREAD.CH",
+    "HBTRACE.CH", "HBUSRRDD.CH", "HBVER.CH",    "INKEY.CH",    "MEMOEDIT.CH", "ORD.CH",
+    "RDDSYS.CH",  "RESERVED.CH", "SET.CH",      "SETCURS.CH",  "SIMPLEIO.CH", "STD.CH",
+    "TBROWSE.CH",
+};
+
 bool inTable(std::span<const std::string_view> table, std::string_view name) {
   return std::binary_search(table.begin(), table.end(), name);
 }
@@ -387,6 +400,14 @@ std::span<const std::string_view> runtimeNameTable(Dialect dialect) {
       return kClipperNames;
   }
   return {};
+}
+
+bool isCompilerHeader(std::string_view upperName) {
+  return inTable(kCompilerHeaders, upperName);
+}
+
+std::span<const std::string_view> compilerHeaderTable() {
+  return kCompilerHeaders;
 }
 
 bool runtimeTakesCall(Dialect dialect, std::string_view upperName) {

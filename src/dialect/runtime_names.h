@@ -35,4 +35,12 @@ bool runtimeTakesCall(Dialect dialect, std::string_view upperName);
 // The table of `dialect` itself, in byte order (the prefixes of Clipper's aside).
 std::span<const std::string_view> runtimeNameTable(Dialect dialect);
 
+// Whether `upperName` (upper case, with its extension: `INKEY.CH`) is a header the Clipper 5.x
+// or Harbour compiler ships. An #include of one that the application's folders don't hold is
+// the compiler's own, as a runtime function's call is: no reference, never a missing file.
+bool isCompilerHeader(std::string_view upperName);
+
+// Those headers, in byte order.
+std::span<const std::string_view> compilerHeaderTable();
+
 }  // namespace kaltor

@@ -300,6 +300,7 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
       kept.last = reference.last;
       kept.systemInclude = reference.systemInclude;
       kept.fromMacro = reference.fromMacro;
+      kept.requested = reference.requested;
       // Told where it counts, of references that name something (a structure statement has
       // no room for it).
       if (statements_.size() > first && references[next - 1].line == kept.line) {
@@ -320,7 +321,8 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
   const bool plain = !namesSomething(reference.kind) && reference.name == emptyName_ &&
                      reference.inFile == emptyName_ && reference.event == HandlerEvent::kNone &&
                      !reference.dynamic && !reference.additive && !reference.namesFileOnly &&
-                     !reference.last && !reference.systemInclude && !reference.fromMacro;
+                     !reference.last && !reference.systemInclude && !reference.fromMacro &&
+                     !reference.requested;
   if (!plain) {
     if (named_.size() >= kNotNamed) throw std::length_error("references");
     statement.named = static_cast<std::uint32_t>(named_.size());
@@ -337,6 +339,7 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
     named.last = reference.last;
     named.systemInclude = reference.systemInclude;
     named.fromMacro = reference.fromMacro;
+    named.requested = reference.requested;
     named_.push_back(named);
   }
   statements_.push_back(statement);
@@ -369,6 +372,7 @@ ApplicationFiles::FileReference ApplicationFiles::namedReference(std::uint32_t i
   reference.last = named.last;
   reference.systemInclude = named.systemInclude;
   reference.fromMacro = named.fromMacro;
+  reference.requested = named.requested;
   return reference;
 }
 

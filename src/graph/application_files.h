@@ -53,6 +53,7 @@ class ApplicationFiles {
     bool last : 1 = false;           // see Reference::last
     bool systemInclude : 1 = false;  // see Reference::systemInclude
     bool fromMacro : 1 = false;      // see Reference::fromMacro
+    bool requested : 1 = false;      // see Reference::requested
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);
@@ -221,6 +222,7 @@ class ApplicationFiles {
     bool last : 1 = false;
     bool systemInclude : 1 = false;
     bool fromMacro : 1 = false;
+    bool requested : 1 = false;
   };
   static_assert(sizeof(NamedStatement) == 16);
   void keepReference(const FileReference& reference);

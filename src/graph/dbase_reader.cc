@@ -259,11 +259,12 @@ void DbaseReader::addUnit(std::string_view name, Storage storage, std::uint32_t 
   classes_.otherUnit();
 }
 
-void DbaseReader::addFunction(std::string_view name, std::uint32_t line) {
+Reference& DbaseReader::addFunction(std::string_view name, std::uint32_t line) {
   Reference& added = facts_.units.back().references.emplace_back();
   added.kind = ReferenceKind::kFunction;
   added.name.assign(name);
   added.line = line;
+  return added;
 }
 
 // A statement of Harbour's classes, or any statement of an open declaration: whether it was
@@ -314,10 +315,12 @@ bool DbaseReader::readClassStatement(ClipperStatement::Kind kind, std::uint32_t 
   return false;
 }
 
-void DbaseReader::addFunctionCalls(std::uint32_t line) {
+// `event`: the statement installs what it holds as the handler of that event (`ON KEY LABEL F9
+// =Calc()`, the WITH arguments of `ON ERROR DO h WITH Where()`): its calls run when it comes.
+void DbaseReader::addFunctionCalls(std::uint32_t line, HandlerEvent event) {
   for (const FunctionCall& call : calls_) {
     if (call.kind == FunctionCall::Kind::kSelfSend || call.kind == FunctionCall::Kind::kSuperSend) {
-      if (classes_.sendTarget(call.kind, call.name, sent_)) addFunction(sent_, line);
+      if (classes_.sendTarget(call.kind, call.name, sent_)) addFunction(sent_, line).event = event;
       continue;
     }
     if (call.kind == FunctionCall::Kind::kName &&
@@ -328,6 +331,7 @@ void DbaseReader::addFunctionCalls(std::uint32_t line) {
     added.kind = ReferenceKind::kFunction;
     added.name.assign(call.name);
     added.dynamic = call.kind == FunctionCall::Kind::kDynamic;
+    added.event = event;
     added.line = line;
   }
   calls_.clear();
@@ -385,7 +389,7 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
   }
   findFunctionCalls(dialect_, text, calls_);
   if (clipper == ClipperStatement::Kind::kRequest) {
-    for (const std::string_view name : clipper_.names) addFunction(name, line);
+    for (const std::string_view name : clipper_.names) addFunction(name, line).requested = true;
   } else if (clipper == ClipperStatement::Kind::kInclude) {
     calls_.clear();
     Reference& added = facts_.units.back().references.emplace_back();
@@ -407,7 +411,11 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
   // come before what it does.
   const Command command = canBeginCommand(text) ? commandOf(text) : Command::kNone;
   const bool inBranch = command == Command::kCase || command == Command::kElseIf;
-  if (!inBranch) addFunctionCalls(line);
+  if (command == Command::kOn) {
+    addFunctionCalls(line, onEventOf(text));
+  } else if (!inBranch) {
+    addFunctionCalls(line);
+  }
   readStatementOf(text, line);
   if (inBranch) addFunctionCalls(line);
 }

@@ -125,11 +125,11 @@ class DbaseReader {
   void readOneStatement(std::string_view text, std::uint32_t line);
   void readStatementOf(std::string_view text, std::uint32_t line);
   void addStructure(ReferenceKind kind, std::uint32_t line);
-  void addFunctionCalls(std::uint32_t line);
+  void addFunctionCalls(std::uint32_t line, HandlerEvent event = HandlerEvent::kNone);
   bool addProcedureFiles(std::string_view text, std::uint32_t line);
   void addUnit(std::string_view name, Storage storage, std::uint32_t line);
   bool readClassStatement(ClipperStatement::Kind kind, std::uint32_t line);
-  void addFunction(std::string_view name, std::uint32_t line);
+  Reference& addFunction(std::string_view name, std::uint32_t line);
   void uncommentKeptLine();
 
   Dialect dialect_;

@@ -153,28 +153,23 @@ Kind readSetKey(Words& words, Statement& statement) {
   return Kind::kOther;
 }
 
+// The event ON's second word names.
+HandlerEvent eventOfOn(std::string_view what) {
+  if (isKeyword(what, "KEY")) return HandlerEvent::kKey;
+  if (isKeyword(what, "ERROR")) return HandlerEvent::kError;
+  if (isKeyword(what, "ESCAPE")) return HandlerEvent::kEscape;
+  if (isKeyword(what, "READERROR")) return HandlerEvent::kReadError;
+  if (isKeyword(what, "SHUTDOWN")) return HandlerEvent::kShutdown;
+  if (isKeyword(what, "PAGE")) return HandlerEvent::kPage;
+  if (isKeyword(what, "SELECTION")) return HandlerEvent::kSelection;
+  return HandlerEvent::kNone;
+}
+
 // ON event ... DO name [WITH ...]: the event's handler. ON KEY alone, or an ON with another
 // command, names nothing.
 Kind readOn(Words& words, Statement& statement) {
-  const std::string_view what = words.next();
-  HandlerEvent event = HandlerEvent::kNone;
-  if (isKeyword(what, "KEY")) {
-    event = HandlerEvent::kKey;
-  } else if (isKeyword(what, "ERROR")) {
-    event = HandlerEvent::kError;
-  } else if (isKeyword(what, "ESCAPE")) {
-    event = HandlerEvent::kEscape;
-  } else if (isKeyword(what, "READERROR")) {
-    event = HandlerEvent::kReadError;
-  } else if (isKeyword(what, "SHUTDOWN")) {
-    event = HandlerEvent::kShutdown;
-  } else if (isKeyword(what, "PAGE")) {
-    event = HandlerEvent::kPage;
-  } else if (isKeyword(what, "SELECTION")) {
-    event = HandlerEvent::kSelection;
-  } else {
-    return Kind::kOther;
-  }
+  const HandlerEvent event = eventOfOn(words.next());
+  if (event == HandlerEvent::kNone) return Kind::kOther;
   for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
     if (isKeyword(word, "DO")) return handler(statement, event, words.nextName());
   }
@@ -267,6 +262,13 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
       break;
   }
   return Kind::kOther;
+}
+
+HandlerEvent onEventOf(std::string_view text) {
+  Words words(withoutComment(text));
+  words.next();
+  if (words.atAssignment()) return HandlerEvent::kNone;
+  return eventOfOn(words.next());
 }
 
 std::optional<ReferenceKind> structureOf(Command command) {

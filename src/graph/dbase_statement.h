@@ -193,6 +193,11 @@ Command commandOf(std::string_view text);
 // Only the parts of that kind are set.
 Statement::Kind readStatement(std::string_view text, Command command, Statement& statement);
 
+// The event an ON statement (`text`, whose command is kOn) installs its command for:
+// `ON KEY LABEL F9 =Calc()` runs Calc() when F9 is pressed (kKey). kNone where the ON names no
+// event of a handler (`ON PAD`, an assignment `on = 1`).
+HandlerEvent onEventOf(std::string_view text);
+
 // The structure statement a command is (IF, ENDDO, RETURN ...), if it is one. DO WHILE and
 // DO CASE are DO commands, read by readStatement.
 std::optional<ReferenceKind> structureOf(Command command);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialect/form_files.h"
+#include "dialect/runtime_names.h"
 #include "graph/application_files.h"
 #include "graph/build_list_files.h"
 #include "graph/call_paths.h"
@@ -882,6 +883,9 @@ void Builder::include(Frame& frame, const FileReference& reference) {
   const FileIndex file = includedFile(files_, frame.file, reference, prefixes_[prefix]);
   if (files_.failure()) return;
   if (file == kNoFile) {
+    if (isCompilerHeader(foldedName(withDefaultExtension(files_.name(reference.name), ".CH")))) {
+      return;  // the compiler's own, as inkey.ch is
+    }
     WalkStep step;
     step.reference = frame.running;
     step.to =
@@ -972,7 +976,8 @@ FormKind formKindOf(NodeKind kind) {
 }
 
 // A form, label or format file: named under the start's prefix, the same for every possibility,
-// the first of the dialect's extensions found; missing under the last of them. A report's or
+// the first of the dialect's extensions found; missing under the first of them, the runtime's
+// own (FoxPro's REPORT FORM x that finds nothing says x.FRX does not exist). A report's or
 // label's table is run as its expressions are: the functions they call run in the caller's
 // setting.
 void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) {
@@ -985,9 +990,13 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
     const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
     for (const std::string_view tried : extensions) {
-      const std::string_view spelled = pathOf(prefix, reference.name, tried);
-      if ((to = files_.leaf(path_, kind, spelled, &table)) != kNoNode) break;
-      if (tried == extensions.back()) to = unresolved(NodeKind::kMissing, kind, spelled);
+      if ((to = files_.leaf(path_, kind, pathOf(prefix, reference.name, tried), &table)) !=
+          kNoNode) {
+        break;
+      }
+    }
+    if (to == kNoNode) {
+      to = unresolved(NodeKind::kMissing, kind, pathOf(prefix, reference.name, extensions[0]));
     }
   }
   WalkStep step;
@@ -1231,12 +1240,14 @@ bool Builder::runStart(const StartProgram& start) {
   graph_.startPaths.push_back(start.path);
   const SetId entry = possibilities_.single(possibilities_.context(Context{prefix, {}}));
   Target target{files_.programNode(file, spelled), file, 0};
-  // A Clipper program whose code is all in its functions starts at the first of them (its
-  // #includes are compiled before it).
+  // A Clipper program whose code is all in its functions starts at the first of them: what
+  // stands before it are declarations (#includes, compiled before it, and the functions
+  // REQUEST names, linked in).
   bool firstFunction = options_.dialect == Dialect::kClipper && files_.unitCount(file) > 1;
   const std::uint32_t mainBody = files_.firstReference(file);
   for (std::uint32_t r = 0; firstFunction && r < files_.referenceCount(file, 0); ++r) {
-    firstFunction = files_.reference(mainBody + r).kind == ReferenceKind::kInclude;
+    const FileReference reference = files_.reference(mainBody + r);
+    firstFunction = reference.kind == ReferenceKind::kInclude || reference.requested;
   }
   if (firstFunction) target = Target{files_.unitNode(file, 1), file, 1};
   bool walked = false;
@@ -1499,6 +1510,9 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
       break;
     case ReferenceKind::kHandler:
       kind = EdgeKind::kHandler;
+      break;
+    case ReferenceKind::kFunction:  // called by a handler's command: when its event comes
+      if (reference.event != HandlerEvent::kNone) kind = EdgeKind::kHandler;
       break;
     case ReferenceKind::kSetProcedure:
       kind = EdgeKind::kSetProcedure;

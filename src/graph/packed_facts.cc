@@ -50,6 +50,7 @@ void PackedFacts::pack(const SourceFacts& facts) {
       packed.last = reference.last;
       packed.systemInclude = reference.systemInclude;
       packed.fromMacro = reference.fromMacro;
+      packed.requested = reference.requested;
       references_.push_back(packed);
     }
   }

@@ -35,6 +35,7 @@ class PackedFacts {
     bool last : 1 = false;
     bool systemInclude : 1 = false;
     bool fromMacro : 1 = false;
+    bool requested : 1 = false;
   };
 
   PackedFacts() = default;

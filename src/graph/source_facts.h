@@ -97,6 +97,9 @@ struct Reference {
   // One of the names the dynamic reference right before it can make: its unit gives the
   // macro's variable string literals alone (`v = "MENU1"` ... `DO &v`).
   bool fromMacro = false;
+  // kFunction named by EXTERNAL or REQUEST (Clipper): linked in by name, a declaration that
+  // runs nothing where it stands.
+  bool requested = false;
   HandlerEvent event = HandlerEvent::kNone;  // kHandler
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 

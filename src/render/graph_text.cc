@@ -55,8 +55,8 @@ std::string_view edgeKindWord(EdgeKind kind) {
   return "call";
 }
 
-std::string_view edgeStatement(EdgeKind kind) {
-  switch (kind) {
+std::string_view edgeStatement(const Edge& edge) {
+  switch (edge.kind) {
     case EdgeKind::kCall:
     case EdgeKind::kCallIn:
       return "DO";
@@ -69,7 +69,7 @@ std::string_view edgeStatement(EdgeKind kind) {
     case EdgeKind::kFormat:
       return "SET FORMAT TO";
     case EdgeKind::kHandler:
-      return "ON";
+      return edge.event == HandlerEvent::kSetKey ? "SET KEY" : "ON";
     case EdgeKind::kInclude:
       return "#include";
   }

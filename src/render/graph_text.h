@@ -15,8 +15,9 @@ std::string_view nodeKindWord(NodeKind kind);
 // `call`, `call-in`, `set-procedure`, `report-form`, `label-form`, `set-format`.
 std::string_view edgeKindWord(EdgeKind kind);
 
-// The statement that makes a reference of this kind: `DO`, `SET PROCEDURE TO`, ...
-std::string_view edgeStatement(EdgeKind kind);
+// The statement that makes the reference: `DO`, `SET PROCEDURE TO`, ..., `ON` for a handler
+// installed by ON KEY, ON ERROR ..., `SET KEY` for one installed by SET KEY n TO.
+std::string_view edgeStatement(const Edge& edge);
 
 // A unit or target as a tree item shows it: `MENU.PRG`, `ADDREC (PROC)`, `STOCK.FRM`,
 // `BACKUP.PRG (file not found)`; a dynamic node as its expression.

@@ -119,7 +119,7 @@ void writeDynamicJson(JsonWriter& json, const CallGraph& graph,
     json.key("node");
     json.number(edge.to);
     json.key("statement");
-    json.text(edgeStatement(edge.kind));
+    json.text(edgeStatement(edge));
     json.key("expression");
     json.name(graph.nodes[edge.to].name);
     json.key("file");

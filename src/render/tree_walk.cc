@@ -53,7 +53,7 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
   const std::string_view name = spellingOf(graph, edge);
   switch (node.kind) {
     case NodeKind::kDynamic:
-      text->append(edgeStatement(edge.kind)).append(" (dynamic: ").append(node.name).append(")");
+      text->append(edgeStatement(edge)).append(" (dynamic: ").append(node.name).append(")");
       break;
     case NodeKind::kProcedure:
       text->append(name).append(" (PROC)");

@@ -110,7 +110,7 @@ void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edge
     const Edge& edge = graph.edges[index];
     appendPlace(graph, edge, out);
     appendEscaped(out.append("  "), graph.nodes[edge.from].name);
-    out.append("  ").append(edgeStatement(edge.kind)).append(" ");
+    out.append("  ").append(edgeStatement(edge)).append(" ");
     appendEscaped(out, graph.nodes[edge.to].name);
     appendResolvedTo(graph, edge, out);
     out.push_back('\n');

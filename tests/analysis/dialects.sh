@@ -32,13 +32,13 @@ done
 
 # The Clipper application's DEMO.RMK is its build list: it names gone.obj, which is not there
 # (told by --strict at the build file), and links MENU before OTHER; MAIN.PRG's first line
-# includes a file that is not there.
+# includes Clipper's own inkey.ch, which the application does not hold: the compiler's, not
+# a missing file.
 clipper=$here/dialects/clipper
 run_in "$clipper" --strict=missing MAIN
 expect 3 "clipper --strict"
-[ "$(cat "$work/err")" = "DEMO.RMK: missing gone.obj
-MAIN.PRG:1: missing inkey.ch" ] || fail "clipper --strict: $(cat "$work/err")"
-printf 'gone\ninkey.ch\n' >"$work/allow"
+[ "$(cat "$work/err")" = "DEMO.RMK: missing gone.obj" ] || fail "clipper --strict: $(cat "$work/err")"
+printf 'gone\n' >"$work/allow"
 run_in "$clipper" --strict --allow "$work/allow" MAIN
 expect 0 "clipper --allow gone"
 run_in "$clipper" --format json --unused --summary MAIN
@@ -62,7 +62,7 @@ run_in "$work/linked" MAIN
 grep -q "^     Menu (PROC) in OTHER.PRG$" "$work/out" || fail "link order: $(cat "$work/out")"
 rm "$work/linked/DEMO.RMK"
 run_in "$work/linked" --unused MAIN
-[ "$(cat "$work/out")" = "$(printf 'OTHER.PRG\nUNUSED.PRG\nCUST.PRG:33  Add (PROC)')" ] ||
+[ "$(cat "$work/out")" = "$(printf 'OTHER.PRG\nUNUSED.PRG\nCUST.PRG:34  Add (PROC)')" ] ||
   fail "no build list: $(cat "$work/out")"
 
 # Read as dBase III, FoxPro's calls are no references and its list of procedure files one name.

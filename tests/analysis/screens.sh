@@ -69,7 +69,7 @@ MAIN.PRG
      custlbl.LBX
           lblname.PRG
      badrep.FRX
-     nosuch.FRM (file not found)
+     nosuch.FRX (file not found)
 TREE
 run_in "$app" MAIN
 expect 0 "tree"
@@ -103,7 +103,7 @@ run_in "$app" --explain invoice MAIN
 grep -q ": invoice.spr (file not found): looked for invoice.spr, invoice.scx " "$work/out" ||
   fail "--explain invoice: $(cat "$work/out")"
 run_in "$app" --explain nosuch MAIN
-grep -q ": nosuch.FRM (file not found): looked for nosuch.FRX, nosuch.FRM " "$work/out" ||
+grep -q ": nosuch.FRX (file not found): looked for nosuch.FRX, nosuch.FRM " "$work/out" ||
   fail "--explain nosuch: $(cat "$work/out")"
 
 # Unused: the screen nobody calls is an unused file; REAL.SCX is not, its REAL.SPR runs; the

@@ -45,6 +45,24 @@ TEST(RuntimeNames, EachDialectKnowsItsOwnRuntime) {
   EXPECT_EQ(runtimePrecedence(Dialect::kDbase), RuntimePrecedence::kRuntimeFirst);
 }
 
+// Clipper's and Harbour's own headers, with their extension, upper case as the caller folds.
+TEST(RuntimeNames, CompilerHeaders) {
+  for (const std::string_view name : {"INKEY.CH", "HBCLASS.CH", "COMMON.CH", "STD.CH"}) {
+    EXPECT_TRUE(isCompilerHeader(name)) << name;
+  }
+  for (const std::string_view name : {"INKEY", "inkey.ch", "APP.CH", "LIB/INKEY.CH", ""}) {
+    EXPECT_FALSE(isCompilerHeader(name)) << name;
+  }
+  const auto table = compilerHeaderTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_TRUE(table[i].ends_with(".CH")) << table[i];
+    if (i > 0) {
+      EXPECT_LT(table[i - 1], table[i]);
+    }
+    EXPECT_TRUE(isCompilerHeader(table[i])) << table[i];
+  }
+}
+
 // The lookup is a binary search: a table out of order or in lower case loses names.
 TEST(RuntimeNames, TablesAreOrderedUpperCaseAndWhole) {
   for (const Dialect dialect : {Dialect::kDbase, Dialect::kFoxPro, Dialect::kClipper}) {

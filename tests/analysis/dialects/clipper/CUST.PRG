@@ -1,4 +1,5 @@
 // A customer in Harbour's classes, made by MAIN
+#include "hbclass.ch"
 CLASS TCustomer FROM TRecord
    DATA cName    INIT ""
    DATA nBalance INIT 0

@@ -5,6 +5,7 @@ IF ERROR() > 0
   DO Other
 ENDIF
 DO Salir
+ON KEY LABEL F9 =Limpiar()
 RETURN
 
 PROCEDURE Limpiar
