@@ -121,7 +121,12 @@ ClassStatement::Kind readClassStatement(std::string_view text, ClassStatement& o
   out.isStatic = false;
   std::size_t pos = 0;
   const std::string_view first = nameAt(text, pos);
-  if (first.empty() || startsAssignment(text.substr(pos))) return Kind::kNone;
+  // Most statements begin with none of the words: told by the first letter.
+  static constexpr std::string_view kFirstLetters = "ACDEMOS";
+  if (first.size() < 2 || kFirstLetters.find(asciiUpper(first.front())) == std::string_view::npos ||
+      startsAssignment(text.substr(pos))) {
+    return Kind::kNone;
+  }
   std::size_t second = pos;
   const std::string_view next = nameAt(text, second);
   if (equalsFolded(first, "CLASS")) return out.kind = readClass(text, pos, out);
