@@ -916,6 +916,10 @@ TEST(GraphBuilder, HarbourClassesReachTheirMethods) {
     const Built built = buildIn(Dialect::kClipper, files);
     ASSERT_FALSE(built.build.failure) << c.what;
     EXPECT_EQ(built.tree, c.tree) << c.what;
+    // A message to a method there is none of (`::Gone()`) is looked for as no file.
+    for (const auto* asked : {&files.opened(), &files.probed(), &files.resolved()}) {
+      for (const std::string& path : *asked) EXPECT_EQ(path.find(':'), std::string::npos) << path;
+    }
   }
 }
 

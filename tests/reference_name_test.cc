@@ -36,6 +36,8 @@ TEST(ReferenceName, ExtensionFolderAndFileOnlyByTheLastPart) {
     EXPECT_EQ(folderPart(c.name), c.folder) << c.name;
     EXPECT_EQ(namesFileOnly(c.name), c.fileOnly) << c.name;
   }
+  for (const std::string_view method : {"TCust:Show", "ab:c"}) EXPECT_TRUE(namesMethod(method));
+  for (const std::string_view file : {"C:MENU", "MENU", ":X", ""}) EXPECT_FALSE(namesMethod(file));
 }
 
 }  // namespace

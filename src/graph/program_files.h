@@ -25,6 +25,7 @@ class ProgramFiles {
   FileIndex find(ApplicationFiles::NameId name) {
     if (found_.size() <= name) found_.resize(name + 1, kNotLooked);
     if (found_[name] != kNotLooked) return found_[name];
+    if (namesMethod(files_.name(name))) return found_[name] = ApplicationFiles::kNoFile;
     path_.clear();
     appendUnderPrefix(path_, prefix_, files_.name(name), ".PRG");
     const FileIndex file = files_.program(path_);

@@ -35,6 +35,11 @@ std::string withDefaultExtension(std::string_view name, std::string_view extensi
   return out;
 }
 
+bool namesMethod(std::string_view name) {
+  const std::size_t colon = name.find(':');
+  return colon != std::string_view::npos && colon > 1;
+}
+
 bool namesFileOnly(std::string_view name) {
   for (const char c : name) {
     if (c == '.' || isSeparator(c)) return true;

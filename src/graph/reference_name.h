@@ -20,6 +20,10 @@ bool isAbsolutePath(std::string_view name);
 void appendUnderPrefix(std::string& out, std::string_view prefix, std::string_view name,
                        std::string_view extension);
 
+// Whether `name` names a method's unit (`TCustomer:Show`, see dialect/class_statement.h): a `:`
+// after more than a drive letter, which no file name holds (`C:MENU` names a drive).
+bool namesMethod(std::string_view name);
+
 // Whether `name` holds a folder separator or an extension: such a name only names a file.
 bool namesFileOnly(std::string_view name);
 
