@@ -38,6 +38,18 @@ bench_build "$build" kaltor kaltor_appgen kaltor_read_all
 
 bench_work_folder analysis
 cd "$work"
+# The programs run from paths of one length, copied here: the length of a program's path
+# moves where its stack starts, and the same build ran 4 to 7 % slower from the build folder
+# than from a shorter path.
+mkdir this base floor
+cp "$kaltor" this/kaltor
+kaltor=$work/this/kaltor
+cp "$build/kaltor_read_all" floor/kaltor
+read_all=$work/floor/kaltor
+if [ -n "$baseline" ]; then
+  cp "$baseline" base/kaltor
+  baseline=$work/base/kaltor
+fi
 
 # Seconds a command takes, to the microsecond.
 seconds() {
@@ -47,26 +59,28 @@ seconds() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# compare NAME FOLDER START: paired runs, the floor first in odd rounds and second in even.
+# compare NAME FOLDER START: paired runs, the floor first in odd rounds and second in even;
+# the baseline first where the floor is second, last where it is first.
 compare() {
   local name=$1 folder=$2 start=$3
   "$kaltor" "$folder/$start" >/dev/null  # the page cache warm for both
-  "$build/kaltor_read_all" "$folder" >/dev/null
+  "$read_all" "$folder" >/dev/null
   : >k.times; : >r.times; : >ratios; : >b.times; : >b.ratios
   if [ -n "$baseline" ]; then
     cmp -s <("$kaltor" "$folder/$start") <("$baseline" "$folder/$start") ||
       { echo "analysis.sh: the baseline writes another tree for $name" >&2; exit 1; }
   fi
   for ((i = 0; i < runs; i++)); do
+    if [ -n "$baseline" ] && ! ((i % 2)); then b=$(seconds "$baseline" "$folder/$start"); fi
     if ((i % 2)); then
-      k=$(seconds "$kaltor" "$folder/$start"); r=$(seconds "$build/kaltor_read_all" "$folder")
+      k=$(seconds "$kaltor" "$folder/$start"); r=$(seconds "$read_all" "$folder")
     else
-      r=$(seconds "$build/kaltor_read_all" "$folder"); k=$(seconds "$kaltor" "$folder/$start")
+      r=$(seconds "$read_all" "$folder"); k=$(seconds "$kaltor" "$folder/$start")
     fi
     echo "$k" >>k.times; echo "$r" >>r.times
     awk -v k="$k" -v r="$r" 'BEGIN { printf "%.4f\n", k / r }' >>ratios
     if [ -n "$baseline" ]; then
-      b=$(seconds "$baseline" "$folder/$start")
+      if ((i % 2)); then b=$(seconds "$baseline" "$folder/$start"); fi
       echo "$b" >>b.times
       awk -v k="$k" -v b="$b" 'BEGIN { printf "%.4f\n", k / b }' >>b.ratios
     fi
@@ -74,7 +88,7 @@ compare() {
   local rss lines files bytes
   rss=$(/usr/bin/time -f %M "$kaltor" "$folder/$start" 2>&1 >tree.txt | tail -n 1)
   lines=$(wc -l <tree.txt)
-  read -r files bytes < <("$build/kaltor_read_all" "$folder" | awk '{ v[$1] = $2 } END { print v["files"], v["bytes"] }')
+  read -r files bytes < <("$read_all" "$folder" | awk '{ v[$1] = $2 } END { print v["files"], v["bytes"] }')
   printf '%-22s %7s files %11s bytes  tree %8s lines  kaltor %8.4f s  floor %8.4f s  ratio %5.2f (paired %5.2f)  peak RSS %6.1f MiB\n' \
     "$name" "$files" "$bytes" "$lines" "$(median <k.times)" "$(median <r.times)" \
     "$(awk -v k="$(median <k.times)" -v r="$(median <r.times)" 'BEGIN { print k / r }')" \

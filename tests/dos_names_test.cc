@@ -183,6 +183,27 @@ TEST_F(DosNamesTest, ReadsEachFolderOnceAndOnlyForPathsNotFoundAsWritten) {
   EXPECT_EQ(reads, once);
 }
 
+// A folder listed (as the run lists the one it starts in) is not read again for the DOS-name
+// lookups in it; once the lookups are done, one listed is read when a lookup needs it.
+TEST_F(DosNamesTest, AFolderListedIsNotReadAgainForDosNames) {
+  std::map<std::string, int> reads;
+  PosixFileSystem fs(std::make_unique<CountingReader>(reads));
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(fs.listFolder("", &entries));
+  ASSERT_TRUE(fs.listFolder("sub", &entries));
+  EXPECT_EQ(contentOf(fs, "MENU.PRG"), "menu");
+  EXPECT_EQ(contentOf(fs, "TWIN.PRG"), "Twin");  // the first in byte order, as when read
+  EXPECT_EQ(contentOf(fs, "SUB\\UTIL.PRG"), "Util");
+  EXPECT_EQ(contentOf(fs, "SUB\\NOPE.PRG"), std::nullopt);
+  EXPECT_TRUE(reads.empty());
+
+  fs.lookupsDone();
+  ASSERT_TRUE(fs.listFolder("", &entries));
+  EXPECT_EQ(contentOf(fs, "LIB.PRG"), "Lib");
+  const std::map<std::string, int> again = {{"", 1}};
+  EXPECT_EQ(reads, again);
+}
+
 // A run keys its files by the path resolve gives, so every spelling of one file, a link to it
 // included, gets the same path; files alike but for case stay apart.
 TEST_F(DosNamesTest, ResolveGivesOneFileOnePath) {

@@ -221,8 +221,16 @@ Command commandOf(std::string_view text) {
   // The table is in alphabetical order: only the keywords of the first letter are tried.
   const auto letter = static_cast<std::size_t>(asciiUpper(word.front()) - 'A');
   if (letter >= 26) return Command::kNone;
+  // A keyword whose first letters (up to four) the word's differ from is passed over before
+  // it is compared in full; a byte past the word reads as a blank, which no keyword holds.
+  std::uint32_t four = 0;
+  for (std::size_t i = 0; i < word.size() && i < 4; ++i) {
+    four |= std::uint32_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  }
+  four |= 0x20202020;  // ASCII letters in lower case, as in the table
   const auto& table = detail::kQuickPatterns;
   for (std::size_t i = table.begin[letter]; i < table.end[letter]; ++i) {
+    if ((four & table.rows[i].mask) != table.rows[i].bytes) continue;
     const Keyword& keyword = kKeywords[i];
     if (isKeyword(keyword.endsAtSymbol ? name : word, keyword.word)) return keyword.command;
   }

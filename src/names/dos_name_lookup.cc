@@ -118,12 +118,23 @@ std::optional<std::string> DosNameLookup::resolve(std::string_view path) {
   return found;
 }
 
+void DosNameLookup::keepListed(const std::string& path, std::vector<std::string> names) {
+  if (folders_.contains(path)) return;
+  listed_.try_emplace(path, std::move(names));
+}
+
+// Sorted when first asked for, so that a folder listed and never looked in costs no sort.
 const DosNameLookup::Folder& DosNameLookup::folder(const std::string& path) {
   const auto [slot, added] = folders_.try_emplace(path);
   Folder& folder = slot->second;
   if (!added) return folder;
 
-  if (!reader_.list(path, &folder.names)) folder.names.clear();
+  if (const auto listed = listed_.find(path); listed != listed_.end()) {
+    folder.names = std::move(listed->second);
+    listed_.erase(listed);
+  } else if (!reader_.list(path, &folder.names)) {
+    folder.names.clear();
+  }
   sortByBytes(&folder.names);
   folder.byFoldedName = foldedOrder(folder.names);
   return folder;

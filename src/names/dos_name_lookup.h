@@ -23,6 +23,12 @@ class DosNameLookup {
   // or the path ends in a folder (a separator, "." or "..").
   std::optional<std::string> resolve(std::string_view path);
 
+  // The entries of folder `path` ("." and ".." left out), as listed for another reason: the
+  // lookup takes them when it first needs the folder instead of reading it again (a folder
+  // of a few hundred names takes longer to read than all the lookups in it). Nothing changes
+  // for a folder already read or listed.
+  void keepListed(const std::string& path, std::vector<std::string> names);
+
  private:
   struct Folder {
     std::vector<std::string> names;         // in byte order; none for a folder not read
@@ -34,6 +40,7 @@ class DosNameLookup {
 
   DirectoryReader& reader_;
   std::unordered_map<std::string, Folder> folders_;
+  std::unordered_map<std::string, std::vector<std::string>> listed_;  // see keepListed
 };
 
 }  // namespace kaltor

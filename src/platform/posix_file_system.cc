@@ -378,6 +378,7 @@ void PosixFileSystem::lookupsDone() {
   {
     const std::lock_guard<std::mutex> hold(dosNamesLock_);
     dosNames_.emplace(tellingReader_);
+    lookupsDone_ = true;
   }
   pathByIdentity_ = {};
   identityPaths_ = {};

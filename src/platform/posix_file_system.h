@@ -84,6 +84,7 @@ class PosixFileSystem : public FileSystem {
   // Made anew when a folder could not be read for want of a descriptor: the lookup keeps a
   // folder it failed to read as empty, which it is not.
   std::optional<DosNameLookup> dosNames_;
+  bool lookupsDone_ = false;  // under dosNamesLock_: listFolder keeps no more folders for it
   // The path resolve gave first for each file (device, inode): `./MENU.PRG`, `app//Menu.PRG`
   // and a link to it are one file with one path. The paths are kept one after the other.
   FileIdentityIndex pathByIdentity_;

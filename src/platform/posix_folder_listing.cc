@@ -1,5 +1,10 @@
 #include <sys/stat.h>
 
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/posix_file_system.h"
 #include "platform/posix_folder.h"
 
@@ -51,8 +56,20 @@ bool PosixFileSystem::listFolder(const std::string& path, std::vector<FolderEntr
     }
   }
   const bool complete = folder.finish();
-  if (!complete) entries->clear();
-  return complete;
+  if (!complete) {
+    entries->clear();
+    return false;
+  }
+  // The folder a run starts in is listed to choose its dialect, and read again by the first
+  // DOS-name lookup in it: its names go to the lookup instead, until the lookups are done
+  // (the folders listed for the output's questions would only wait).
+  const std::lock_guard<std::mutex> hold(dosNamesLock_);
+  if (lookupsDone_) return true;
+  std::vector<std::string> names;
+  names.reserve(entries->size());
+  for (const FolderEntry& entry : *entries) names.push_back(entry.name);
+  dosNames_->keepListed(path, std::move(names));
+  return true;
 }
 
 }  // namespace kaltor
