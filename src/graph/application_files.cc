@@ -389,13 +389,13 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   file.programNode = programId;
   file.spelledBy = spelledBy;
   noteTableProgram(index);
-  const std::string_view diskPath = paths_.text(file.diskPath);
+  const StringTable::Id path = graph_.strings.add(paths_.text(file.diskPath));
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];
     Node node;
     node.kind = u == 0 ? NodeKind::kProgram : NodeKind::kProcedure;
-    node.name = u == 0 ? spelling : names_.text(unit.name);
-    node.path.emplace(diskPath);
+    node.name = graph_.strings.add(u == 0 ? spelling : names_.text(unit.name));
+    node.path = path;
     node.file = u == 0 ? kNoNode : programId;
     const bool empty = unit.lastLine < unit.firstLine;
     node.firstLine = empty ? 0 : unit.firstLine;
@@ -418,8 +418,8 @@ NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_
   if (id == kNoNode) {
     Node node;
     node.kind = kind;
-    node.name = spelling;
-    node.path.emplace(paths_.text(disk));
+    node.name = graph_.strings.add(spelling);
+    node.path = graph_.strings.add(paths_.text(disk));
     id = static_cast<NodeId>(graph_.nodes.size());
     graph_.nodes.push_back(std::move(node));
     state(disk).leaf = id;
