@@ -545,8 +545,8 @@ TEST(GraphBuilder, VisitsAreKeyedByTheProcedureFilesInEffect) {
                 "DO WORK\nDO WORK\nSET PROCEDURE TO A\nDO WORK\nDO WORK\n"
                 "SET PROCEDURE TO B\nDO WORK\n");
   files.addFile("WORK.PRG", "DO HELP\n");
-  files.addFile("A.PRG", "PROCEDURE HELP\n");
-  files.addFile("B.PRG", "PROCEDURE HELP\nDO DEEP\n");
+  files.addFile("a.prg", "PROCEDURE HELP\n");
+  files.addFile("b.prg", "PROCEDURE HELP\nDO DEEP\n");
   files.addFile("DEEP.PRG", "");
   const Built built = buildFrom(files);
   EXPECT_EQ(built.tree,
@@ -568,7 +568,18 @@ TEST(GraphBuilder, VisitsAreKeyedByTheProcedureFilesInEffect) {
     return nameOf(graph, v.unit) == "WORK.PRG";
   });
   EXPECT_EQ(work, 3);
-  for (const char* path : {"MAIN.PRG", "WORK.PRG", "A.PRG", "B.PRG", "DEEP.PRG"}) {
+  // Each visit keeps the procedure files it was entered with, as their paths on disk.
+  std::vector<std::string> entered;
+  for (const Visit& visit : graph.visits) {
+    std::string files(nameOf(graph, visit.unit));
+    for (const StringTable::Id path : visit.procedureFiles) {
+      files.append(" ").append(graph.strings.text(path));
+    }
+    entered.push_back(files);
+  }
+  EXPECT_EQ(entered, (std::vector<std::string>{"MAIN.PRG", "WORK.PRG", "WORK.PRG a.prg", "HELP",
+                                               "WORK.PRG b.prg", "HELP", "DEEP.PRG"}));
+  for (const char* path : {"MAIN.PRG", "WORK.PRG", "a.prg", "b.prg", "DEEP.PRG"}) {
     EXPECT_EQ(opensOf(files, path), 1u) << path;
   }
   // The same statement resolved two ways is two edges.
