@@ -155,8 +155,8 @@ struct ApplicationBuildList {
 struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
-  // Every node's name and path and every edge's spelling, each distinct string once: the
-  // nodes are many and most share their file's path.
+  // Every node's name and path, every edge's spelling and every path the build looked for,
+  // each distinct string once: the nodes are many, and a file's procedures share its path.
   StringTable strings;
   std::vector<Visit> visits;
   std::vector<VisitId> starts;          // one per START, in command-line order
