@@ -31,7 +31,8 @@ std::vector<std::string> edgesOf(const kaltor::CallGraph& graph) {
     CHECK(edge.from < graph.nodes.size());
     CHECK(edge.to < graph.nodes.size());
     CHECK(edge.lookup == kaltor::kNoLookup || edge.lookup < graph.lookups.size());
-    out.push_back(graph.nodes[edge.from].name + ">" + graph.nodes[edge.to].name + " " +
+    out.push_back(std::string(kaltor::nameOf(graph, edge.from)) + ">" +
+                  std::string(kaltor::nameOf(graph, edge.to)) + " " +
                   std::to_string(static_cast<int>(edge.kind)) + " " + std::to_string(edge.line) +
                   (edge.unresolvedOnSomePaths ? "?" : ""));
   }

@@ -60,7 +60,8 @@ GraphBuild perEntry(MemoryFileSystem& files) {
 std::vector<std::string> edgesOf(const CallGraph& graph) {
   std::vector<std::string> out;
   for (const Edge& edge : graph.edges) {
-    out.push_back(graph.nodes[edge.from].name + " > " + graph.nodes[edge.to].name + " " +
+    out.push_back(std::string(nameOf(graph, edge.from)) + " > " +
+                  std::string(nameOf(graph, edge.to)) + " " +
                   std::to_string(static_cast<int>(edge.kind)) + " " + std::to_string(edge.line) +
                   (edge.unresolvedOnSomePaths ? " ?" : ""));
   }
@@ -407,8 +408,9 @@ TEST(GraphBuilder, FoxProCallersGiveOneEdgePerTarget) {
   const CallGraph& graph = buildFoxPro(twoCallers).shared.graph;
   std::vector<std::string> fromSub;
   for (const Edge& edge : graph.edges) {
-    if (graph.nodes[edge.from].name != "SUB.PRG") continue;
-    fromSub.push_back(graph.nodes[edge.to].name + " in " + *graph.nodes[edge.to].path);
+    if (nameOf(graph, edge.from) != "SUB.PRG") continue;
+    fromSub.push_back(std::string(nameOf(graph, edge.to)) + " in " +
+                      std::string(*pathOf(graph, edge.to)));
   }
   std::sort(fromSub.begin(), fromSub.end());
   EXPECT_EQ(fromSub, (std::vector<std::string>{"HELPER in A.PRG", "HELPER in B.PRG"}));
@@ -420,8 +422,8 @@ TEST(GraphBuilder, FoxProCallersGiveOneEdgePerTarget) {
   const CallGraph& again = buildFoxPro(recursive).shared.graph;
   std::vector<std::string> fromA;
   for (const Edge& edge : again.edges) {
-    if (again.nodes[edge.from].name != "A.PRG" || again.nodes[edge.to].name != "HELPER") continue;
-    fromA.push_back(*again.nodes[edge.to].path);
+    if (nameOf(again, edge.from) != "A.PRG" || nameOf(again, edge.to) != "HELPER") continue;
+    fromA.emplace_back(*pathOf(again, edge.to));
   }
   std::sort(fromA.begin(), fromA.end());
   EXPECT_EQ(fromA, (std::vector<std::string>{"B.PRG", "MAIN.PRG"}));
@@ -444,7 +446,7 @@ TEST(GraphBuilder, FoxProMissingNameListsTheCallersFiles) {
   std::vector<std::string> lookups;
   for (const Edge& edge : graph.edges) {
     if (edge.lookup == kNoLookup) continue;
-    std::string line = graph.nodes[edge.to].name + ":";
+    std::string line = std::string(nameOf(graph, edge.to)) + ":";
     for (const auto& files : graph.lookups[edge.lookup].callerFiles) {
       line += " [";
       for (const std::string& file : files) line += file + ";";
@@ -546,8 +548,8 @@ TEST(GraphBuilder, VisitsAreKeyedByTheProcedureFilesInEffect) {
                 "DO WORK\nDO WORK\nSET PROCEDURE TO A\nDO WORK\nDO WORK\n"
                 "SET PROCEDURE TO B\nDO WORK\n");
   files.addFile("WORK.PRG", "DO HELP\n");
-  files.addFile("A.PRG", "PROCEDURE HELP\n");
-  files.addFile("B.PRG", "PROCEDURE HELP\nDO DEEP\n");
+  files.addFile("a.prg", "PROCEDURE HELP\n");
+  files.addFile("b.prg", "PROCEDURE HELP\nDO DEEP\n");
   files.addFile("DEEP.PRG", "");
   const Built built = buildFrom(files);
   EXPECT_EQ(built.tree,
@@ -566,15 +568,26 @@ TEST(GraphBuilder, VisitsAreKeyedByTheProcedureFilesInEffect) {
   const CallGraph& graph = built.build.graph;
   // WORK under none, A and B: three visits of one unit; every file read once.
   const auto work = std::count_if(graph.visits.begin(), graph.visits.end(), [&](const Visit& v) {
-    return graph.nodes[v.unit].name == "WORK.PRG";
+    return nameOf(graph, v.unit) == "WORK.PRG";
   });
   EXPECT_EQ(work, 3);
-  for (const char* path : {"MAIN.PRG", "WORK.PRG", "A.PRG", "B.PRG", "DEEP.PRG"}) {
+  // Each visit keeps the procedure files it was entered with, as their paths on disk.
+  std::vector<std::string> entered;
+  for (const Visit& visit : graph.visits) {
+    std::string files(nameOf(graph, visit.unit));
+    for (const StringTable::Id path : visit.procedureFiles) {
+      files.append(" ").append(graph.strings.text(path));
+    }
+    entered.push_back(files);
+  }
+  EXPECT_EQ(entered, (std::vector<std::string>{"MAIN.PRG", "WORK.PRG", "WORK.PRG a.prg", "HELP",
+                                               "WORK.PRG b.prg", "HELP", "DEEP.PRG"}));
+  for (const char* path : {"MAIN.PRG", "WORK.PRG", "a.prg", "b.prg", "DEEP.PRG"}) {
     EXPECT_EQ(opensOf(files, path), 1u) << path;
   }
   // The same statement resolved two ways is two edges.
   const auto helpEdges = std::count_if(graph.edges.begin(), graph.edges.end(), [&](const Edge& e) {
-    return graph.nodes[e.from].name == "WORK.PRG";
+    return nameOf(graph, e.from) == "WORK.PRG";
   });
   EXPECT_EQ(helpEdges, 3);
 }
@@ -744,8 +757,9 @@ TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
   std::vector<std::string> included;
   for (const Edge& edge : built.graph.edges) {
     if (edge.kind != EdgeKind::kInclude) continue;
-    const Node& to = built.graph.nodes[edge.to];
-    included.push_back(to.path ? *to.path : to.name + " missing");
+    const auto path = pathOf(built.graph, edge.to);
+    included.push_back(path ? std::string(*path)
+                            : std::string(nameOf(built.graph, edge.to)) + " missing");
   }
   EXPECT_EQ(included, (std::vector<std::string>{"app/lib/a.prg", "app/lib/h.ch", "app/s.ch",
                                                 "app/t.ch", "no.ch missing", "app/COMMON.CH"}));

@@ -47,19 +47,19 @@ TEST(AllowList, CommentsAndBlanksAreNoEntries) {
 TEST(BrokenReferences, EachOnceInPlaceOrderAndDynamicOnesLeftOutOnRequest) {
   CallGraph graph;
   graph.nodes.resize(4);
-  graph.nodes[0].path = "b/MAIN.PRG";
-  graph.nodes[1].path = "a/LIB.PRG";
+  graph.nodes[0].path = graph.strings.add("b/MAIN.PRG");
+  graph.nodes[1].path = graph.strings.add("a/LIB.PRG");
   graph.nodes[2].kind = NodeKind::kMissing;
-  graph.nodes[2].name = "MENU.PRG";
+  graph.nodes[2].name = graph.strings.add("MENU.PRG");
   graph.nodes[3].kind = NodeKind::kDynamic;
-  graph.nodes[3].name = "&x";
+  graph.nodes[3].name = graph.strings.add("&x");
   auto edge = [&graph](NodeId file, NodeId to, std::uint32_t line, std::string spelling = {}) {
     Edge e;
     e.from = file;
     e.file = file;
     e.to = to;
     e.line = line;
-    if (!spelling.empty()) e.spelling = graph.spellings.add(spelling);
+    if (!spelling.empty()) e.spelling = graph.strings.add(spelling);
     return e;
   };
   graph.edges = {edge(0, 2, 9, "menu.prg"), edge(0, 3, 3), edge(1, 2, 5), edge(0, 3, 3),

@@ -38,9 +38,9 @@ std::vector<BrokenReference> brokenReferences(const CallGraph& graph, bool missi
     const Node& node = graph.nodes[edge.to];
     const bool dynamic = node.kind == NodeKind::kDynamic;
     if (node.kind != NodeKind::kMissing && !(dynamic && !missingOnly)) continue;
-    const std::string_view name = dynamic ? std::string_view(node.name) : spellingOf(graph, edge);
-    references.push_back(
-        BrokenReference{filePlace(graph, edge.file), edge.line, dynamic, std::string(name)});
+    const std::string_view name = dynamic ? nameOf(graph, node) : spellingOf(graph, edge);
+    references.push_back(BrokenReference{std::string(filePlace(graph, edge.file)), edge.line,
+                                         dynamic, std::string(name)});
   }
   for (const ListedFile& file : graph.buildList.files) {
     if (!file.path)

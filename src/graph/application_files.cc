@@ -20,7 +20,11 @@ std::uint64_t procedureKey(ApplicationFiles::FileIndex file, StringTable::Id fol
 }  // namespace
 
 ApplicationFiles::ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect)
-    : fileSystem_(fileSystem), graph_(graph), dialect_(dialect), buffer_(kReadBufferSize) {
+    : fileSystem_(fileSystem),
+      graph_(graph),
+      dialect_(dialect),
+      paths_(graph.strings),
+      buffer_(kReadBufferSize) {
   emptyName_ = names_.add("");
 }
 
@@ -393,13 +397,14 @@ NodeId ApplicationFiles::programNode(FileIndex index, std::string_view spelling,
   file.programNode = programId;
   file.spelledBy = spelledBy;
   noteTableProgram(index);
-  const std::string_view diskPath = paths_.text(file.diskPath);
+  // The spelling may be a view of a path in the graph's strings, which an add may move.
+  spelling_.assign(spelling);
   for (std::size_t u = 0; u < file.units; ++u) {
     const FileUnit& unit = units_[file.firstUnit + u];
     Node node;
     node.kind = u == 0 ? NodeKind::kProgram : NodeKind::kProcedure;
-    node.name = u == 0 ? spelling : names_.text(unit.name);
-    node.path.emplace(diskPath);
+    node.name = graph_.strings.add(u == 0 ? std::string_view(spelling_) : names_.text(unit.name));
+    node.path = file.diskPath;
     node.file = u == 0 ? kNoNode : programId;
     const bool empty = unit.lastLine < unit.firstLine;
     node.firstLine = empty ? 0 : unit.firstLine;
@@ -422,8 +427,8 @@ NodeId ApplicationFiles::leaf(std::string_view path, NodeKind kind, std::string_
   if (id == kNoNode) {
     Node node;
     node.kind = kind;
-    node.name = spelling;
-    node.path.emplace(paths_.text(disk));
+    node.name = graph_.strings.add(spelling);
+    node.path = disk;
     id = static_cast<NodeId>(graph_.nodes.size());
     graph_.nodes.push_back(std::move(node));
     state(disk).leaf = id;
@@ -499,8 +504,7 @@ void ApplicationFiles::release() {
   names_ = {};
   foldedOf_ = {};
   procedures_ = {};
-  paths_ = {};
-  pathStates_ = {};
+  pathStates_ = {};  // paths_ is the graph's: its nodes' paths stay
   facts_ = {};
   includes_ = {};
   includedBy_ = {};

@@ -284,13 +284,16 @@ class ApplicationFiles {
   std::vector<NameId> foldedOf_;  // by name: the name in upper case; kNone until known
   NameId emptyName_ = StringTable::kNone;
   FlatIndex<std::uint64_t, IntegerHash> procedures_;  // (file, folded name) -> unit
-  StringTable paths_;                                 // paths as looked for and as found on disk
+  // Paths as looked for and as found on disk: the graph's strings, so that a node's path is
+  // its file's id.
+  StringTable& paths_;
   std::vector<PathState> pathStates_;
   StringTable folders_;
-  std::string scratch_;  // a path or a name being made
-  std::string lookFor_;  // a path being resolved, as the file system takes it
-  SourceFacts facts_;    // what the file being read says, before it is kept compact
-  PackedFacts packed_;   // the same, packed as the read-ahead hands files over
+  std::string scratch_;   // a path or a name being made
+  std::string lookFor_;   // a path being resolved, as the file system takes it
+  std::string spelling_;  // a program node's name, copied out of paths_ before it is added
+  SourceFacts facts_;     // what the file being read says, before it is kept compact
+  PackedFacts packed_;    // the same, packed as the read-ahead hands files over
   std::vector<std::uint64_t> nameHashes_;  // of the names of the file being kept
   std::vector<char> buffer_;
   ReadAhead* ahead_ = nullptr;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/source_facts.h"
@@ -33,10 +34,13 @@ enum class NodeKind {
 
 struct Node {
   NodeKind kind = NodeKind::kProgram;
-  // As the source first spells it: `MENU.PRG`, `ADDREC`, `STOCK.FRM`; for kDynamic the
-  // expression as written; for kMissing the name that was looked for (with its extension).
-  std::string name;
-  std::optional<std::string> path;         // the file on disk; a procedure's is its file's
+  // In CallGraph::strings (see nameOf): as the source first spells it: `MENU.PRG`, `ADDREC`,
+  // `STOCK.FRM`; for kDynamic the expression as written; for kMissing the name that was
+  // looked for (with its extension).
+  StringTable::Id name = StringTable::kNone;
+  // In CallGraph::strings (see pathOf): the file on disk, a procedure's being its file's;
+  // kNone where there is no file.
+  StringTable::Id path = StringTable::kNone;
   NodeId file = kNoNode;                   // kProcedure: the kProgram node of its file
   NodeKind expected = NodeKind::kProgram;  // kMissing/kDynamic: what the reference wanted
   std::uint32_t firstLine = 0;             // the unit's lines in its file (0, 0 when not read)
@@ -80,7 +84,7 @@ struct Edge {
   NodeId file = kNoNode;
   std::uint32_t line = 0;
   // The target as this statement spells it (`menu.PRG` for a node first named `Menu.PRG`), in
-  // CallGraph::spellings; kNone when it is spelled as the node's name (see spellingOf). An id,
+  // CallGraph::strings; kNone when it is spelled as the node's name (see spellingOf). An id,
   // not a string: the edges are many and few are spelled another way.
   StringTable::Id spelling = StringTable::kNone;
   std::uint32_t lookup = kNoLookup;  // to a missing node: its entry in CallGraph::lookups
@@ -104,7 +108,8 @@ struct KnownMacro {
 // unit reached again under procedure files that resolve the same is the same visit.
 struct Visit {
   NodeId unit = kNoNode;
-  std::vector<std::string> procedureFiles;  // in effect on entry, latest set first (paths)
+  // In effect on entry, latest set first: their paths, in CallGraph::strings.
+  std::vector<StringTable::Id> procedureFiles;
   struct Step {
     std::uint32_t edge = 0;     // index into CallGraph::edges
     VisitId target = kNoVisit;  // the visit the call runs; none for leaves and missing/dynamic
@@ -150,7 +155,9 @@ struct ApplicationBuildList {
 struct CallGraph {
   std::vector<Node> nodes;
   std::vector<Edge> edges;
-  StringTable spellings;  // see Edge::spelling
+  // Every node's name and path, every edge's spelling and every path the build looked for,
+  // each distinct string once: the nodes are many, and a file's procedures share its path.
+  StringTable strings;
   std::vector<Visit> visits;
   std::vector<VisitId> starts;          // one per START, in command-line order
   std::vector<std::string> startPaths;  // each START as opened, `.PRG` added: the tree's head
@@ -171,10 +178,26 @@ struct CallGraph {
   ApplicationBuildList buildList;
 };
 
+// A node's name and its file's path. The views are into CallGraph::strings, whose bytes move
+// when a string is added: take them again after an add.
+inline std::string_view nameOf(const CallGraph& graph, const Node& node) {
+  return node.name == StringTable::kNone ? std::string_view() : graph.strings.text(node.name);
+}
+inline std::string_view nameOf(const CallGraph& graph, NodeId node) {
+  return nameOf(graph, graph.nodes[node]);
+}
+inline std::optional<std::string_view> pathOf(const CallGraph& graph, const Node& node) {
+  if (node.path == StringTable::kNone) return std::nullopt;
+  return graph.strings.text(node.path);
+}
+inline std::optional<std::string_view> pathOf(const CallGraph& graph, NodeId node) {
+  return pathOf(graph, graph.nodes[node]);
+}
+
 // How the edge's statement spells its target: the node's name unless the edge says otherwise.
 inline std::string_view spellingOf(const CallGraph& graph, const Edge& edge) {
-  return edge.spelling == StringTable::kNone ? std::string_view(graph.nodes[edge.to].name)
-                                             : graph.spellings.text(edge.spelling);
+  return edge.spelling == StringTable::kNone ? nameOf(graph, edge.to)
+                                             : graph.strings.text(edge.spelling);
 }
 
 // A dynamic edge's known names (`MENU1`, `MENU2`); null where they are not known.

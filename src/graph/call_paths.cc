@@ -24,7 +24,7 @@ void CallPaths::addFilesOnce(PathId path, const ApplicationFiles& files, const C
                              std::vector<std::vector<std::string>>& lists) const {
   std::vector<std::string> list;
   for (const ApplicationFiles::FileIndex f : paths_[path].first) {
-    list.push_back(*graph.nodes[files.programNode(f)].path);
+    list.emplace_back(*pathOf(graph, files.programNode(f)));
   }
   if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(std::move(list));
 }

@@ -327,7 +327,7 @@ NodeId Builder::unresolved(NodeKind kind, NodeKind expected, std::string_view na
   Node node;
   node.kind = kind;
   node.expected = expected;
-  node.name = name;
+  node.name = graph_.strings.add(name);
   graph_.nodes.push_back(std::move(node));
   return id;
 }
@@ -1416,7 +1416,8 @@ void Builder::spellingOf(const FileReference& reference, const WalkStep& step, N
   }
   (void)step;
   if (node.kind == NodeKind::kDynamic ||
-      (spelled == node.name || foldedName(spelled) != foldedName(node.name))) {
+      (spelled == nameOf(graph_, node) ||
+       foldedName(spelled) != foldedName(nameOf(graph_, node)))) {
     spelled.clear();
   }
 }
@@ -1467,12 +1468,12 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
   for (const ContextId id : possibilities_.members(possible)) {
     std::vector<std::string> files;
     for (const FileIndex f : possibilities_.context(id).procedureFiles) {
-      files.push_back(*graph_.nodes[files_.programNode(f)].path);
+      files.emplace_back(*kaltor::pathOf(graph_, files_.programNode(f)));
     }
     if (files.empty() && step.closedBy != kNoReference &&
         graph_.lookups[made.lookup].closedAt.empty()) {
       graph_.lookups[made.lookup].closedAt =
-          *graph_.nodes[files_.programNode(visit.file)].path + ":" +
+          std::string(*kaltor::pathOf(graph_, files_.programNode(visit.file))) + ":" +
           std::to_string(files_.namedReference(step.closedBy).line);
     }
     if (std::find(lists.begin(), lists.end(), files) == lists.end())
@@ -1555,7 +1556,7 @@ Visit::Step Builder::writeStep(const WalkVisit& visit, const WalkStep& step, Vis
     made.event = reference.event;
     spelled_.clear();
     spellingOf(reference, step, to, spelled_);
-    if (!spelled_.empty()) made.spelling = graph_.spellings.add(spelled_);
+    if (!spelled_.empty()) made.spelling = graph_.strings.add(spelled_);
     noteMacro(step.reference, made);
   }
   if (graph_.nodes[to].kind == NodeKind::kMissing) noteLookup(visit, step, edge, edge == index);
@@ -1576,7 +1577,7 @@ VisitId Builder::writeVisit(std::uint32_t first, std::vector<VisitId>& written) 
     visit.unit = visits_[walk].unit;
     const Context& context = possibilities_.context(possibilities_.members(visits_[walk].entry)[0]);
     for (const FileIndex f : context.procedureFiles) {
-      visit.procedureFiles.push_back(*graph_.nodes[files_.programNode(f)].path);
+      visit.procedureFiles.push_back(graph_.nodes[files_.programNode(f)].path);
     }
     visit.steps.reserve(visits_[walk].steps.size());
     graph_.visits.push_back(std::move(visit));

@@ -95,8 +95,7 @@ struct Plan {
 // a file holds few references, and one sort of all the lines took milliseconds.
 Plan plan(const CallGraph& graph, std::uint32_t around) {
   const auto lines = [&](const Edge& edge) {
-    const bool shown =
-        edge.file < graph.nodes.size() && graph.nodes[edge.file].path && edge.line != 0;
+    const bool shown = edge.file < graph.nodes.size() && pathOf(graph, edge.file) && edge.line != 0;
     const std::uint32_t first = edge.line > around ? edge.line - around : 1;
     const std::uint32_t last = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{edge.line} + around, UINT32_MAX));
@@ -160,7 +159,7 @@ void readInTurn(FileSystem& fileSystem, const CallGraph& graph, const Plan& plan
   for (std::size_t f = next.fetch_add(1); f < excerpts.size(); f = next.fetch_add(1)) {
     if (readTableProgram(graph, plan, f, buffer, &excerpts[f])) continue;
     const std::optional<FoundFile> found =
-        fileSystem.findConcurrently(*graph.nodes[excerpts[f].file].path);
+        fileSystem.findConcurrently(std::string(*pathOf(graph, excerpts[f].file)));
     if (!found) continue;
     std::unique_ptr<SourceFile> file = fileSystem.openConcurrently(*found);
     if (!file) continue;
@@ -204,7 +203,7 @@ void finishExcerpts(const CallGraph& graph, FileSystem& fileSystem, std::uint32_
       if (excerpt.read || readTableProgram(graph, wanted, f, buffer, &excerpt)) continue;
       FsError error = FsError::kNone;
       std::unique_ptr<SourceFile> file =
-          fileSystem.openForReading(*graph.nodes[excerpt.file].path, &error);
+          fileSystem.openForReading(std::string(*pathOf(graph, excerpt.file)), &error);
       if (file) {
         readLines(std::move(file), wanted.wanted.data() + wanted.starts[f],
                   wanted.wanted.data() + wanted.starts[f + 1], buffer, &excerpt);

@@ -35,14 +35,14 @@ bool hasExtension(std::string_view name) {
 
 }  // namespace
 
-bool matchesName(const Node& node, std::string_view name) {
+bool matchesName(const CallGraph& graph, const Node& node, std::string_view name) {
   if (node.kind == NodeKind::kDynamic || name.empty()) return false;
-  if (equalsIgnoringCase(node.name, name)) return true;
+  const std::string_view own = nameOf(graph, node);
+  if (equalsIgnoringCase(own, name)) return true;
   // A file's name without its extension: `MENU` finds MENU.PRG, `STOCK` finds STOCK.FRM.
   if (node.kind == NodeKind::kProcedure || hasExtension(name)) return false;
-  const std::size_t dot = node.name.find_last_of('.');
-  return dot == name.size() && hasExtension(node.name) &&
-         equalsIgnoringCase(std::string_view(node.name).substr(0, dot), name);
+  const std::size_t dot = own.find_last_of('.');
+  return dot == name.size() && hasExtension(own) && equalsIgnoringCase(own.substr(0, dot), name);
 }
 
 CallersAnswer findCallers(const CallGraph& graph, std::string_view name) {
@@ -63,7 +63,7 @@ CallersAnswer findCallers(const CallGraph& graph, std::string_view name) {
     path.push_back({node, 0});
   };
   for (NodeId root = 0; root < graph.nodes.size(); ++root) {
-    if (!matchesName(graph.nodes[root], name)) continue;
+    if (!matchesName(graph, graph.nodes[root], name)) continue;
     answer.rows.push_back({root, 0, listedAt[root], false});
     if (listedAt[root] == kNoRow) enter(root);
     while (!path.empty()) {
@@ -100,11 +100,11 @@ void writeCallers(const CallGraph& graph, const CallersAnswer& answer,
   for (const CallerRow& row : answer.rows) {
     const Node& node = graph.nodes[row.node];
     text.assign(std::size_t{row.depth} * 5, ' ');
-    appendEscaped(text, nodeItemText(node));
+    appendEscaped(text, nodeItemText(graph, node));
     // The reverse tree has no calling file around a row: a procedure always names its own,
     // so that procedures of one name in several files are told apart.
     if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size()) {
-      appendEscaped(text.append(" in "), graph.nodes[node.file].name);
+      appendEscaped(text.append(" in "), nameOf(graph, node.file));
     }
     if (row.recursive) {
       text.append(" (recursive)");

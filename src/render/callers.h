@@ -31,7 +31,7 @@ struct CallersAnswer {
 // NAME as the source spells it, ASCII case ignored; without an extension it also finds a
 // file of that name with any extension (MENU.PRG, STOCK.FRM). Every node so named gets its
 // own tree, in node order.
-bool matchesName(const Node& node, std::string_view name);
+bool matchesName(const CallGraph& graph, const Node& node, std::string_view name);
 CallersAnswer findCallers(const CallGraph& graph, std::string_view name);
 
 // Indented as the tree is (five columns a level); `[see N]` is a line of this output; a

@@ -29,7 +29,7 @@ void writeNode(const CallGraph& graph, NodeId id, std::string_view indent, std::
   const Node& node = graph.nodes[id];
   const bool unresolved = node.kind == NodeKind::kMissing || node.kind == NodeKind::kDynamic;
   const TableProgram* table = tableProgramOf(graph, id);
-  std::string label = node.name;
+  std::string label(nameOf(graph, node));
   // A screen's or menu's program read from its table: a box with rounded corners. A report
   // or label is named by its table already.
   const bool report = table != nullptr && node.kind != NodeKind::kProgram;
@@ -85,7 +85,7 @@ void writeDot(const CallGraph& graph, const std::vector<bool>& kept, std::string
   for (NodeId file = 0; file < count; ++file) {
     if (procedures[file].empty()) continue;
     out.append("  subgraph cluster_").append(std::to_string(cluster++)).append(" {\n");
-    out.append("    label=").append(dotQuoted(graph.nodes[file].name)).append(";\n");
+    out.append("    label=").append(dotQuoted(nameOf(graph, file))).append(";\n");
     if (kept[file]) writeNode(graph, file, "    ", out);
     for (const NodeId procedure : procedures[file]) writeNode(graph, procedure, "    ", out);
     out.append("  }\n");

@@ -149,8 +149,8 @@ std::vector<std::string> foldersToList(const CallGraph& graph) {
   for (const VisitId start : graph.starts) {
     if (start >= graph.visits.size()) continue;
     const NodeId unit = graph.visits[start].unit;
-    if (unit >= graph.nodes.size() || !graph.nodes[unit].path) continue;
-    add(std::string(folderPart(*graph.nodes[unit].path)));  // as the builder notes folders
+    if (unit >= graph.nodes.size() || !pathOf(graph, unit)) continue;
+    add(std::string(folderPart(*pathOf(graph, unit))));  // as the builder notes folders
   }
   for (const std::string& folder : graph.foldersReached) add(folder);
   return folders;
@@ -180,8 +180,8 @@ FolderFiles listFolderFiles(const CallGraph& graph, FileSystem& fileSystem) {
   using Identity = std::pair<std::uint64_t, std::uint64_t>;
   std::vector<Identity> reached;
   for (const Node& node : graph.nodes) {
-    if (node.kind == NodeKind::kProcedure || !node.path) continue;
-    if (const FolderEntry* entry = listings.entry(*node.path)) {
+    if (node.kind == NodeKind::kProcedure || !pathOf(graph, node)) continue;
+    if (const FolderEntry* entry = listings.entry(std::string(*pathOf(graph, node)))) {
       reached.emplace_back(entry->device, entry->file);
     }
   }

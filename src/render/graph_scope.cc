@@ -13,8 +13,8 @@ std::vector<TreeRoot> namedRoots(const CallGraph& graph, std::string_view name) 
   }
   std::vector<TreeRoot> roots;
   for (NodeId id = 0; id < graph.nodes.size(); ++id) {
-    if (matchesName(graph.nodes[id], name)) {
-      roots.push_back(TreeRoot{firstVisit[id], nodeItemText(graph.nodes[id])});
+    if (matchesName(graph, graph.nodes[id], name)) {
+      roots.push_back(TreeRoot{firstVisit[id], nodeItemText(graph, graph.nodes[id])});
     }
   }
   return roots;
@@ -36,7 +36,7 @@ std::vector<bool> dotScope(const CallGraph& graph, const AnalysisOptions& option
   };
   if (options.root) {
     for (NodeId id = 0; id < count; ++id) {
-      if (matchesName(graph.nodes[id], *options.root)) keep(id, level);
+      if (matchesName(graph, graph.nodes[id], *options.root)) keep(id, level);
     }
   } else {
     for (const VisitId start : graph.starts) {

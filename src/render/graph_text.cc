@@ -76,27 +76,26 @@ std::string_view edgeStatement(const Edge& edge) {
   return "DO";
 }
 
-std::string nodeItemText(const Node& node) {
+std::string nodeItemText(const CallGraph& graph, const Node& node) {
+  std::string text(nameOf(graph, node));
   switch (node.kind) {
     case NodeKind::kProcedure:
-      return node.name + " (PROC)";
+      return text.append(" (PROC)");
     case NodeKind::kMissing:
-      return node.name + (node.expected == NodeKind::kProcedure ? " (procedure not found)"
-                                                                : " (file not found)");
+      return text.append(node.expected == NodeKind::kProcedure ? " (procedure not found)"
+                                                               : " (file not found)");
     default:
-      return node.name;
+      return text;
   }
 }
 
-const std::string& filePlace(const CallGraph& graph, NodeId file) {
-  static const std::string kUnknown = "?";
-  if (file >= graph.nodes.size()) return kUnknown;
-  const Node& node = graph.nodes[file];
-  return node.path ? *node.path : node.name;
+std::string_view filePlace(const CallGraph& graph, NodeId file) {
+  if (file >= graph.nodes.size()) return "?";
+  return pathOf(graph, file).value_or(nameOf(graph, file));
 }
 
 std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line) {
-  const std::string& path = filePlace(graph, file);
+  const std::string_view path = filePlace(graph, file);
   const TableProgram* table = tableProgramOf(graph, file);
   const auto after = [line](std::uint32_t l, const TableProgram::Snippet& s) {
     return l < s.firstLine;
@@ -106,12 +105,13 @@ std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line) {
     if (at != table->snippets.begin()) {
       --at;
       const std::size_t slash = path.find_last_of("/\\");
-      std::string place = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+      std::string place(slash == std::string_view::npos ? std::string_view()
+                                                        : path.substr(0, slash + 1));
       place.append(at->place).append(":").append(std::to_string(line - at->firstLine + 1));
       return place;
     }
   }
-  return path + ":" + std::to_string(line);
+  return std::string(path).append(":").append(std::to_string(line));
 }
 
 const char* tableProgramKindWord(const TableProgram& table) {

@@ -21,10 +21,10 @@ std::string_view edgeStatement(const Edge& edge);
 
 // A unit or target as a tree item shows it: `MENU.PRG`, `ADDREC (PROC)`, `STOCK.FRM`,
 // `BACKUP.PRG (file not found)`; a dynamic node as its expression.
-std::string nodeItemText(const Node& node);
+std::string nodeItemText(const CallGraph& graph, const Node& node);
 
 // Where a file is: its path on disk as it was opened, else its name.
-const std::string& filePlace(const CallGraph& graph, NodeId file);
+std::string_view filePlace(const CallGraph& graph, NodeId file);
 
 // Where line `line` of the file `file` (a program node) is, as `file:line` answers say it:
 // `MAIN.PRG:12`; for a screen's or menu's program read from its table, the snippet's place

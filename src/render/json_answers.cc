@@ -121,7 +121,7 @@ void writeDynamicJson(JsonWriter& json, const CallGraph& graph,
     json.key("statement");
     json.text(edgeStatement(edge));
     json.key("expression");
-    json.name(graph.nodes[edge.to].name);
+    json.name(nameOf(graph, edge.to));
     json.key("file");
     json.number(edge.file);
     json.key("line");

@@ -36,10 +36,10 @@ void node(JsonWriter& json, const CallGraph& graph, NodeId id, std::uint32_t fil
   json.key("kind");
   json.text(table != nullptr ? tableProgramKindWord(*table) : nodeKindWord(node.kind));
   json.key("name");
-  json.name(node.name);
+  json.name(nameOf(graph, node));
   json.key("path");
-  if (node.path) {
-    json.name(*node.path);
+  if (const auto path = pathOf(graph, node)) {
+    json.name(*path);
   } else {
     json.null();
   }

@@ -80,7 +80,7 @@ void writeExplain(const CallGraph& graph, std::string_view name, std::string& ou
   for (const std::uint32_t index : xrefOrder(graph)) {
     const Edge& edge = graph.edges[index];
     const Node& target = graph.nodes[edge.to];
-    if (!matchesName(target, name)) continue;
+    if (!matchesName(graph, target, name)) continue;
     named = true;
     if (target.kind != NodeKind::kMissing) continue;
     appendEscaped(out, linePlace(graph, edge.file, edge.line));

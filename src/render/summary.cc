@@ -104,7 +104,8 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
       if (run[id]) ++answer.procedures.reached;
     } else if (node.kind == NodeKind::kMissing) {
       if (SummaryRow* row = rowOf(answer, node.expected)) ++*row->missing;
-    } else if (SummaryRow* row = rowOf(answer, node.kind); row != nullptr && node.path) {
+    } else if (SummaryRow* row = rowOf(answer, node.kind);
+               row != nullptr && node.path != StringTable::kNone) {
       ++row->reached;
     }
   }
@@ -205,7 +206,7 @@ void writeSummary(const CallGraph& graph, const SummaryAnswer& answer, std::stri
   out.append("\ndeepest call chain: ").append(std::to_string(answer.deepestChain.size()));
   const char* separator = " (";
   for (const NodeId unit : answer.deepestChain) {
-    out.append(separator).append(nodeItemText(graph.nodes[unit]));
+    out.append(separator).append(nodeItemText(graph, graph.nodes[unit]));
     separator = " > ";
   }
   out.append(answer.deepestChain.empty() ? "\n" : ")\n");

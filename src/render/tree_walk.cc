@@ -26,7 +26,7 @@ void appendAnnotation(const CallGraph& graph, const Edge& edge, std::string* tex
   const NodeId callerFile = caller.kind == NodeKind::kProcedure ? caller.file : edge.from;
   if (node.kind == NodeKind::kProcedure && node.file < graph.nodes.size() &&
       (edge.kind == EdgeKind::kCallIn || node.file != edge.file || node.file != callerFile)) {
-    text->append(" in ").append(graph.nodes[node.file].name);
+    text->append(" in ").append(nameOf(graph, node.file));
   }
   if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
     text->append(" [on ").append(handlerEventWord(edge.event)).append("]");
@@ -42,7 +42,7 @@ std::vector<TreeRoot> startRoots(const CallGraph& graph) {
     if (s < graph.startPaths.size()) {
       roots.push_back(TreeRoot{visit, graph.startPaths[s]});
     } else if (visit < graph.visits.size()) {
-      roots.push_back(TreeRoot{visit, graph.nodes[graph.visits[visit].unit].name});
+      roots.push_back(TreeRoot{visit, std::string(nameOf(graph, graph.visits[visit].unit))});
     }
   }
   return roots;
@@ -53,7 +53,10 @@ void appendItemText(const CallGraph& graph, const Edge& edge, bool annotate, std
   const std::string_view name = spellingOf(graph, edge);
   switch (node.kind) {
     case NodeKind::kDynamic:
-      text->append(edgeStatement(edge)).append(" (dynamic: ").append(node.name).append(")");
+      text->append(edgeStatement(edge))
+          .append(" (dynamic: ")
+          .append(nameOf(graph, node))
+          .append(")");
       break;
     case NodeKind::kProcedure:
       text->append(name).append(" (PROC)");

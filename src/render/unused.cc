@@ -75,7 +75,7 @@ void writeUnused(const CallGraph& graph, const UnusedAnswer& answer, std::string
     const Node& node = graph.nodes[id];
     appendEscaped(out, linePlace(graph, node.file, node.firstLine));
     out.append("  ");
-    appendEscaped(out, nodeItemText(node));
+    appendEscaped(out, nodeItemText(graph, node));
     out.push_back('\n');
   }
   if (answer.files.empty() && answer.procedures.empty()) {

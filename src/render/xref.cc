@@ -64,8 +64,10 @@ std::vector<std::uint32_t> xrefOrder(const CallGraph& graph) {
     const Node& x = graph.nodes[graph.edges[a].to];
     const Node& y = graph.nodes[graph.edges[b].to];
     if (graph.edges[a].to != graph.edges[b].to) {
-      if (const int order = compareIgnoringCase(x.name, y.name); order != 0) return order < 0;
-      if (const int order = x.name.compare(y.name); order != 0) return order < 0;
+      const std::string_view xName = nameOf(graph, x);
+      const std::string_view yName = nameOf(graph, y);
+      if (const int order = compareIgnoringCase(xName, yName); order != 0) return order < 0;
+      if (const int order = xName.compare(yName); order != 0) return order < 0;
       if (x.kind != y.kind) return x.kind < y.kind;
     }
     return placeBefore(graph, a, b);
@@ -77,10 +79,10 @@ void writeXref(const CallGraph& graph, const std::vector<std::uint32_t>& order, 
   for (const std::uint32_t index : order) {
     const Edge& edge = graph.edges[index];
     const Node& target = graph.nodes[edge.to];
-    appendEscaped(out, target.name);
+    appendEscaped(out, nameOf(graph, target));
     out.append("  ").append(xrefKindWord(graph, edge)).append("  ");
     appendPlace(graph, edge, out);
-    appendEscaped(out.append("  "), graph.nodes[edge.from].name);
+    appendEscaped(out.append("  "), nameOf(graph, edge.from));
     if (const std::string* macro = macroTargetOf(graph, edge)) {
       appendEscaped(out.append("  from "), *macro);
     }
@@ -109,9 +111,9 @@ void writeDynamic(const CallGraph& graph, const std::vector<std::uint32_t>& edge
   for (const std::uint32_t index : edges) {
     const Edge& edge = graph.edges[index];
     appendPlace(graph, edge, out);
-    appendEscaped(out.append("  "), graph.nodes[edge.from].name);
+    appendEscaped(out.append("  "), nameOf(graph, edge.from));
     out.append("  ").append(edgeStatement(edge)).append(" ");
-    appendEscaped(out, graph.nodes[edge.to].name);
+    appendEscaped(out, nameOf(graph, edge.to));
     appendResolvedTo(graph, edge, out);
     out.push_back('\n');
   }

@@ -157,7 +157,7 @@ std::string scopeNames(const CallGraph& graph, const AnalysisOptions& options) {
   const std::vector<bool> kept = dotScope(graph, options);
   std::string names;
   for (NodeId id = 0; id < graph.nodes.size(); ++id) {
-    if (kept[id]) names.append(names.empty() ? "" : " ").append(graph.nodes[id].name);
+    if (kept[id]) names.append(names.empty() ? "" : " ").append(nameOf(graph, id));
   }
   return names;
 }

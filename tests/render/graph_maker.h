@@ -21,20 +21,26 @@ class GraphMaker {
  public:
   NodeId program(const std::string& name, std::optional<std::string> path,
                  std::uint32_t lines = 10) {
-    return add({NodeKind::kProgram, name, std::move(path), kNoNode, NodeKind::kProgram, 1, lines});
+    return add(
+        {NodeKind::kProgram, text(name), pathText(path), kNoNode, NodeKind::kProgram, 1, lines});
   }
   NodeId procedure(const std::string& name, NodeId file, std::uint32_t first, std::uint32_t last) {
-    return add({NodeKind::kProcedure, name, graph.nodes[file].path, file, NodeKind::kProgram, first,
-                last});
+    return add({NodeKind::kProcedure, text(name), graph.nodes[file].path, file, NodeKind::kProgram,
+                first, last});
   }
   NodeId leaf(NodeKind kind, const std::string& name, std::optional<std::string> path) {
-    return add({kind, name, std::move(path), kNoNode, kind, 0, 0});
+    return add({kind, text(name), pathText(path), kNoNode, kind, 0, 0});
   }
   NodeId missing(const std::string& name, NodeKind expected = NodeKind::kProgram) {
-    return add({NodeKind::kMissing, name, std::nullopt, kNoNode, expected, 0, 0});
+    return add({NodeKind::kMissing, text(name), StringTable::kNone, kNoNode, expected, 0, 0});
   }
   NodeId dynamic(const std::string& expression, NodeKind expected = NodeKind::kProgram) {
-    return add({NodeKind::kDynamic, expression, std::nullopt, kNoNode, expected, 0, 0});
+    return add({NodeKind::kDynamic, text(expression), StringTable::kNone, kNoNode, expected, 0, 0});
+  }
+  // The id of a name or path in the graph's strings; kNone for no path.
+  StringTable::Id text(std::string_view name) { return graph.strings.add(name); }
+  StringTable::Id pathText(const std::optional<std::string>& path) {
+    return path ? graph.strings.add(*path) : StringTable::kNone;
   }
   VisitId visit(NodeId unit) {
     graph.visits.push_back({unit, {}, {}});
