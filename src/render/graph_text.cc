@@ -97,7 +97,7 @@ std::string_view filePlace(const CallGraph& graph, NodeId file) {
 std::string linePlace(const CallGraph& graph, NodeId file, std::uint32_t line) {
   const std::string_view path = filePlace(graph, file);
   const TableProgram* table = tableProgramOf(graph, file);
-  const auto after = [line](std::uint32_t l, const TableProgram::Snippet& s) {
+  const auto after = [](std::uint32_t l, const TableProgram::Snippet& s) {
     return l < s.firstLine;
   };
   if (table != nullptr && line > 0) {
