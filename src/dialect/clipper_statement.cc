@@ -68,9 +68,9 @@ std::optional<ClipperStatement::Block> blockOf(std::string_view first, std::stri
   if (isKeyword(first, "RECOVER")) return Block::kRecover;
   if (isKeyword(first, "ALWAYS")) return Block::kAlways;
   if (isKeyword(first, "SWITCH")) return Block::kSwitch;
-  if (isKeyword(first, "WHILE") && !trimmed(text.substr(pos)).empty()) return Block::kWhile;
-  // xHarbour's words are whole words, each alone on its statement (CATCH with its variable).
   const bool alone = trimmed(text.substr(pos)).empty();
+  if (isKeyword(first, "WHILE") && !alone) return Block::kWhile;
+  // xHarbour's words are whole words, each alone on its statement (CATCH with its variable).
   if (equalsFolded(first, "TRY") && alone) return Block::kBeginSequence;
   if (equalsFolded(first, "FINALLY") && alone) return Block::kAlways;
   if (equalsFolded(first, "DEFAULT") && alone) return Block::kDefault;

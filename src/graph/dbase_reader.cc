@@ -327,12 +327,9 @@ void DbaseReader::addFunctionCalls(std::uint32_t line, HandlerEvent event) {
         runtimeTakesCall(dialect_, foldedName(call.name))) {
       continue;
     }
-    Reference& added = facts_.units.back().references.emplace_back();
-    added.kind = ReferenceKind::kFunction;
-    added.name.assign(call.name);
+    Reference& added = addFunction(call.name, line);
     added.dynamic = call.kind == FunctionCall::Kind::kDynamic;
     added.event = event;
-    added.line = line;
   }
   calls_.clear();
 }
