@@ -100,7 +100,9 @@ struct Reference {
   // kFunction named by EXTERNAL or REQUEST (Clipper): linked in by name, a declaration that
   // runs nothing where it stands.
   bool requested = false;
-  HandlerEvent event = HandlerEvent::kNone;  // kHandler
+  // What a handler is installed for: of kHandler, of the kCallIn of `ON ... DO name IN file`,
+  // of the kFunction calls in an ON statement's command.
+  HandlerEvent event = HandlerEvent::kNone;
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 
   friend bool operator==(const Reference&, const Reference&) = default;
