@@ -597,6 +597,18 @@ TEST(DbaseReader, LineEndsAndFileEnds) {
        "DO A",
        "", 0, 0},
       {"ctrl-z ends a continuation", "DO ;\r\nA\x1a;\nB", "1 DO A", 2, 7},
+      {"a byte order mark first",
+       "\xEF\xBB\xBF"
+       "DO A\n",
+       "1 DO A", 1, 8},
+      {"the mark's start alone",
+       "\xEF\xBB"
+       "DO A\n",
+       "", 1, 7},
+      {"the mark after the start",
+       "DO A\n\xEF\xBB\xBF"
+       "DO B\n",
+       "1 DO A", 2, 13},
       {"bytes 0x80 and up in names",
        "DO \x8e"
        "B\xff\r\n",

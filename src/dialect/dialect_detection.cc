@@ -165,6 +165,7 @@ DialectChoice detectDialect(const std::vector<std::string>& folderNames, std::st
   std::string foxpro = filesEvidence(folderNames, kFoxProExtensions);
   if (!foxpro.empty()) return {Dialect::kFoxPro, std::move(foxpro)};
   std::string clipper = filesEvidence(folderNames, kClipperExtensions);
+  startText = withoutByteOrderMark(startText);
   const std::string inStart = startEvidence(startName, startText, clipperSign);
   if (!inStart.empty()) {
     if (!clipper.empty()) clipper += ", ";

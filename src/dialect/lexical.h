@@ -37,6 +37,15 @@ bool isKeyword(std::string_view word, std::string_view keyword);
 // The next word of `text` from `pos`, blanks before it skipped; `pos` moves past it.
 std::string_view nextWord(std::string_view text, std::size_t& pos);
 
+// The UTF-8 byte order mark a later editor may have put at the start of a source file: no
+// byte of any statement.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A file's text without the byte order mark it may start with.
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
 // `text` without its leading and trailing blanks and tabs.
 std::string_view trimmed(std::string_view text);
 

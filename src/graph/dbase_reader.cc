@@ -9,6 +9,7 @@
 
 #include "bytes/control_bytes.h"
 #include "bytes/stop_bytes.h"
+#include "dialect/lexical.h"
 #include "dialect/procedure_files.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_statement.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr std::size_t kNowhere = std::string::npos;
 
 constexpr ControlBytes kLineBytes = controlBytes({kNul, kLf, kCr, kCtrlZ});
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 // The position of the last byte that is no blank or tab, or kNowhere.
 std::size_t lastNonBlank(std::string_view text) {
@@ -57,7 +54,32 @@ DbaseReader::DbaseReader(Dialect dialect) : dialect_(dialect), facts_(freshFacts
   kept_.reserve(kStatementKeep);
 }
 
+// A byte order mark at the file's start is passed over, in whatever chunks it comes.
 bool DbaseReader::feed(std::string_view bytes) {
+  if (markBytes_ < kByteOrderMark.size()) {
+    std::size_t n = 0;
+    while (n < bytes.size() && markBytes_ + n < kByteOrderMark.size() &&
+           bytes[n] == kByteOrderMark[markBytes_ + n]) {
+      ++n;
+    }
+    if (markBytes_ + n == kByteOrderMark.size()) {
+      markBytes_ = kByteOrderMark.size();
+      facts_.bytes += kByteOrderMark.size();  // read, if no statement's
+      bytes.remove_prefix(n);
+    } else if (n == bytes.size()) {
+      markBytes_ += n;  // all of the chunk may be the mark's start
+      return true;
+    } else {
+      // No mark: the bytes that began like one are the file's first.
+      const std::size_t seen = markBytes_;
+      markBytes_ = kByteOrderMark.size();
+      if (seen > 0 && !feedText(kByteOrderMark.substr(0, seen))) return false;
+    }
+  }
+  return feedText(bytes);
+}
+
+bool DbaseReader::feedText(std::string_view bytes) {
   if (ended_) return false;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
@@ -455,6 +477,10 @@ void DbaseReader::addStructure(ReferenceKind kind, std::uint32_t line) {
 }
 
 SourceFacts DbaseReader::finish() {
+  // A file too short to hold the mark it began like.
+  if (markBytes_ < kByteOrderMark.size() && markBytes_ > 0) {
+    feedText(kByteOrderMark.substr(0, markBytes_));
+  }
   endFile();
   SourceFacts facts = std::exchange(facts_, freshFacts());
   structure_.startUnit();
@@ -467,6 +493,7 @@ SourceFacts DbaseReader::finish() {
   lineCount_ = statementLine_ = 0;
   lineHasBytes_ = lineInKept_ = endsInSemicolon_ = continued_ = false;
   afterCr_ = inText_ = ended_ = finished_ = false;
+  markBytes_ = 0;
   return facts;
 }
 

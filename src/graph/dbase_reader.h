@@ -116,6 +116,7 @@ class DbaseReader {
   void collectStatements(std::vector<UnitStatement>* into) { statements_ = into; }
 
  private:
+  bool feedText(std::string_view bytes);
   void appendSegment(std::string_view segment);
   const char* readWholeLines(const char* p, const char* end);
   void countLine();
@@ -157,6 +158,7 @@ class DbaseReader {
   bool endsInSemicolon_ = false;     // of the line read so far
   bool continued_ = false;           // kept_ holds a statement continued by `;`
   bool afterCr_ = false;             // the last byte but NULs was a CR
+  std::size_t markBytes_ = 0;        // of a byte order mark at the start; its size once past it
   bool inText_ = false;              // inside a TEXT block
   bool ended_ = false;               // a Ctrl-Z was met
   bool finished_ = false;            // endFile has run

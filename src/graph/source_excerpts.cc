@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bytes/control_bytes.h"
+#include "dialect/lexical.h"
 #include "graph/read_ahead.h"
 
 namespace kaltor {
@@ -34,6 +35,9 @@ void readLines(std::unique_ptr<SourceFile> file, const Wanted* wanted, const Wan
   std::size_t lineBegin = text.size();  // where the line's bytes begin in `text`
   auto endLine = [&] {
     if (wanted != wantedEnd && wanted->second == line) {
+      if (line == 1 && std::string_view(text).substr(lineBegin).starts_with(kByteOrderMark)) {
+        text.erase(lineBegin, kByteOrderMark.size());
+      }
       excerpt->lines.push_back(ExcerptLine{line, text.size()});
       ++wanted;
     }

@@ -25,6 +25,7 @@ TEST(DialectDetection, FilesFirstThenStartText) {
       {{"MAIN.PRG", "APP.HBP"}, "LOCAL x\r\n", "clipper (APP.HBP, LOCAL on line 1 of MAIN.PRG)"},
       {plain, "* main\r\n  #  include \"inkey.ch\"\r\n",
        "clipper (#include on line 2 of MAIN.PRG)"},
+      {plain, "\xEF\xBB\xBF#include \"inkey.ch\"\n", "clipper (#include on line 1 of MAIN.PRG)"},
       {plain, "\nstat func Calc()\n", "clipper (STATIC FUNCTION on line 2 of MAIN.PRG)"},
       {plain, "\r\rStatic Procedure Init\r", "clipper (STATIC PROCEDURE on line 3 of MAIN.PRG)"},
       {plain, "clear\r\nx = 1 // half\r\n", "clipper (// comment on line 2 of MAIN.PRG)"},

@@ -40,6 +40,11 @@ TEST(SourceExcerptsTest, TheLinesAroundEachReferenceAsTheReaderEndsThem) {
       {"LF", "a\nb\nDO X\nd\ne\nf\n", 3, {{1, "a"}, {2, "b"}, {3, "DO X"}, {4, "d"}, {5, "e"}}},
       {"CR LF and lone CR", "a\r\nb\rDO X\r\nd", 3, {{1, "a"}, {2, "b"}, {3, "DO X"}, {4, "d"}}},
       {"at the top, no last line end", "DO X\nb", 1, {{1, "DO X"}, {2, "b"}}},
+      {"a byte order mark first, no byte of the line",
+       "\xEF\xBB\xBF"
+       "DO X\n\xEF\xBB\xBF",
+       1,
+       {{1, "DO X"}, {2, "\xEF\xBB\xBF"}}},
       {"Ctrl-Z ends the file",
        "a\nDO X\x1A"
        "after\nmore\n",
