@@ -25,8 +25,10 @@ struct DialectChoice {
 // 1. FoxPro's files (.PJX, .PJT, .SCX, .SPR, .MNX, .MPR, .FRX, .FXP): foxpro;
 // 2. Clipper's and Harbour's (.RMK, .LNK, .CLP, .HBP, .HBM, .CH), or in START a line (not a
 //    `*` or NOTE comment) that begins `#include`, `STATIC FUNCTION` / `STATIC PROCEDURE`
-//    (cut to four letters or more) or LOCAL (not `local = ...`), or a `//` outside a string
-//    literal and before an `&&` comment: clipper;
+//    (cut to four letters or more), LOCAL (not `local = ...`), a statement of Harbour's classes
+//    that begins or ends a declaration (`CLASS Name`, `CREATE CLASS Name`, `ENDCLASS`; not
+//    FoxPro's DEFINE CLASS), or a `//` outside a string literal and before an `&&` comment:
+//    clipper;
 // 3. else dbase.
 // `startName` is how START is named in the evidence.
 DialectChoice detectDialect(const std::vector<std::string>& folderNames, std::string_view startName,
