@@ -241,8 +241,7 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
     if (c == '(' || c == '[' || c == '{') {
       const Frame* frame = top();
       const bool handler = c == '{' && handlerDepth == 0 && frame != nullptr &&
-                           frame->handlerArgument == frame->argument &&
-                           opensBlockArgument(text, i);
+                           frame->handlerArgument == frame->argument && opensBlockArgument(text, i);
       open(0, 0);
       if (handler) handlerDepth = depth;
     } else if (c == ')' || c == ']' || c == '}') {

@@ -401,7 +401,8 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
         if (const auto own = ownProcedure(files_, file, named)) return own;
         return closure_.global(name);
       };
-      if (const auto inherited = inheritedMethod(files_, files_.folded(reference.name), unitNamed)) {
+      if (const auto inherited =
+              inheritedMethod(files_, files_.folded(reference.name), unitNamed)) {
         const std::string_view disk = files_.diskPath(inherited->first);
         files_.programNode(inherited->first, disk.substr(folderPart(disk).size()));
         return Target{files_.unitNode(inherited->first, inherited->second), inherited->first,
