@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times an analysis run (kaltor START) against its floor: kaltor_read_all, which opens, reads
 # to the end and closes every file of the application once. Runs the two in turn, paired,
-# and reports the medians, the median of the paired ratios and the peak resident memory.
+# and reports the medians, the median of the paired ratios and the peak resident memory;
+# and the same against the checked floor (kaltor_read_all --checked), which opens each file
+# as the run does on Linux, its entry checked before it is opened.
 # Applications: one of kaltor_appgen (300 programs, calls added until the dialogue's scan
 # would read 200 MB), and a generated one of 100 000 programs; then a program that calls
 # itself and its caller, which the dialogue can't finish, against the analysis run.
@@ -59,13 +61,14 @@ seconds() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# compare NAME FOLDER START: paired runs, the floor first in odd rounds and second in even;
+# compare NAME FOLDER START: paired runs, the floor first in odd rounds and second in even,
+# the checked floor last in odd rounds and first in even;
 # the baseline first where the floor is second, last where it is first.
 compare() {
   local name=$1 folder=$2 start=$3
   "$kaltor" "$folder/$start" >/dev/null  # the page cache warm for both
   "$read_all" "$folder" >/dev/null
-  : >k.times; : >r.times; : >ratios; : >b.times; : >b.ratios
+  : >k.times; : >r.times; : >ratios; : >b.times; : >b.ratios; : >c.times; : >c.ratios
   if [ -n "$baseline" ]; then
     cmp -s <("$kaltor" "$folder/$start") <("$baseline" "$folder/$start") ||
       { echo "analysis.sh: the baseline writes another tree for $name" >&2; exit 1; }
@@ -73,12 +76,15 @@ compare() {
   for ((i = 0; i < runs; i++)); do
     if [ -n "$baseline" ] && ! ((i % 2)); then b=$(seconds "$baseline" "$folder/$start"); fi
     if ((i % 2)); then
+      c=$(seconds "$read_all" --checked "$folder")
       k=$(seconds "$kaltor" "$folder/$start"); r=$(seconds "$read_all" "$folder")
     else
       r=$(seconds "$read_all" "$folder"); k=$(seconds "$kaltor" "$folder/$start")
+      c=$(seconds "$read_all" --checked "$folder")
     fi
-    echo "$k" >>k.times; echo "$r" >>r.times
+    echo "$k" >>k.times; echo "$r" >>r.times; echo "$c" >>c.times
     awk -v k="$k" -v r="$r" 'BEGIN { printf "%.4f\n", k / r }' >>ratios
+    awk -v k="$k" -v c="$c" 'BEGIN { printf "%.4f\n", k / c }' >>c.ratios
     if [ -n "$baseline" ]; then
       if ((i % 2)); then b=$(seconds "$baseline" "$folder/$start"); fi
       echo "$b" >>b.times
@@ -93,6 +99,9 @@ compare() {
     "$name" "$files" "$bytes" "$lines" "$(median <k.times)" "$(median <r.times)" \
     "$(awk -v k="$(median <k.times)" -v r="$(median <r.times)" 'BEGIN { print k / r }')" \
     "$(median <ratios)" "$(awk -v m="$rss" 'BEGIN { print m / 1024 }')"
+  printf '%-22s checked floor %8.4f s  ratio %5.2f (paired %5.2f)\n' "" "$(median <c.times)" \
+    "$(awk -v k="$(median <k.times)" -v c="$(median <c.times)" 'BEGIN { print k / c }')" \
+    "$(median <c.ratios)"
   if [ -n "$baseline" ]; then
     printf '%-22s baseline %8.4f s  this / baseline (paired) %5.3f\n' "" "$(median <b.times)" \
       "$(median <b.ratios)"

@@ -173,12 +173,14 @@ TEST(GraphBuilder, ResolutionOrder) {
          "ON KEY LABEL F2 DO clientes\non error do errh with error(), message()\n"
          "ON ESCAPE DO esc\nON READERROR DO rerr\nON SHUTDOWN DO bye\n"
          "ON PAGE AT LINE 60 DO pagina\nON SELECTION PAD p OF m DO elegir\n"
-         "SET KEY -1 TO help\nON KEY\nSET KEY 28 TO\nPROCEDURE errh\n"},
-        {"CLIENTES.PRG", ""}},
+         "SET KEY -1 TO help\nON KEY\nSET KEY 28 TO\nON KEY LABEL F4 DO listar IN informes\n"
+         "PROCEDURE errh\n"},
+        {"CLIENTES.PRG", ""},
+        {"INFORMES.PRG", "PROCEDURE listar\n"}},
        "MAIN.PRG\n     clientes.PRG\n     errh (PROC)\n     esc.PRG (file not found)\n"
        "     rerr.PRG (file not found)\n     bye.PRG (file not found)\n"
        "     pagina.PRG (file not found)\n     elegir.PRG (file not found)\n"
-       "     help.PRG (file not found)\n"},
+       "     help.PRG (file not found)\n     listar (PROC)\n"},
       {"unbalanced structure never ends the reading",
        {{"MAIN.PRG", "ENDIF\nDO A\nIF x\nDO WHILE y\nENDIF\nDO B\nDO CASE\nCASE z\n"},
         {"A.PRG", ""},
@@ -1043,6 +1045,34 @@ TEST(GraphBuilder, AReportTableRunsTheFunctionsItsExpressionsCall) {
     }
     ASSERT_EQ(build.graph.tablePrograms.size(), 1U);
     EXPECT_EQ(build.graph.tablePrograms[0].error.empty(), std::string(c.table) == "custlist.frx");
+  }
+}
+
+// A handler's target runs when its event comes, not where it is installed: what it sets is
+// not in effect after the ON statement, whether the command is a DO, a DO ... IN or a call.
+TEST(GraphBuilder, WhatAHandlerSetsDoesNotFollowItsStatement) {
+  const struct {
+    Dialect dialect;
+    const char* main;
+    const char* tree;
+  } cases[] = {
+      {Dialect::kDbase, "ON KEY LABEL F2 DO SETUP IN TOOLS\nDO X\n",
+       "MAIN.PRG\n     SETUP (PROC)\n          LIB.PRG (PROC)\n     X.PRG (file not found)\n"},
+      {Dialect::kFoxPro, "ON KEY LABEL F2 =Setup()\nDO X\n",
+       "MAIN.PRG\n     Setup.PRG\n          LIB.PRG (PROC)\n     X.PRG (file not found)\n"},
+      {Dialect::kFoxPro, "DO SETUP IN TOOLS\nDO X\n",
+       "MAIN.PRG\n     SETUP (PROC)\n          LIB.PRG (PROC)\n     X (PROC)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.main);
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", c.main);
+    files.addFile("TOOLS.PRG", "PROCEDURE SETUP\nSET PROCEDURE TO LIB\n");
+    files.addFile("SETUP.PRG", "SET PROCEDURE TO LIB\n");
+    files.addFile("LIB.PRG", "PROCEDURE X\n");
+    const Built built = buildIn(c.dialect, files);
+    ASSERT_FALSE(built.build.failure);
+    EXPECT_EQ(built.tree, c.tree);
   }
 }
 

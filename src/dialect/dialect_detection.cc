@@ -104,14 +104,57 @@ std::string_view clipperSign(std::string_view line) {
   return {};
 }
 
-// The first Clipper sign in START's text, with its line: `LOCAL on line 4 of MAIN.PRG`.
-std::string startEvidence(std::string_view startName, std::string_view text) {
+// What in one line of START is FoxPro's and no dBase's, if anything: an expression run as a
+// statement (`=INKEY(0)`), `WAIT WINDOW`, `SCATTER`/`GATHER`, `PUSH`/`POP` of keys, menus
+// and popups, `SET SYSMENU`, `ON SHUTDOWN`, `ON SELECTION BAR|MENU`, `READ EVENTS`, and
+// `DO name IN file`.
+std::string_view foxproSign(std::string_view line) {
+  line = trimmed(line);
+  if (line.empty() || isCommentStatement(line)) return {};
+  if (line.front() == '=' && line.size() > 1 && line[1] != '=') return "= statement";
+  std::size_t pos = 0;
+  const std::string_view first = nextWord(line, pos);
+  if (startsAssignment(trimmed(line.substr(pos)))) return {};
+  const std::string_view second = nextWord(line, pos);
+  if (isKeyword(first, "WAIT")) {
+    // WAIT [message] WINDOW: the message's words are passed over as words too.
+    for (std::string_view word = second; !word.empty(); word = nextWord(line, pos)) {
+      if (isKeyword(word, "WINDOW")) return "WAIT WINDOW";
+    }
+    return {};
+  }
+  if (isKeyword(first, "SCATTER")) return "SCATTER";
+  if (isKeyword(first, "GATHER")) return "GATHER";
+  if ((isKeyword(first, "PUSH") || equalsFolded(first, "POP")) &&
+      (isKeyword(second, "KEY") || isKeyword(second, "MENU") || isKeyword(second, "POPUP"))) {
+    return isKeyword(first, "PUSH") ? "PUSH" : "POP";
+  }
+  if (equalsFolded(first, "SET") && isKeyword(second, "SYSMENU")) return "SET SYSMENU";
+  if (equalsFolded(first, "ON")) {
+    if (isKeyword(second, "SHUTDOWN")) return "ON SHUTDOWN";
+    const std::string_view third = nextWord(line, pos);
+    if (isKeyword(second, "SELECTION") &&
+        (equalsFolded(third, "BAR") || isKeyword(third, "MENU"))) {
+      return "ON SELECTION";
+    }
+  }
+  if (equalsFolded(first, "READ") && isKeyword(second, "EVENTS")) return "READ EVENTS";
+  if (equalsFolded(first, "DO") && !second.empty() && !isKeyword(second, "WHILE") &&
+      !isKeyword(second, "CASE") && equalsFolded(nextWord(line, pos), "IN")) {
+    return "DO ... IN";
+  }
+  return {};
+}
+
+// The first sign `signOf` finds in START's text, with its line: `LOCAL on line 4 of MAIN.PRG`.
+template <typename SignOf>
+std::string startEvidence(std::string_view startName, std::string_view text, SignOf signOf) {
   std::size_t lineNumber = 1;
   std::size_t begin = 0;
   while (begin <= text.size()) {
     std::size_t end = text.find_first_of("\r\n", begin);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view sign = clipperSign(text.substr(begin, end - begin));
+    const std::string_view sign = signOf(text.substr(begin, end - begin));
     if (!sign.empty()) {
       return std::string(sign) + " on line " + std::to_string(lineNumber) + " of " +
              std::string(startName);
@@ -131,12 +174,14 @@ DialectChoice detectDialect(const std::vector<std::string>& folderNames, std::st
   std::string foxpro = filesEvidence(folderNames, kFoxProExtensions);
   if (!foxpro.empty()) return {Dialect::kFoxPro, std::move(foxpro)};
   std::string clipper = filesEvidence(folderNames, kClipperExtensions);
-  const std::string inStart = startEvidence(startName, startText);
+  const std::string inStart = startEvidence(startName, startText, clipperSign);
   if (!inStart.empty()) {
     if (!clipper.empty()) clipper += ", ";
     clipper += inStart;
   }
   if (!clipper.empty()) return {Dialect::kClipper, std::move(clipper)};
+  std::string foxproInStart = startEvidence(startName, startText, foxproSign);
+  if (!foxproInStart.empty()) return {Dialect::kFoxPro, std::move(foxproInStart)};
   return {Dialect::kDbase, "no FoxPro or Clipper file or statement"};
 }
 

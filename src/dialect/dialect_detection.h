@@ -13,7 +13,8 @@ struct DialectChoice {
   Dialect dialect = Dialect::kDbase;
   // What chose it, for `--summary`, JSON and the HTML header: the files, by kind in the order
   // below, one named or a count of more (`MAIN.PJX, MAIN.PJT, 12 .SCX`), then for Clipper the
-  // first sign in START (`STATIC FUNCTION on line 3 of MAIN.PRG`); for dBase
+  // first sign in START (`STATIC FUNCTION on line 3 of MAIN.PRG`), for FoxPro without its
+  // files START's first sign (`WAIT WINDOW on line 8 of MAIN.PRG`); for dBase
   // `no FoxPro or Clipper file or statement`.
   std::string evidence;
 
@@ -29,7 +30,10 @@ struct DialectChoice {
 //    that begins or ends a declaration (`CLASS Name`, `CREATE CLASS Name`, `ENDCLASS`; not
 //    FoxPro's DEFINE CLASS), or a `//` outside a string literal and before an `&&` comment:
 //    clipper;
-// 3. else dbase.
+// 3. FoxPro's statements in START that no dBase has (`=INKEY(0)`, `WAIT WINDOW`, `SCATTER`,
+//    `PUSH KEY`, `DO name IN file`...; see foxproSign): foxpro, as an application kept as
+//    programs alone, with no screen or project file beside them, is read;
+// 4. else dbase.
 // `startName` is how START is named in the evidence.
 DialectChoice detectDialect(const std::vector<std::string>& folderNames, std::string_view startName,
                             std::string_view startText);

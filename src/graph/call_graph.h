@@ -92,10 +92,17 @@ struct Edge {
   // CallGraph::macros (see macroNamesOf, macroTargetOf).
   std::uint32_t macro = kNoMacro;
   EdgeKind kind = EdgeKind::kCall;
-  HandlerEvent event = HandlerEvent::kNone;  // kHandler: what the handler is installed for
+  // A handler's (kHandler, or kCallIn for `ON ... DO name IN file`): what it is installed for.
+  HandlerEvent event = HandlerEvent::kNone;
   // Resolved under some of the procedure files possible at the statement, not under others.
   bool unresolvedOnSomePaths = false;
 };
+
+// Whether the edge's statement installs a handler (an ON or SET KEY statement, or a call in
+// its command) rather than running its target where it stands.
+inline bool installsHandler(const Edge& edge) {
+  return edge.event != HandlerEvent::kNone;
+}
 
 // A dynamic name whose unit gives its variable string literals alone (`prog = "MENU1"` ...
 // `DO &prog`): the statement's edge to the dynamic node and one edge per name share it.

@@ -171,7 +171,17 @@ Kind readOn(Words& words, Statement& statement) {
   const HandlerEvent event = eventOfOn(words.next());
   if (event == HandlerEvent::kNone) return Kind::kOther;
   for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
-    if (isKeyword(word, "DO")) return handler(statement, event, words.nextName());
+    if (!isKeyword(word, "DO")) continue;
+    // The command is a DO as any other (`DO name IN file` too), run when the event comes.
+    if (readDo(words, statement) != Kind::kReference) return Kind::kOther;
+    Reference& reference = statement.reference;
+    if (reference.kind == ReferenceKind::kCall) {
+      reference.kind = ReferenceKind::kHandler;
+    } else if (reference.kind != ReferenceKind::kCallIn) {
+      return Kind::kOther;  // DO WHILE or DO CASE: no command of a handler
+    }
+    reference.event = event;
+    return Kind::kReference;
   }
   return Kind::kOther;
 }

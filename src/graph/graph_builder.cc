@@ -744,7 +744,8 @@ void Builder::runOnly(std::size_t callerAt, const WalkStep& step, const Target& 
 void Builder::call(Frame& frame, const FileReference& reference, const Extra* extra) {
   const std::uint32_t index = frame.running;
   const std::size_t callerAt = stack_.size() - 1;  // `frame`; the stack may move below
-  const bool handler = reference.kind == ReferenceKind::kHandler;
+  // A handler's target runs when its event comes: what it leaves doesn't follow the statement.
+  const bool handler = reference.event != HandlerEvent::kNone;
   if (reference.dynamic) {
     const std::string_view name = files_.name(reference.name);
     const std::string_view expression =

@@ -105,7 +105,9 @@ struct Reference {
   bool send = false;
   // kFunction of a class declaration's unit naming a parent of the class (Clipper).
   bool parent = false;
-  HandlerEvent event = HandlerEvent::kNone;  // kHandler
+  // What a handler is installed for: of kHandler, of the kCallIn of `ON ... DO name IN file`,
+  // of the kFunction calls in an ON statement's command.
+  HandlerEvent event = HandlerEvent::kNone;
   std::uint32_t line = 0;  // 1-based line where the statement starts (before any `;` join)
 
   friend bool operator==(const Reference&, const Reference&) = default;

@@ -56,6 +56,7 @@ std::string_view edgeKindWord(EdgeKind kind) {
 }
 
 std::string_view edgeStatement(const Edge& edge) {
+  if (installsHandler(edge)) return edge.event == HandlerEvent::kSetKey ? "SET KEY" : "ON";
   switch (edge.kind) {
     case EdgeKind::kCall:
     case EdgeKind::kCallIn:
@@ -69,7 +70,7 @@ std::string_view edgeStatement(const Edge& edge) {
     case EdgeKind::kFormat:
       return "SET FORMAT TO";
     case EdgeKind::kHandler:
-      return edge.event == HandlerEvent::kSetKey ? "SET KEY" : "ON";
+      return "ON";
     case EdgeKind::kInclude:
       return "#include";
   }

@@ -117,7 +117,7 @@ void edge(JsonWriter& json, const CallGraph& graph, const Edge& edge) {
     json.key("place");
     json.name(linePlace(graph, edge.file, edge.line));
   }
-  if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
+  if (installsHandler(edge)) {
     json.key("event");
     json.text(handlerEventWord(edge.event));
   }

@@ -28,7 +28,7 @@ void appendAnnotation(const CallGraph& graph, const Edge& edge, std::string* tex
       (edge.kind == EdgeKind::kCallIn || node.file != edge.file || node.file != callerFile)) {
     text->append(" in ").append(nameOf(graph, node.file));
   }
-  if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
+  if (installsHandler(edge)) {
     text->append(" [on ").append(handlerEventWord(edge.event)).append("]");
   }
 }

@@ -48,7 +48,7 @@ std::string xrefKindWord(const CallGraph& graph, const Edge& edge) {
                        ? edgeKindWord(edge.kind)
                        : nodeKindWord(kind));
   if (edge.unresolvedOnSomePaths) word.push_back('?');
-  if (edge.kind == EdgeKind::kHandler && edge.event != HandlerEvent::kNone) {
+  if (installsHandler(edge)) {
     word.append(" on ").append(handlerEventWord(edge.event));
   }
   return word;

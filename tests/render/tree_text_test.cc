@@ -26,7 +26,8 @@ TreeStyle analysisStyle() {
 }
 
 // MAIN sets LIB and calls its procedure BAR three times and WORK twice; WORK installs BAR
-// as a key handler, calls it, and calls ZAP IN LIB; BAR calls its own file's procedure.
+// as a key handler, calls it, and installs ZAP IN LIB as a menu's selection; BAR calls its
+// own file's procedure.
 struct Handlers {
   Handlers() {
     const NodeId main = make.program("MAIN.PRG", "app/main.prg", 12);
@@ -49,6 +50,7 @@ struct Handlers {
     make.graph.edges.back().event = HandlerEvent::kKey;
     make.call(w, b, 2);
     make.refer(w, zap, EdgeKind::kCallIn, 3, make.visit(zap));
+    make.graph.edges.back().event = HandlerEvent::kSelection;
     make.refer(w, make.program("A\nB.PRG", "app/a\nb.prg"), EdgeKind::kCall, 4);
   }
   GraphMaker make;
@@ -71,7 +73,7 @@ TEST(TreeTextTest, CountedAnnotatedAndPlaced) {
        "     WORK.PRG x2\n"
        "          BAR (PROC) in LIB.PRG [on key] [see 3]\n"
        "          BAR (PROC) in LIB.PRG [see 3]\n"
-       "          ZAP (PROC) in LIB.PRG\n"
+       "          ZAP (PROC) in LIB.PRG [on selection]\n"
        "          A\\x0AB.PRG\n"},
       {"full repeats what it repeated, counted too", true, false,
        "MAIN.PRG\n"
@@ -83,7 +85,7 @@ TEST(TreeTextTest, CountedAnnotatedAndPlaced) {
        "               INNER (PROC)\n"
        "          BAR (PROC) in LIB.PRG\n"
        "               INNER (PROC)\n"
-       "          ZAP (PROC) in LIB.PRG\n"
+       "          ZAP (PROC) in LIB.PRG [on selection]\n"
        "          A\\x0AB.PRG\n"},
       {"places: the first call's", false, true,
        "MAIN.PRG\n"
@@ -93,7 +95,7 @@ TEST(TreeTextTest, CountedAnnotatedAndPlaced) {
        "     WORK.PRG x2  app/main.prg:3\n"
        "          BAR (PROC) in LIB.PRG [on key] [see 3]  app/work.prg:1\n"
        "          BAR (PROC) in LIB.PRG [see 3]  app/work.prg:2\n"
-       "          ZAP (PROC) in LIB.PRG  app/work.prg:3\n"
+       "          ZAP (PROC) in LIB.PRG [on selection]  app/work.prg:3\n"
        "          A\\x0AB.PRG  app/work.prg:4\n"},
   };
   for (const Case& c : cases) {
@@ -122,7 +124,7 @@ TEST(TreeTextTest, DepthAndRoot) {
             "     BAR (PROC) in LIB.PRG [on key]\n"
             "          INNER (PROC)\n"
             "     BAR (PROC) in LIB.PRG [see 2]\n"
-            "     ZAP (PROC) in LIB.PRG\n"
+            "     ZAP (PROC) in LIB.PRG [on selection]\n"
             "     A\\x0AB.PRG\n");
   EXPECT_TRUE(namedRoots(app.make.graph, "nothing").empty());
 }
