@@ -37,6 +37,9 @@ TEST(ApplicationFiles, KeepsEveryReferenceAsTheReaderSaidIt) {
        "#include <inkey.ch>\r\n#include \"app.ch\"\r\nFUNCTION Main\r\nLOCAL n := 0\r\n"
        "FOR n := 1 TO 3\r\n  IF Valid(n)\r\n    LOOP\r\n  ENDIF\r\n  LABEL FORM tags\r\nNEXT\r\n"
        "SET KEY 28 TO Help\r\nRETURN NIL\r\n"},
+      {"harbour", Dialect::kClipper,
+       "CLASS TA FROM TB\r\n METHOD Go\r\nENDCLASS\r\nMETHOD Go\r\n IF ::Ok()\r\n"
+       "  SetKey( 28, {|| Super:Help() } )\r\n ENDIF\r\nRETURN Self\r\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs;
@@ -73,6 +76,8 @@ TEST(ApplicationFiles, KeepsEveryReferenceAsTheReaderSaidIt) {
         EXPECT_EQ(got.last, want.last) << where;
         EXPECT_EQ(got.systemInclude, want.systemInclude) << where;
         EXPECT_EQ(got.fromMacro, want.fromMacro) << where;
+        EXPECT_EQ(got.send, want.send) << where;
+        EXPECT_EQ(got.parent, want.parent) << where;
         const std::uint32_t named = files.namedIndex(index);
         if (namesSomething(want.kind)) {
           ASSERT_NE(named, ApplicationFiles::kNotNamed) << where;

@@ -105,8 +105,9 @@ std::string kindName(ReferenceKind kind) {
 }
 
 // Every reference as `LINE KIND NAME`, a `?` after the kind of a dynamic one, then ` IN file`,
-// ` ADDITIVE` or a handler's ` ON event` where they apply; joined by ` | `. The structure
-// statements only with `structure`.
+// ` ADDITIVE`, a handler's ` ON event`, ` (send)` for a message to Self or Super and ` (parent)`
+// for a class's parent where they apply; joined by ` | `. The structure statements only with
+// `structure`.
 std::string describeReferences(const SourceFacts& facts, bool structure = false) {
   std::string out;
   for (const Unit& unit : facts.units) {
@@ -121,6 +122,8 @@ std::string describeReferences(const SourceFacts& facts, bool structure = false)
       if (ref.event != HandlerEvent::kNone)
         out += std::string(" ON ") + handlerEventWord(ref.event);
       if (ref.fromMacro) out += " (macro)";
+      if (ref.send) out += " (send)";
+      if (ref.parent) out += " (parent)";
     }
   }
   return out;
@@ -363,6 +366,13 @@ TEST(DbaseReader, CallsOfAHandlersCommandAreTheEvents) {
       {Dialect::kFoxPro, "on = Calc()\r\nON PAD p OF m ACTIVATE POPUP Pick()\r\n",
        "1 CALL Calc | 2 CALL Pick"},
       {Dialect::kDbase, "ON KEY LABEL F9 =ShowCalc()\r\n", ""},
+      // Clipper's SetKey installs the code block it is given: its calls are the key's.
+      {Dialect::kClipper, "SetKey( K_F1, {|| HelpMe() } ) ; Show()\r\n",
+       "1 CALL SetKey | 1 CALL HelpMe ON set key | 1 CALL Show"},
+      {Dialect::kClipper, "bOld := SetKey(-1, {|p, l, v| Foo(p, l, v)})\r\n",
+       "1 CALL SetKey | 1 CALL Foo ON set key"},
+      {Dialect::kClipper, "bOld := SetKey(K_F1)\r\nSetKey(K_F1, NIL)\r\nSetKey(K_F1, bOld)\r\n",
+       "1 CALL SetKey | 2 CALL SetKey | 3 CALL SetKey"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));
@@ -485,13 +495,27 @@ TEST(DbaseReader, HarbourClasses) {
       {"CLASS TA FROM TB\n DATA x INIT Foo()\n METHOD New( n ) INLINE ::Init( Bar( n ) )\n"
        " METHOD Init\n MESSAGE Out METHOD Init\nENDCLASS\nMETHOD Init\n Super:Init()\n"
        " ::Gone( self:Init() )\n o:Show( Baz() )\nRETURN Self\n",
-       "1 CALL TB | 3 CALL TA:Init | 3 CALL Bar | 4 CALL TA:Init | 5 CALL TA:Init | "
-       "8 CALL TB:Init | 9 CALL TA:Gone | 9 CALL TA:Init | 10 CALL Baz",
+       "1 CALL TB (parent) | 3 CALL TA:Init (send) | 3 CALL Bar | 4 CALL TA:Init | "
+       "5 CALL TA:Init | 8 CALL TB:Init (send) | 9 CALL TA:Gone (send) | 9 CALL TA:Init (send) | "
+       "10 CALL Baz",
        "main 1-0 | TA 1-6 | TA:Init 7-11"},
       // A method's heading names its class; the declaration's statements are no structure.
       {"FUNCTION Main\n TA():New()\nRETURN\ncreate class TA\n if x\n method New\nend class\n"
        "method New() class TA\n ::New()\n",
-       "2 CALL TA | 6 CALL TA:New | 9 CALL TA:New", "main 1-0 | Main 1-3 | TA 4-7 | TA:New 8-9"},
+       "2 CALL TA | 6 CALL TA:New | 9 CALL TA:New (send)",
+       "main 1-0 | Main 1-3 | TA 4-7 | TA:New 8-9"},
+      // ACCESS and ASSIGN declare the methods they name, and with CLASS begin their bodies;
+      // METHOD FUNCTION and METHOD PROCEDURE are METHOD's headings.
+      {"CLASS TA\n ACCESS Total\n ASSIGN Total( n )\n ACCESS Sum INLINE Add()\nENDCLASS\n"
+       "ACCESS Total CLASS TA\n RETURN Count()\nASSIGN Total( n ) CLASS TA\n Put( n )\n"
+       "METHOD FUNCTION Area( n ) CLASS TA\n Calc()\nmethod procedure Draw CLASS TB\n Paint()\n",
+       "2 CALL TA:Total | 3 CALL TA:Total | 4 CALL Add | 7 CALL Count | 9 CALL Put | "
+       "11 CALL Calc | 13 CALL Paint",
+       "main 1-0 | TA 1-5 | TA:Total 6-7 | TA:Total 8-9 | TA:Area 10-11 | TB:Draw 12-13"},
+      // A code block SetKey installs is the key's handler, in a method too.
+      {"CLASS TA\nENDCLASS\nMETHOD Go CLASS TA\n SetKey( K_F1, {|| ::Help(), Hint() } )\n",
+       "4 CALL SetKey | 4 CALL TA:Help ON set key (send) | 4 CALL Hint ON set key",
+       "main 1-0 | TA 1-2 | TA:Go 3-4"},
       // Outside a class's units a message to Self names nothing; a METHOD of no class begins
       // nothing, and a declaration left open ends at a heading.
       {"::Show()\nMETHOD Show( Foo() )\nCLASS TA\n METHOD Go\nFUNCTION F\n ::Go()\n",

@@ -921,6 +921,25 @@ TEST(GraphBuilder, HarbourClassesReachTheirMethods) {
          "FUNCTION Go\nRETURN 1\n"},
         {"B.PRG", "FUNCTION B\nRETURN TB()\nCLASS TB\n METHOD Run\nMETHOD Run\n Go()\n"}},
        "MAIN.PRG\n     A (PROC)\n          Go (PROC)\n     B (PROC)\n          TB (PROC)\n"},
+      {"a method a class has not is its nearest ancestor's, depth first; none where none has it",
+       {{"MAIN.PRG",
+         "TC():Go()\nRETURN\n"
+         "CLASS TC FROM TB, TX\n METHOD Go\nENDCLASS\nMETHOD Go\n ::Show()\n Self:Gone()\n"
+         " ::Mark()\nRETURN NIL\n"},
+        {"BASE.PRG",
+         "CLASS TB FROM TA\nENDCLASS\nCLASS TA\nENDCLASS\nACCESS Show CLASS TA\nRETURN 1\n"
+         "CLASS TX\nENDCLASS\nMETHOD Show CLASS TX\nRETURN 2\nMETHOD Mark CLASS TX\nRETURN 3\n"}},
+       "MAIN.PRG\n     TC (PROC)\n          TB (PROC)\n               TA (PROC)\n"
+       "          TX (PROC)\n          TC:Go (PROC)\n               TA:Show (PROC)\n"
+       "               TX:Mark (PROC)\n"},
+      {"Super: past a parent that has not the method",
+       {{"MAIN.PRG",
+         "TC():Run()\nRETURN\nCLASS TC FROM TB\n METHOD Run\nENDCLASS\n"
+         "METHOD Run\n Super:Run()\nRETURN NIL\nCLASS TB FROM TA\nENDCLASS\n"
+         "CLASS TA\nENDCLASS\nMETHOD PROCEDURE Run CLASS TA\n Out()\nRETURN\n"
+         "FUNCTION Out\nRETURN NIL\n"}},
+       "MAIN.PRG\n     TC (PROC)\n          TB (PROC)\n               TA (PROC)\n"
+       "          TC:Run (PROC)\n               TA:Run (PROC)\n                    Out (PROC)\n"},
       {"a METHOD of no class begins no unit, and its parameters are no calls",
        {{"MAIN.PRG",
          "A()\nRETURN\nFUNCTION A\nMETHOD Go( A() )\n B()\nRETURN 1\nFUNCTION B\nRETURN 2\n"}},

@@ -141,11 +141,22 @@ ClassStatement::Kind readClassStatement(std::string_view text, ClassStatement& o
   }
   if (equalsFolded(first, "METHOD")) return out.kind = readMethod(text, pos, out);
   out.kind = Kind::kMember;
-  if (equalsFolded(first, "MESSAGE") || equalsFolded(first, "ACCESS") ||
-      equalsFolded(first, "ASSIGN")) {
+  if (equalsFolded(first, "MESSAGE")) {
     nameAt(text, pos);
     skipParameters(text, pos);
     readClauses(text, pos, out);
+    return out.kind;
+  }
+  if (equalsFolded(first, "ACCESS") || equalsFolded(first, "ASSIGN")) {
+    // A method that reads or sets a member: declared by its name, or INLINE code; with CLASS
+    // Cls, the heading of its body, as METHOD's.
+    const std::string_view name = nameAt(text, pos);
+    if (name.empty()) return out.kind = Kind::kNone;
+    skipParameters(text, pos);
+    readClauses(text, pos, out);
+    if (!out.code.empty()) return out.kind;
+    if (out.methods.empty()) out.methods.push_back(name);
+    if (!out.ofClass.empty()) out.kind = Kind::kMethod;
     return out.kind;
   }
   if ((equalsFolded(first, "ERROR") && equalsFolded(next, "HANDLER")) ||

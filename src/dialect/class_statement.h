@@ -15,10 +15,12 @@ struct ClassStatement {
     kClass,
     kEndClass,  // ENDCLASS or END CLASS
     // METHOD [FUNCTION|PROCEDURE] a[(...)][, b[(...)]] [clauses]: inside a declaration the
-    // methods it declares, after one (or with CLASS Cls) the heading of a method's body.
+    // methods it declares, after one (or with CLASS Cls) the heading of a method's body. Also
+    // ACCESS x CLASS Cls and ASSIGN x[(...)] CLASS Cls, the headings of those methods' bodies.
     kMethod,
-    // A declaration's other lines that name a method or hold code: MESSAGE x METHOD y,
-    // MESSAGE/ACCESS/ASSIGN x INLINE|BLOCK code, ERROR HANDLER m, ON ERROR m, DESTRUCTOR m.
+    // A declaration's other lines that name a method or hold code: MESSAGE x METHOD y, ACCESS
+    // x and ASSIGN x[(...)] (the method x), MESSAGE/ACCESS/ASSIGN x INLINE|BLOCK code, ERROR
+    // HANDLER m, ON ERROR m, DESTRUCTOR m.
     kMember,
   };
   Kind kind = Kind::kNone;

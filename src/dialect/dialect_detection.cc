@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "dialect/class_statement.h"
 #include "dialect/lexical.h"
 
 namespace kaltor {
@@ -78,6 +79,14 @@ std::string_view clipperSign(std::string_view line) {
     if (isKeyword(second, "FUNCTION")) return "STATIC FUNCTION";
     if (isKeyword(second, "PROCEDURE")) return "STATIC PROCEDURE";
   }
+  // Harbour's classes; FoxPro's are DEFINE CLASS.
+  ClassStatement statement;
+  const ClassStatement::Kind kind = readClassStatement(line, statement);
+  if (kind == ClassStatement::Kind::kClass) {
+    if (isKeyword(first, "CREATE")) return "CREATE CLASS";
+    return isKeyword(first, "STATIC") ? "STATIC CLASS" : "CLASS";
+  }
+  if (kind == ClassStatement::Kind::kEndClass) return "ENDCLASS";
   if (equalsFolded(first, "LOCAL") && !rest.empty() && rest.front() != '=' &&
       !rest.starts_with(":=")) {
     return "LOCAL";

@@ -26,8 +26,10 @@ struct DialectChoice {
 // 1. FoxPro's files (.PJX, .PJT, .SCX, .SPR, .MNX, .MPR, .FRX, .FXP): foxpro;
 // 2. Clipper's and Harbour's (.RMK, .LNK, .CLP, .HBP, .HBM, .CH), or in START a line (not a
 //    `*` or NOTE comment) that begins `#include`, `STATIC FUNCTION` / `STATIC PROCEDURE`
-//    (cut to four letters or more) or LOCAL (not `local = ...`), or a `//` outside a string
-//    literal and before an `&&` comment: clipper;
+//    (cut to four letters or more), LOCAL (not `local = ...`), a statement of Harbour's classes
+//    that begins or ends a declaration (`CLASS Name`, `CREATE CLASS Name`, `ENDCLASS`; not
+//    FoxPro's DEFINE CLASS), or a `//` outside a string literal and before an `&&` comment:
+//    clipper;
 // 3. FoxPro's statements in START that no dBase has (`=INKEY(0)`, `WAIT WINDOW`, `SCATTER`,
 //    `PUSH KEY`, `DO name IN file`...; see foxproSign): foxpro, as an application kept as
 //    programs alone, with no screen or project file beside them, is read;

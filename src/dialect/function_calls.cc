@@ -13,6 +13,7 @@ namespace {
 // which argument names it.
 struct Frame {
   int callbackArgument = 0;  // 0: none
+  int handlerArgument = 0;   // the argument a code block is installed from as a handler; 0: none
   int argument = 1;          // the argument being read, from 1
 };
 
@@ -47,6 +48,24 @@ int callbackArgumentOf(std::string_view name) {
   if (equalsFolded(name, "ACHOICE") || equalsFolded(name, "MEMOEDIT")) return 7;
   if (equalsFolded(name, "DBEDIT")) return 6;
   return 0;
+}
+
+// What a Clipper SetKey call sets: the key's handler, the code block given as its 2nd argument
+// (the 1st is the key; with none, or NIL, it sets nothing or clears the key). 0 for a call that
+// installs no handler.
+int handlerArgumentOf(std::string_view name) {
+  return equalsFolded(name, "SETKEY") ? 2 : 0;
+}
+
+// Whether the `{` at `text[brace]` opens a code block (`{|`) written whole as the argument being
+// read: only blanks between it and the `,` before it.
+bool opensBlockArgument(std::string_view text, std::size_t brace) {
+  std::size_t before = brace;
+  while (before > 0 && isBlank(text[before - 1])) --before;
+  if (before == 0 || text[before - 1] != ',') return false;
+  std::size_t after = brace + 1;
+  while (after < text.size() && isBlank(text[after])) ++after;
+  return after < text.size() && text[after] == '|';
 }
 
 // The end of the word that starts at `begin`: names, macros (`&v`, ended by an optional
@@ -142,12 +161,17 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
 
   Frame frames[kTrackedDepth];
   std::size_t depth = 0;
-  const auto open = [&](int callbackArgument) {
-    if (depth < kTrackedDepth) frames[depth] = Frame{callbackArgument, 1};
+  const auto open = [&](int callbackArgument, int handlerArgument) {
+    if (depth < kTrackedDepth) frames[depth] = Frame{callbackArgument, handlerArgument, 1};
     ++depth;
   };
   const auto top = [&]() -> Frame* {
     return depth > 0 && depth <= kTrackedDepth ? &frames[depth - 1] : nullptr;
+  };
+  // The depth of the code block installed as a key's handler being read; 0: none.
+  std::size_t handlerDepth = 0;
+  const auto add = [&](FunctionCall::Kind kind, std::string_view name, std::size_t offset) {
+    calls.push_back({kind, name, offset, handlerDepth != 0});
   };
 
   std::size_t i = 0;
@@ -179,8 +203,8 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
             text[end - 1] == stringCloser(c) && end - 1 > i ? end - 1 : end;
         const std::string_view name = trimmed(text.substr(i + 1, contentEnd - (i + 1)));
         if (isName(name)) {
-          calls.push_back({FunctionCall::Kind::kCallback, name,
-                           static_cast<std::size_t>(name.data() - text.data())});
+          add(FunctionCall::Kind::kCallback, name,
+              static_cast<std::size_t>(name.data() - text.data()));
         }
       }
       expectDeclared = false;
@@ -197,24 +221,32 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
       if (end >= text.size() || text[end] != '(' || (c >= '0' && c <= '9')) continue;
       const std::string_view name = text.substr(begin, end - begin);
       int callbackArgument = 0;
+      int handlerArgument = 0;
       const bool send = begin > 0 && text[begin - 1] == ':';
       if (send && dialect == Dialect::kClipper && !dynamic) {
-        if (const auto kind = sendToSelf(text, begin - 1)) calls.push_back({*kind, name, begin});
+        if (const auto kind = sendToSelf(text, begin - 1)) add(*kind, name, begin);
       }
       if (!declared && !send && !followsMemberDot(text, begin) &&
           (dynamic || !isStatementWord(name))) {
-        calls.push_back(
-            {dynamic ? FunctionCall::Kind::kDynamic : FunctionCall::Kind::kName, name, begin});
-        if (dialect == Dialect::kClipper && !dynamic) callbackArgument = callbackArgumentOf(name);
+        add(dynamic ? FunctionCall::Kind::kDynamic : FunctionCall::Kind::kName, name, begin);
+        if (dialect == Dialect::kClipper && !dynamic) {
+          callbackArgument = callbackArgumentOf(name);
+          handlerArgument = handlerArgumentOf(name);
+        }
       }
-      open(callbackArgument);
+      open(callbackArgument, handlerArgument);
       ++i;
       continue;
     }
     if (c == '(' || c == '[' || c == '{') {
-      open(0);
+      const Frame* frame = top();
+      const bool handler = c == '{' && handlerDepth == 0 && frame != nullptr &&
+                           frame->handlerArgument == frame->argument && opensBlockArgument(text, i);
+      open(0, 0);
+      if (handler) handlerDepth = depth;
     } else if (c == ')' || c == ']' || c == '}') {
       if (depth > 0) --depth;
+      if (depth < handlerDepth) handlerDepth = 0;
     } else if (c == ',') {
       if (Frame* frame = top()) ++frame->argument;
       if (depth == 0 && declaring) {

@@ -24,6 +24,9 @@ struct FunctionCall {
   Kind kind = Kind::kName;
   std::string_view name;   // a view into the statement, as written (a callback's: in its string)
   std::size_t offset = 0;  // where `name` begins in the statement
+  // Clipper: the call is in a code block that a SetKey call installs as a key's handler
+  // (`SetKey(K_F1, {|| Help()})`): it runs when the key is pressed, not where it stands.
+  bool keyHandler = false;
 
   friend bool operator==(const FunctionCall&, const FunctionCall&) = default;
 };
@@ -51,6 +54,8 @@ struct FunctionCall {
 // - In Clipper, a string literal standing whole as ACHOICE's 7th, DBEDIT's 6th or
 //   MEMOEDIT's 7th argument names a function the runtime calls back: kCallback, when the
 //   string holds a name (blanks around it ignored).
+// - In Clipper, the calls of a code block written as SetKey's 2nd argument are `keyHandler`
+//   (a block held in a variable is not followed; `SetKey(k)` and `SetKey(k, NIL)` set none).
 // dBase III has no user functions: the graph asks only in the other dialects.
 void findFunctionCalls(Dialect dialect, std::string_view statement,
                        std::vector<FunctionCall>& calls);

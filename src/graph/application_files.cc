@@ -305,6 +305,8 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
       kept.systemInclude = reference.systemInclude;
       kept.fromMacro = reference.fromMacro;
       kept.requested = reference.requested;
+      kept.send = reference.send;
+      kept.parent = reference.parent;
       // Told where it counts, of references that name something (a structure statement has
       // no room for it).
       if (statements_.size() > first && references[next - 1].line == kept.line) {
@@ -326,7 +328,7 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
                      reference.inFile == emptyName_ && reference.event == HandlerEvent::kNone &&
                      !reference.dynamic && !reference.additive && !reference.namesFileOnly &&
                      !reference.last && !reference.systemInclude && !reference.fromMacro &&
-                     !reference.requested;
+                     !reference.requested && !reference.send && !reference.parent;
   if (!plain) {
     if (named_.size() >= kNotNamed) throw std::length_error("references");
     statement.named = static_cast<std::uint32_t>(named_.size());
@@ -344,6 +346,8 @@ void ApplicationFiles::keepReference(const FileReference& reference) {
     named.systemInclude = reference.systemInclude;
     named.fromMacro = reference.fromMacro;
     named.requested = reference.requested;
+    named.send = reference.send;
+    named.parent = reference.parent;
     named_.push_back(named);
   }
   statements_.push_back(statement);
@@ -377,6 +381,8 @@ ApplicationFiles::FileReference ApplicationFiles::namedReference(std::uint32_t i
   reference.systemInclude = named.systemInclude;
   reference.fromMacro = named.fromMacro;
   reference.requested = named.requested;
+  reference.send = named.send;
+  reference.parent = named.parent;
   return reference;
 }
 

@@ -54,6 +54,8 @@ class ApplicationFiles {
     bool systemInclude : 1 = false;  // see Reference::systemInclude
     bool fromMacro : 1 = false;      // see Reference::fromMacro
     bool requested : 1 = false;      // see Reference::requested
+    bool send : 1 = false;           // see Reference::send
+    bool parent : 1 = false;         // see Reference::parent
   };
 
   ApplicationFiles(FileSystem& fileSystem, CallGraph& graph, Dialect dialect = Dialect::kDbase);
@@ -115,6 +117,8 @@ class ApplicationFiles {
   std::string_view name(NameId id) const { return names_.text(id); }
   // The name in upper case, as procedures are found: for a reference's or a unit's name.
   NameId folded(NameId id) const { return foldedOf_[id]; }
+  // The id of a name in upper case, kNone where no name read is it.
+  NameId foldedName(std::string_view upper) const { return names_.find(upper); }
   // Whether the name is empty, told without reading it.
   bool emptyName(NameId id) const { return id == emptyName_; }
 
@@ -223,6 +227,8 @@ class ApplicationFiles {
     bool systemInclude : 1 = false;
     bool fromMacro : 1 = false;
     bool requested : 1 = false;
+    bool send : 1 = false;
+    bool parent : 1 = false;
   };
   static_assert(sizeof(NamedStatement) == 16);
   void keepReference(const FileReference& reference);

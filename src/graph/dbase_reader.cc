@@ -319,7 +319,9 @@ bool DbaseReader::readClassStatement(ClipperStatement::Kind kind, std::uint32_t 
       addUnit(statement.functionName, statement.isStatic ? Storage::kStatic : Storage::kGlobal,
               line);
       classes_.declare(statement);
-      for (const std::string_view parent : statement.parents) addFunction(parent, line);
+      for (const std::string_view parent : statement.parents) {
+        addFunction(parent, line).parent = true;
+      }
       return true;
     case Class::kMethod:
       // A method of no known class begins nothing; its parameters are no calls.
@@ -341,8 +343,14 @@ bool DbaseReader::readClassStatement(ClipperStatement::Kind kind, std::uint32_t 
 // =Calc()`, the WITH arguments of `ON ERROR DO h WITH Where()`): its calls run when it comes.
 void DbaseReader::addFunctionCalls(std::uint32_t line, HandlerEvent event) {
   for (const FunctionCall& call : calls_) {
+    // A code block SetKey installs runs when its key is pressed, as SET KEY n TO's handler.
+    const HandlerEvent runsAt = call.keyHandler ? HandlerEvent::kSetKey : event;
     if (call.kind == FunctionCall::Kind::kSelfSend || call.kind == FunctionCall::Kind::kSuperSend) {
-      if (classes_.sendTarget(call.kind, call.name, sent_)) addFunction(sent_, line).event = event;
+      if (classes_.sendTarget(call.kind, call.name, sent_)) {
+        Reference& added = addFunction(sent_, line);
+        added.event = runsAt;
+        added.send = true;
+      }
       continue;
     }
     if (call.kind == FunctionCall::Kind::kName &&
@@ -351,7 +359,7 @@ void DbaseReader::addFunctionCalls(std::uint32_t line, HandlerEvent event) {
     }
     Reference& added = addFunction(call.name, line);
     added.dynamic = call.kind == FunctionCall::Kind::kDynamic;
-    added.event = event;
+    added.event = runsAt;
   }
   calls_.clear();
 }

@@ -13,6 +13,7 @@
 #include "graph/call_paths.h"
 #include "graph/flat_index.h"
 #include "graph/included_file.h"
+#include "graph/inherited_method.h"
 #include "graph/linked_files.h"
 #include "graph/lookup.h"
 #include "graph/possibilities.h"
@@ -392,6 +393,21 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
       const std::string_view disk = files_.diskPath(global->first);
       files_.programNode(global->first, disk.substr(folderPart(disk).size()));
       return Target{files_.unitNode(global->first, global->second), global->first, global->second};
+    }
+    if (reference.send) {  // a method the class has not: its nearest ancestor's
+      const auto unitNamed = [&](NameId name) {
+        FileReference named = reference;
+        named.name = name;
+        if (const auto own = ownProcedure(files_, file, named)) return own;
+        return closure_.global(name);
+      };
+      if (const auto inherited =
+              inheritedMethod(files_, files_.folded(reference.name), unitNamed)) {
+        const std::string_view disk = files_.diskPath(inherited->first);
+        files_.programNode(inherited->first, disk.substr(folderPart(disk).size()));
+        return Target{files_.unitNode(inherited->first, inherited->second), inherited->first,
+                      inherited->second};
+      }
     }
   }
   bool consulted = false;

@@ -51,6 +51,8 @@ void PackedFacts::pack(const SourceFacts& facts) {
       packed.systemInclude = reference.systemInclude;
       packed.fromMacro = reference.fromMacro;
       packed.requested = reference.requested;
+      packed.send = reference.send;
+      packed.parent = reference.parent;
       references_.push_back(packed);
     }
   }

@@ -36,6 +36,8 @@ class PackedFacts {
     bool systemInclude : 1 = false;
     bool fromMacro : 1 = false;
     bool requested : 1 = false;
+    bool send : 1 = false;
+    bool parent : 1 = false;
   };
 
   PackedFacts() = default;

@@ -100,6 +100,11 @@ struct Reference {
   // kFunction named by EXTERNAL or REQUEST (Clipper): linked in by name, a declaration that
   // runs nothing where it stands.
   bool requested = false;
+  // kFunction `Class:method` sent to Self or Super (Clipper): where the application has no unit
+  // of that name, the nearest ancestor's method of that name is what it runs.
+  bool send = false;
+  // kFunction of a class declaration's unit naming a parent of the class (Clipper).
+  bool parent = false;
   // What a handler is installed for: of kHandler, of the kCallIn of `ON ... DO name IN file`,
   // of the kFunction calls in an ON statement's command.
   HandlerEvent event = HandlerEvent::kNone;

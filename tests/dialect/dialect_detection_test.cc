@@ -29,6 +29,9 @@ TEST(DialectDetection, FilesFirstThenStartText) {
       {plain, "\nstat func Calc()\n", "clipper (STATIC FUNCTION on line 2 of MAIN.PRG)"},
       {plain, "\r\rStatic Procedure Init\r", "clipper (STATIC PROCEDURE on line 3 of MAIN.PRG)"},
       {plain, "clear\r\nx = 1 // half\r\n", "clipper (// comment on line 2 of MAIN.PRG)"},
+      {plain, "? 1\r\n  class TCust FROM TBase\r\n", "clipper (CLASS on line 2 of MAIN.PRG)"},
+      {plain, "Create Class TCust\r\n", "clipper (CREATE CLASS on line 1 of MAIN.PRG)"},
+      {plain, "x = 1\r\nENDCLASS\r\n", "clipper (ENDCLASS on line 2 of MAIN.PRG)"},
       // FoxPro's statements, when no FoxPro file is there; Clipper's come first.
       {plain, "* main\r\nSET TALK OFF\r\n  =inkey(0)\r\n",
        "foxpro (= statement on line 3 of MAIN.PRG)"},
@@ -46,6 +49,10 @@ TEST(DialectDetection, FilesFirstThenStartText) {
       {plain, "local = 1\r\nlocal := 2\r\n* // old\r\nNOTE #include\r\n",
        "dbase (no FoxPro or Clipper file or statement)"},
       {plain, "? \"http://x\" + [a//b] + 'c//' && see //\r\nstatic = 1\r\n",
+       "dbase (no FoxPro or Clipper file or statement)"},
+      {plain,
+       "DEFINE CLASS TCust AS Custom\r\nENDDEFINE\r\nclass = 1\r\nclass := 2\r\n"
+       "x = Class(1)\r\nCLASS\r\n",
        "dbase (no FoxPro or Clipper file or statement)"},
       {{"V1.0/MAIN", "README.TXT"},
        "DO MENU\r\n",

@@ -13,13 +13,14 @@ namespace {
 
 // The calls as one text: `Foo@5` for a name at offset 5, `cb:fn@30` for a callback,
 // `dyn:&v@3` for a macro, `self:x@2` and `super:x@6` for messages to Self and Super,
-// separated by blanks.
+// `key:` before any of them in a code block SetKey installs, separated by blanks.
 std::string callsOf(Dialect dialect, std::string_view statement) {
   std::vector<FunctionCall> calls;
   findFunctionCalls(dialect, statement, calls);
   std::string text;
   for (const FunctionCall& call : calls) {
     if (!text.empty()) text += ' ';
+    if (call.keyHandler) text += "key:";
     if (call.kind == FunctionCall::Kind::kCallback) text += "cb:";
     if (call.kind == FunctionCall::Kind::kDynamic) text += "dyn:";
     if (call.kind == FunctionCall::Kind::kSelfSend) text += "self:";
@@ -111,6 +112,19 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       {kClip, "ACHOICE(5, 10, 20, 40, aOpc, .T., cFunc)", "ACHOICE@0"},
       {kClip, "DBEDIT(1, 0, 23, 79, aCampos, \"not a name\")", "DBEDIT@0"},
       {kFox, "ACHOICE(5, 10, 20, 40, aOpc, .T., \"MenuFunc\")", "ACHOICE@0"},
+      // A code block SetKey installs runs when the key is pressed; what follows it does not.
+      {kClip, "SetKey( K_F1, {|| HelpMe() } )", "SetKey@0 key:HelpMe@18"},
+      {kClip, "bOld := SETKEY(-1, {|p, l, v| Foo(p, l, v), ::Redo()}) + Bar()",
+       "SETKEY@8 key:Foo@30 key:self:Redo@46 Bar@57"},
+      {kClip, "setkey(K_F2, {|| Menu(Pick())}, {|| Ok()})",
+       "setkey@0 key:Menu@17 key:Pick@22 Ok@36"},
+      {kClip, "SetKey(K_F1, bHelp)", "SetKey@0"},
+      {kClip, "SetKey(K_F1, NIL)", "SetKey@0"},
+      {kClip, "x := SetKey(K_F1)", "SetKey@5"},
+      {kClip, "SetKey({|| Key()}, Act())", "SetKey@0 Key@11 Act@19"},
+      {kClip, "SetKey(K_F1, {1, Now()})", "SetKey@0 Now@17"},
+      {kClip, "Other(K_F1, {|| Help()})", "Other@0 Help@16"},
+      {kFox, "SetKey(K_F1, {|| Help()})", "SetKey@0 Help@17"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(callsOf(c.dialect, c.statement), c.calls)

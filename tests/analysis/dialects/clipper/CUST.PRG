@@ -37,7 +37,11 @@ RETURN AAdd( aList, x )
 CREATE CLASS TRecord
    METHOD Open()
    METHOD Load() VIRTUAL
+   ACCESS IsOpen
 END CLASS
 
 METHOD Open()
 RETURN Self
+
+ACCESS IsOpen CLASS TRecord
+RETURN ::Open() == Self

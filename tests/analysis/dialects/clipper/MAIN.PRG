@@ -22,4 +22,8 @@ STATIC FUNCTION IsValid( n )
 RETURN n > 0
 
 FUNCTION UserFn( nMode )
+   SetKey( K_F1, {|| HelpKey( nMode ) } )
 RETURN 0
+
+FUNCTION HelpKey( n )
+RETURN NIL
