@@ -504,14 +504,14 @@ TEST(DbaseReader, HarbourClasses) {
        "method New() class TA\n ::New()\n",
        "2 CALL TA | 6 CALL TA:New | 9 CALL TA:New (send)",
        "main 1-0 | Main 1-3 | TA 4-7 | TA:New 8-9"},
-      // ACCESS and ASSIGN declare the methods they name, and with CLASS begin their bodies;
-      // METHOD FUNCTION and METHOD PROCEDURE are METHOD's headings.
+      // ACCESS and ASSIGN declare the methods they name (ASSIGN's message is `_x`), and with
+      // CLASS begin their bodies; METHOD FUNCTION and METHOD PROCEDURE are METHOD's headings.
       {"CLASS TA\n ACCESS Total\n ASSIGN Total( n )\n ACCESS Sum INLINE Add()\nENDCLASS\n"
        "ACCESS Total CLASS TA\n RETURN Count()\nASSIGN Total( n ) CLASS TA\n Put( n )\n"
        "METHOD FUNCTION Area( n ) CLASS TA\n Calc()\nmethod procedure Draw CLASS TB\n Paint()\n",
-       "2 CALL TA:Total | 3 CALL TA:Total | 4 CALL Add | 7 CALL Count | 9 CALL Put | "
+       "2 CALL TA:Total | 3 CALL TA:_Total | 4 CALL Add | 7 CALL Count | 9 CALL Put | "
        "11 CALL Calc | 13 CALL Paint",
-       "main 1-0 | TA 1-5 | TA:Total 6-7 | TA:Total 8-9 | TA:Area 10-11 | TB:Draw 12-13"},
+       "main 1-0 | TA 1-5 | TA:Total 6-7 | TA:_Total 8-9 | TA:Area 10-11 | TB:Draw 12-13"},
       // A code block SetKey installs is the key's handler, in a method too.
       {"CLASS TA\nENDCLASS\nMETHOD Go CLASS TA\n SetKey( K_F1, {|| ::Help(), Hint() } )\n",
        "4 CALL SetKey | 4 CALL TA:Help ON set key (send) | 4 CALL Hint ON set key",

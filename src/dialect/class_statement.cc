@@ -118,7 +118,7 @@ ClassStatement::Kind readClassStatement(std::string_view text, ClassStatement& o
   out.name = out.functionName = out.ofClass = out.code = {};
   out.parents.clear();
   out.methods.clear();
-  out.isStatic = false;
+  out.isStatic = out.setter = false;
   std::size_t pos = 0;
   const std::string_view first = nameAt(text, pos);
   // Most statements begin with none of the words: told by the first letter.
@@ -152,6 +152,7 @@ ClassStatement::Kind readClassStatement(std::string_view text, ClassStatement& o
     // Cls, the heading of its body, as METHOD's.
     const std::string_view name = nameAt(text, pos);
     if (name.empty()) return out.kind = Kind::kNone;
+    out.setter = equalsFolded(first, "ASSIGN");
     skipParameters(text, pos);
     readClauses(text, pos, out);
     if (!out.code.empty()) return out.kind;

@@ -30,6 +30,9 @@ struct ClassStatement {
   bool isStatic = false;                  // kClass: its function is its file's own
   // kMethod: the methods declared or defined; kMember: the method the line names, if any.
   std::vector<std::string_view> methods;
+  // ASSIGN's: the method sets its member, and its message is the name after `_` (`_x`, sent by
+  // `o:x := v`), as the method that reads it keeps the name itself.
+  bool setter = false;
   std::string_view ofClass;  // kMethod: the class after CLASS (not AS CLASS), or empty
   std::string_view code;     // kMethod, kMember: what follows INLINE or BLOCK, or empty
 };

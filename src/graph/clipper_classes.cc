@@ -8,9 +8,11 @@ namespace kaltor {
 
 namespace {
 
-void methodName(std::string_view ofClass, std::string_view method, std::string& unit) {
+void methodName(std::string_view ofClass, std::string_view method, std::string& unit,
+                bool setter = false) {
   unit.assign(ofClass);
   unit.push_back(':');
+  if (setter) unit.push_back('_');
   unit.append(method);
 }
 
@@ -52,15 +54,15 @@ std::optional<ClipperClasses::MethodUnit> ClipperClasses::method(const ClassStat
   }
   if (!ofClass || statement.methods.empty()) return std::nullopt;
   MethodUnit unit;
-  methodName(classes_[*ofClass].name, statement.methods.front(), unit.name);
+  methodName(classes_[*ofClass].name, statement.methods.front(), unit.name, statement.setter);
   unit.storage = classes_[*ofClass].storage;
   unit.ofClass = *ofClass;
   return unit;
 }
 
-bool ClipperClasses::ownMethod(std::string_view method, std::string& unit) const {
+bool ClipperClasses::ownMethod(std::string_view method, std::string& unit, bool setter) const {
   if (current_ == kNoClass) return false;
-  methodName(classes_[current_].name, method, unit);
+  methodName(classes_[current_].name, method, unit, setter);
   return true;
 }
 

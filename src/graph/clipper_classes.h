@@ -40,9 +40,9 @@ class ClipperClasses {
   std::optional<MethodUnit> method(const ClassStatement& statement);
   // The method's unit has begun.
   void enter(std::size_t ofClass) { current_ = ofClass; }
-  // The unit a method of the current class is, by its name: false where the unit read is no
-  // class's.
-  bool ownMethod(std::string_view method, std::string& unit) const;
+  // The unit a method of the current class is, by its name (a setter's: `Cls:_x`): false where
+  // the unit read is no class's.
+  bool ownMethod(std::string_view method, std::string& unit, bool setter = false) const;
   // The unit a message of the unit being read to Self or Super names (false where it is no
   // method's, or Super where the class has no parent).
   bool sendTarget(FunctionCall::Kind kind, std::string_view method, std::string& unit) const;

@@ -308,7 +308,7 @@ bool DbaseReader::readClassStatement(ClipperStatement::Kind kind, std::uint32_t 
         return true;
       }
       for (const std::string_view method : statement.methods) {
-        if (classes_.ownMethod(method, sent_)) addFunction(sent_, line);
+        if (classes_.ownMethod(method, sent_, statement.setter)) addFunction(sent_, line);
       }
       return true;  // a declaration's other lines declare: they run nothing
     }

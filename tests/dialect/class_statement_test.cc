@@ -32,6 +32,7 @@ std::string says(std::string_view statement) {
     case ClassStatement::Kind::kMember: {
       std::string text = out.kind == ClassStatement::Kind::kMethod ? "method" : "member";
       if (!out.methods.empty()) text += " " + joined(out.methods);
+      if (out.setter) text += " setter";
       if (!out.ofClass.empty()) text += " of " + std::string(out.ofClass);
       if (!out.code.empty()) text += " code " + std::string(out.code);
       return text;
@@ -66,7 +67,7 @@ TEST(ClassStatement, WhatOneStatementSays) {
       {"METHOD PROCEDURE Paint() CLASS TWin", "method Paint of TWin"},
       {"method function Area( n ) class TWin", "method Area of TWin"},
       {"ACCESS Total CLASS TOrder", "method Total of TOrder"},
-      {"assign Total( n ) class TOrder", "method Total of TOrder"},
+      {"assign Total( n ) class TOrder", "method Total setter of TOrder"},
       {"ACCESS Owner AS CLASS TWin", "member Owner"},
       {"METHOD Owner() AS CLASS TWin", "method Owner"},
       {"METHOD Total() INLINE ::nA + Sum( ::aItems )", "method Total code ::nA + Sum( ::aItems )"},
@@ -77,9 +78,9 @@ TEST(ClassStatement, WhatOneStatementSays) {
       {"MESSAGE Count INLINE Len( ::aItems )", "member code Len( ::aItems )"},
       {"MESSAGE Close IN TBase", "member"},
       {"ACCESS Total INLINE Sum( ::aRows )", "member code Sum( ::aRows )"},
-      {"ASSIGN Total( n ) INLINE Check( n )", "member code Check( n )"},
+      {"ASSIGN Total( n ) INLINE Check( n )", "member setter code Check( n )"},
       {"ACCESS Total", "member Total"},
-      {"ASSIGN Total( n )", "member Total"},
+      {"ASSIGN Total( n )", "member Total setter"},
       {"ACCESS", "-"},
       {"ERROR HANDLER OnError", "member OnError"},
       {"ON ERROR Fail", "member Fail"},
