@@ -261,6 +261,7 @@ class Builder {
   bool callPath_ = false;
   std::vector<std::string> prefixes_;
   std::vector<ProgramFiles> programFiles_;  // by prefix
+  std::string formPath_;                    // the path a form's name found
   std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
   // (unit node, entry set) -> visit, for the visits with no callers' files: all of them but
@@ -988,14 +989,11 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
   } else {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
-    const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
-    for (const std::string_view tried : extensions) {
-      if ((to = files_.leaf(path_, kind, pathOf(prefix, reference.name, tried), &table)) !=
-          kNoNode) {
-        break;
-      }
-    }
-    if (to == kNoNode) {
+    std::string_view extension;
+    if (programFiles_[prefix].findForm(reference.name, formKindOf(kind), &formPath_, &extension)) {
+      to = files_.leaf(formPath_, kind, pathOf(prefix, reference.name, extension), &table);
+    } else {
+      const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
       to = unresolved(NodeKind::kMissing, kind, pathOf(prefix, reference.name, extensions[0]));
     }
   }
@@ -1439,18 +1437,24 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
                                                                   : NodeKind::kProgram;
     if (made.kind == EdgeKind::kInclude) {
       lookup.pathsTried = includePaths(files_, visit.file, reference, prefixes_[context.prefix]);
-    } else if (leafKind != NodeKind::kProgram) {
-      for (const std::string_view tried : formExtensions(options_.dialect, formKindOf(leafKind))) {
-        pathOf(context.prefix, reference.name, tried);
-        lookup.pathsTried.push_back(path_);  // the whole path, its prefix included
-      }
     } else {
+      // Each place the name is looked for (the whole path, its prefix included).
+      const ProgramFiles& places = programFiles_[context.prefix];
       const bool in = made.kind == EdgeKind::kCallIn;
-      pathOf(context.prefix, in ? reference.inFile : reference.name, ".PRG");
-      lookup.pathsTried.push_back(path_);
-      // A screen's or menu's program not kept is looked for as its table too.
-      if (auto table = generatingTableOf(lookup.pathsTried.back())) {
-        lookup.pathsTried.push_back(std::move(table->path));
+      const NameId name = in ? reference.inFile : reference.name;
+      for (std::size_t place = 0; place < places.placeCount(name); ++place) {
+        if (leafKind != NodeKind::kProgram) {
+          for (const std::string_view tried :
+               formExtensions(options_.dialect, formKindOf(leafKind))) {
+            places.appendPlace(lookup.pathsTried.emplace_back(), place, name, tried);
+          }
+          continue;
+        }
+        places.appendPlace(lookup.pathsTried.emplace_back(), place, name, ".PRG");
+        // A screen's or menu's program not kept is looked for as its table too.
+        if (auto table = generatingTableOf(lookup.pathsTried.back())) {
+          lookup.pathsTried.push_back(std::move(table->path));
+        }
       }
     }
     made.lookup = static_cast<std::uint32_t>(graph_.lookups.size());

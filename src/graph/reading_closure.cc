@@ -25,6 +25,7 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
   std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
   std::vector<bool> reached;  // by file, under any prefix
+  std::string formPath;
   auto reach = [&](FileIndex file, std::size_t prefix) {
     if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
@@ -45,7 +46,65 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
     linkOrder.push_back(file);
     reach(file, 0);
   }
-  while (!work.empty()) {
+  // The lookups that found no file, looked for again when a file read adds search folders.
+  struct Missed {
+    FileIndex file;
+    std::uint32_t reference;
+    std::size_t prefix;
+  };
+  std::vector<Missed> missed;
+  std::size_t folders = 0;
+  // Looks up what the reference names, if a program file or a form's table; false on a
+  // failed read. `retry`: a lookup that missed before, not noted again.
+  auto lookUp = [&](FileIndex file, std::uint32_t r, std::size_t prefix, bool retry, bool* found) {
+    *found = true;
+    const ApplicationFiles::FileReference reference = files.reference(r);
+    if ((reference.kind == ReferenceKind::kReportForm ||
+         reference.kind == ReferenceKind::kLabelForm) &&
+        !reference.dynamic) {
+      const FormKind kind =
+          reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
+      std::string_view extension;
+      *found = prefixes[prefix].findForm(reference.name, kind, &formPath, &extension);
+      if (*found) {
+        bool table = false;
+        reach(files.formTable(formPath, &table), prefix);
+      }
+    } else if (const auto name = programFileName(files, file, reference)) {
+      const FileIndex target = prefixes[prefix].find(*name);
+      if (files.failure()) return false;
+      *found = target != kNoFile;
+      reach(target, prefix);
+      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
+        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
+        setAsProcedureFile[target] = true;
+      }
+    }
+    if (!*found && !retry) missed.push_back(Missed{file, r, prefix});
+    return true;
+  };
+  // Until no file read adds a folder: folders only grow, so this ends.
+  auto lookAgain = [&] {
+    while (folders < files.searchFolders().size()) {
+      folders = files.searchFolders().size();
+      for (std::size_t m = 0; m < missed.size();) {
+        bool found = false;
+        if (!lookUp(missed[m].file, missed[m].reference, missed[m].prefix, true, &found)) {
+          return false;
+        }
+        if (found) {
+          missed[m] = missed.back();
+          missed.pop_back();
+        } else {
+          ++m;
+        }
+      }
+    }
+    return true;
+  };
+  while (!work.empty() || folders < files.searchFolders().size()) {
+    if (!lookAgain()) return false;
+    if (work.empty()) continue;
     const auto [file, prefix] = work.back();
     work.pop_back();
     if (callPath) {
@@ -64,23 +123,8 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
         reach(target, prefix);
         continue;
       }
-      if ((reference.kind == ReferenceKind::kReportForm ||
-           reference.kind == ReferenceKind::kLabelForm) &&
-          !reference.dynamic) {
-        const FormKind kind =
-            reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
-        reach(prefixes[prefix].formTable(reference.name, kind), prefix);
-        continue;
-      }
-      const auto name = programFileName(files, file, reference);
-      if (!name) continue;
-      const FileIndex target = prefixes[prefix].find(*name);
-      if (files.failure()) return false;
-      reach(target, prefix);
-      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
-        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
-        setAsProcedureFile[target] = true;
-      }
+      bool found = false;
+      if (!lookUp(file, r, prefix, false, &found)) return false;
     }
   }
   // An included file is linked as part of the file that includes it, not on its own.
