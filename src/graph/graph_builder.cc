@@ -261,7 +261,6 @@ class Builder {
   bool callPath_ = false;
   std::vector<std::string> prefixes_;
   std::vector<ProgramFiles> programFiles_;  // by prefix
-  std::string formPath_;                    // the path a form's name found
   std::vector<SetId> unknownEntry_;         // by prefix: the set a first walk is entered with
   std::vector<WalkVisit> visits_;
   // (unit node, entry set) -> visit, for the visits with no callers' files: all of them but
@@ -989,10 +988,13 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
   } else {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
-    std::string_view extension;
-    if (programFiles_[prefix].findForm(reference.name, formKindOf(kind), &formPath_, &extension)) {
-      to = files_.leaf(formPath_, kind, pathOf(prefix, reference.name, extension), &table);
-    } else {
+    // The path is the lookup's, the spelling pathOf's: two buffers.
+    const bool found = programFiles_[prefix].findForm(
+        reference.name, formKindOf(kind), [&](std::string_view path, std::string_view extension) {
+          to = files_.leaf(path, kind, pathOf(prefix, reference.name, extension), &table);
+          return to != kNoNode;
+        });
+    if (!found) {
       const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
       to = unresolved(NodeKind::kMissing, kind, pathOf(prefix, reference.name, extensions[0]));
     }

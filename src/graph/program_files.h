@@ -35,7 +35,8 @@ class ProgramFiles {
       if (files_.failure()) return file;
       found_[name] = file;
     }
-    if (found_[name] != ApplicationFiles::kNoFile || files_.searchFolders().empty()) {
+    if (found_[name] != ApplicationFiles::kNoFile || files_.searchFolders().empty() ||
+        namesMethod(files_.name(name))) {
       return found_[name];
     }
     // Looked for in the search folders added since it was last looked for.
@@ -49,23 +50,19 @@ class ProgramFiles {
     return ApplicationFiles::kNoFile;
   }
 
-  // The file a REPORT FORM or LABEL FORM of `name` names: in its first place holding one, the
-  // first of the dialect's extensions for the form that names a file (a report's or label's
-  // table is read then: ApplicationFiles::formTable). `*path` is that path, `*extension` the
-  // extension; false when none does.
-  bool findForm(ApplicationFiles::NameId name, FormKind kind, std::string* path,
-                std::string_view* extension) {
+  // The file a REPORT FORM, LABEL FORM or SET FORMAT of `name` names: in its first place
+  // holding one, the first of the dialect's extensions for the form that names a file.
+  // `found(path, extension)` is asked of each path in turn, and says whether it names a file
+  // (ApplicationFiles::formTable or leaf, which read a report's or label's table); false
+  // when none does, or a read failed.
+  template <typename Found>
+  bool findForm(ApplicationFiles::NameId name, FormKind kind, Found&& found) {
     for (std::size_t place = 0; place < placeCount(name); ++place) {
-      for (const std::string_view tried : formExtensions(files_.dialect(), kind)) {
-        path->clear();
-        appendPlace(*path, place, name, tried);
-        bool found = false;
-        static_cast<void>(files_.formTable(*path, &found));
+      for (const std::string_view extension : formExtensions(files_.dialect(), kind)) {
+        path_.clear();
+        appendPlace(path_, place, name, extension);
+        if (found(std::string_view(path_), extension)) return true;
         if (files_.failure()) return false;
-        if (found) {
-          *extension = tried;
-          return true;
-        }
       }
     }
     return false;

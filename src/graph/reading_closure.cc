@@ -25,7 +25,6 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
   std::vector<ProgramFiles> prefixes;
   std::vector<bool> setAsProcedureFile;
   std::vector<bool> reached;  // by file, under any prefix
-  std::string formPath;
   auto reach = [&](FileIndex file, std::size_t prefix) {
     if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
@@ -64,12 +63,13 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
         !reference.dynamic) {
       const FormKind kind =
           reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
-      std::string_view extension;
-      *found = prefixes[prefix].findForm(reference.name, kind, &formPath, &extension);
-      if (*found) {
-        bool table = false;
-        reach(files.formTable(formPath, &table), prefix);
-      }
+      *found = prefixes[prefix].findForm(reference.name, kind,
+                                         [&](std::string_view path, std::string_view) {
+                                           bool named = false;
+                                           const FileIndex table = files.formTable(path, &named);
+                                           if (named) reach(table, prefix);
+                                           return named;
+                                         });
     } else if (const auto name = programFileName(files, file, reference)) {
       const FileIndex target = prefixes[prefix].find(*name);
       if (files.failure()) return false;
