@@ -75,7 +75,8 @@ class ProgramFiles {
   }
   // Appends the path of `name` with `extension` (when its last part has none) in place
   // `place`. A search folder is relative to the prefix unless it is absolute; one with a drive
-  // letter is asked for as it stands, and finds nothing where there are no drives.
+  // letter is asked for as it stands, and finds nothing where there are no drives. The folder
+  // and the name are joined by the folder's own separator (`\` unless it holds a `/`).
   void appendPlace(std::string& out, std::size_t place, ApplicationFiles::NameId name,
                    std::string_view extension) const {
     if (place == 0) {
@@ -110,7 +111,7 @@ class ProgramFiles {
   std::string prefix_;
   std::string path_;
   std::vector<FileIndex> found_;      // by name
-  std::vector<std::uint32_t> tried_;  // by name: the last place looked in, once any folder is
+  std::vector<std::uint32_t> tried_;  // by name: the last place it found nothing in
   std::vector<bool> reached_;         // by file
 };
 
