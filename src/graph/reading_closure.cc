@@ -49,15 +49,16 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
   struct Missed {
     FileIndex file;
     std::uint32_t reference;
-    std::size_t prefix;
+    std::uint32_t prefix;
   };
   std::vector<Missed> missed;
   std::size_t folders = 0;
   // Looks up what the reference names, if a program file or a form's table; false on a
   // failed read. `retry`: a lookup that missed before, not noted again.
-  auto lookUp = [&](FileIndex file, std::uint32_t r, std::size_t prefix, bool retry, bool* found) {
+  auto lookUp = [&](FileIndex file, std::uint32_t r,
+                    const ApplicationFiles::FileReference& reference, std::size_t prefix,
+                    bool retry, bool* found) {
     *found = true;
-    const ApplicationFiles::FileReference reference = files.reference(r);
     if ((reference.kind == ReferenceKind::kReportForm ||
          reference.kind == ReferenceKind::kLabelForm) &&
         !reference.dynamic) {
@@ -80,7 +81,7 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
         setAsProcedureFile[target] = true;
       }
     }
-    if (!*found && !retry) missed.push_back(Missed{file, r, prefix});
+    if (!*found && !retry) missed.push_back(Missed{file, r, static_cast<std::uint32_t>(prefix)});
     return true;
   };
   // Until no file read adds a folder: folders only grow, so this ends.
@@ -89,7 +90,9 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
       folders = files.searchFolders().size();
       for (std::size_t m = 0; m < missed.size();) {
         bool found = false;
-        if (!lookUp(missed[m].file, missed[m].reference, missed[m].prefix, true, &found)) {
+        const Missed again = missed[m];
+        if (!lookUp(again.file, again.reference, files.reference(again.reference), again.prefix,
+                    true, &found)) {
           return false;
         }
         if (found) {
@@ -124,7 +127,7 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
         continue;
       }
       bool found = false;
-      if (!lookUp(file, r, prefix, false, &found)) return false;
+      if (!lookUp(file, r, reference, prefix, false, &found)) return false;
     }
   }
   // An included file is linked as part of the file that includes it, not on its own.
