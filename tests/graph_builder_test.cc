@@ -1076,5 +1076,128 @@ TEST(GraphBuilder, WhatAHandlerSetsDoesNotFollowItsStatement) {
   }
 }
 
+// The file of every program node but the start's, as `NAME=path`, in the order of the nodes.
+std::vector<std::string> programFilesOf(const CallGraph& graph) {
+  std::vector<std::string> out;
+  for (const Node& node : graph.nodes) {
+    const auto path = pathOf(graph, node);
+    if (node.kind == NodeKind::kProcedure || !path || *path == "MAIN.PRG") continue;
+    out.push_back(std::string(nameOf(graph, node)) + "=" + std::string(*path));
+  }
+  return out;
+}
+
+// A name the start's folder does not hold is looked for in the folders of every SET PATH TO
+// the run reads (FoxPro and dBase), in the order it reads them; the first holding it wins.
+TEST(GraphBuilder, SearchFoldersFindWhatTheStartsFolderDoesNotHold) {
+  struct Case {
+    const char* what;
+    Dialect dialect;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* tree;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"a DO and a function-style call",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG", "SET PATH TO PROGS\nDO CLIENTES\nx = Total(1)\n"},
+        {"PROGS/CLIENTES.PRG", ""},
+        {"PROGS/TOTAL.PRG", ""}},
+       "MAIN.PRG\n     CLIENTES.PRG\n     Total.PRG\n",
+       {"CLIENTES.PRG=PROGS/CLIENTES.PRG", "Total.PRG=PROGS/TOTAL.PRG"}},
+      {"the start's folder first",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG", "SET PATH TO PROGS\nDO A\n"}, {"A.PRG", ""}, {"PROGS/A.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n",
+       {"A.PRG=A.PRG"}},
+      {"the first folder listed holding it",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG", "SET PATH TO ONE;TWO\nDO A\nDO B\n"},
+        {"TWO/A.PRG", ""},
+        {"ONE/A.PRG", ""},
+        {"TWO/B.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n     B.PRG\n",
+       {"A.PRG=ONE/A.PRG", "B.PRG=TWO/B.PRG"}},
+      {"set in a program read after the DO that needs it",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG", "DO A\nDO SETUP\n"},
+        {"SETUP.PRG", "DO B\nSET PATH TO PROGS\n"},
+        {"B.PRG", "SET PATH TO MORE\n"},
+        {"MORE/A.PRG", "DO C\n"},
+        {"PROGS/C.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n          C.PRG\n     SETUP.PRG\n          B.PRG\n",
+       {"A.PRG=MORE/A.PRG", "C.PRG=PROGS/C.PRG", "SETUP.PRG=SETUP.PRG", "B.PRG=B.PRG"}},
+      {"a procedure file found after a later SET PATH has its procedures known",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG", "SET PROCEDURE TO LIB\nDO P\nDO SETUP\n"},
+        {"SETUP.PRG", "SET PATH TO PROGS\n"},
+        {"PROGS/LIB.PRG", "PROCEDURE P\nRETURN\n"}},
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     P (PROC)\n     SETUP.PRG\n",
+       {"LIB.PRG=PROGS/LIB.PRG", "SETUP.PRG=SETUP.PRG"}},
+      {"DOS separators, lower case, a quoted list, a comment",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG", "set path to \"progs\\sub, scr\" && where\nDO A\nDO MENU.SPR\n"},
+        {"Progs/Sub/a.prg", ""},
+        {"SCR/MENU.SPR", ""}},
+       "MAIN.PRG\n     A.PRG\n     MENU.SPR\n",
+       {"A.PRG=Progs/Sub/a.prg", "MENU.SPR=SCR/MENU.SPR"}},
+      {"a drive, a macro and SET PATH TO alone find nothing and end nothing",
+       Dialect::kFoxPro,
+       {{"MAIN.PRG",
+         "SET PATH TO C:\\APP;\\NONE\nSET PATH TO &cWhere\nSET PATH TO\nDO A\n"
+         "SET PATH TO PROGS\n"},
+        {"PROGS/A.PRG", ""},
+        {"APP/A.PRG", ""}},
+       "MAIN.PRG\n     A.PRG\n",
+       {"A.PRG=PROGS/A.PRG"}},
+      {"dBase: a DO and a report form",
+       Dialect::kDbase,
+       {{"MAIN.PRG", "SET PATH TO PROGS,FORMS\nDO A\nREPORT FORM SALES\n"},
+        {"PROGS/A.PRG", ""},
+        {"FORMS/SALES.FRM", ""}},
+       "MAIN.PRG\n     A.PRG\n     SALES.FRM\n",
+       {"A.PRG=PROGS/A.PRG", "SALES.FRM=FORMS/SALES.FRM"}},
+      {"Clipper's SET PATH is for data",
+       Dialect::kClipper,
+       {{"MAIN.PRG", "SET PATH TO PROGS\nDO A\n"}, {"PROGS/A.PRG", ""}},
+       "MAIN.PRG\n     A.PRG (file not found)\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    for (const auto& [path, text] : c.files) files.addFile(path, text);
+    const Built built = buildIn(c.dialect, files);
+    ASSERT_FALSE(built.build.failure) << c.what;
+    EXPECT_EQ(built.tree, c.tree) << c.what;
+    EXPECT_EQ(programFilesOf(built.build.graph), c.found) << c.what;
+  }
+}
+
+// A name still missing lists every place it was looked for, the search folders' too, under
+// the start's prefix; an absolute name is looked for where it says only.
+TEST(GraphBuilder, AMissingNameListsTheSearchFoldersTried) {
+  MemoryFileSystem files;
+  files.addFile("app/MAIN.PRG",
+                "SET PATH TO ONE;\\ABS\\\nDO GONE\nDO SCR.SPR\nDO \\X\\GONE2\n"
+                "REPORT FORM NONE\n");
+  GraphBuildOptions options;
+  options.dialect = Dialect::kFoxPro;
+  const Built built = buildFrom(files, {StartProgram{"app/MAIN.PRG", "app/"}}, false, options);
+  const CallGraph& graph = built.build.graph;
+  std::vector<std::vector<std::string>> tried;
+  for (const Edge& edge : graph.edges) {
+    if (edge.lookup != kNoLookup) tried.push_back(graph.lookups[edge.lookup].pathsTried);
+  }
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(tried, (std::vector<Paths>{
+                       Paths{"app/GONE.PRG", "app/ONE\\GONE.PRG", "\\ABS\\GONE.PRG"},
+                       Paths{"app/SCR.SPR", "app/SCR.SCX", "app/ONE\\SCR.SPR", "app/ONE\\SCR.SCX",
+                             "\\ABS\\SCR.SPR", "\\ABS\\SCR.SCX"},
+                       Paths{"\\X\\GONE2.PRG"},
+                       Paths{"app/NONE.FRX", "app/NONE.FRM", "app/ONE\\NONE.FRX",
+                             "app/ONE\\NONE.FRM", "\\ABS\\NONE.FRX", "\\ABS\\NONE.FRM"},
+                   }));
+}
+
 }  // namespace
 }  // namespace kaltor

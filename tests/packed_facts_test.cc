@@ -24,6 +24,7 @@ TEST(PackedFacts, GivesBackEveryUnitAndReference) {
   SourceFacts facts;
   facts.lines = 40;
   facts.bytes = 1234;
+  facts.searchFolders = {"PROGS", "..\\lib"};
   Unit main;
   main.firstLine = 1;
   main.lastLine = 9;
@@ -50,9 +51,10 @@ TEST(PackedFacts, GivesBackEveryUnitAndReference) {
   facts.units.push_back(procedure);
 
   PackedFacts packed;
-  packed.pack(SourceFacts{{Unit{}}, 1, 1});  // what it held before goes
+  packed.pack(SourceFacts{{Unit{}}, 1, 1, {"OLD"}});  // what it held before goes
   packed.pack(facts);
   EXPECT_EQ(packed.lines(), 40u);
+  EXPECT_EQ(packed.searchFolders(), facts.searchFolders);
   EXPECT_EQ(packed.bytes(), 1234u);
   ASSERT_EQ(packed.units().size(), 2u);
   ASSERT_EQ(packed.references().size(), 6u);

@@ -154,17 +154,20 @@ const GraphBuildOptions kAtOnce = {.readAheadFrom = 1};
 
 // An application in the style of real code: names in any letter case, a procedure file set
 // early, procedures called in their own file and through IN, a call back into the menu, a
-// missing program, a folder part, a name made at run time.
+// missing program, a folder part, a name made at run time, a program and a form found only
+// in a search folder that a program read later sets.
 void addApplication(MemoryFileSystem& files, const std::string& folder) {
   files.addFile(folder + "MAIN.PRG",
                 "SET PROCEDURE TO Lib\nDO menu\nDO OPENALL\nDO nosuch\nDO &cProg\n"
-                "DO Report IN Tools\n");
+                "DO Report IN Tools\nDO Picker\n");
+  files.addFile(folder + "progs/Picker.prg", "DO SUB1\nREPORT FORM totals\n");
+  files.addFile(folder + "progs/TOTALS.FRM", "");
   files.addFile(folder + "Menu.prg",
                 "DO CASE\nCASE k = 1\n  DO SUB1\nCASE k = 2\n  DO sub2\nENDCASE\n");
   files.addFile(folder + "SUB1.PRG", "DO MENU\nDO LOCAL\nPROCEDURE LOCAL\nDO SUB2\n");
   files.addFile(folder + "sub2.PRG", "DO OPENALL\nREPORT FORM parts\n");
   files.addFile(folder + "LIB.PRG", "PROCEDURE OPENALL\nUSE PARTS\nRETURN\n");
-  files.addFile(folder + "TOOLS.PRG", "PROCEDURE REPORT\nDO SUB1\n");
+  files.addFile(folder + "TOOLS.PRG", "PROCEDURE REPORT\nDO SUB1\nSET PATH TO progs\n");
   files.addFile(folder + "PARTS.FRM", "");
 }
 
@@ -191,11 +194,12 @@ TEST(ReadAhead, GivesTheGraphOfTheRunWithoutIt) {
     EXPECT_EQ(build.graph.linesRead, second.graph.linesRead);
     EXPECT_EQ(build.graph.bytesRead, second.graph.bytesRead);
     // Read once each, by the workers or the run, however often and however it is named.
-    for (const std::string name :
-         {"MAIN.PRG", "Menu.prg", "SUB1.PRG", "sub2.PRG", "LIB.PRG", "TOOLS.PRG"}) {
+    for (const std::string name : {"MAIN.PRG", "Menu.prg", "SUB1.PRG", "sub2.PRG", "LIB.PRG",
+                                   "TOOLS.PRG", "progs/Picker.prg"}) {
       EXPECT_EQ(files.opensOf(folder + name), 1u) << folder << name;
     }
     EXPECT_EQ(files.opensOf(folder + "PARTS.FRM"), 0u);
+    EXPECT_NE(treeOf(build).find("totals.FRM\n"), std::string::npos) << folder;
     EXPECT_EQ(memory.openHandles(), 0);
     // Once, when the last worker has let go of what the workers read.
     EXPECT_EQ(files.freedCalls.load(), 1) << folder;

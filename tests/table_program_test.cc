@@ -68,6 +68,16 @@ TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
   EXPECT_EQ(facts.units[2].references[0].kind, ReferenceKind::kReturn);
 }
 
+// A screen's SET PATH TO gives search folders as a program's does, snippet after snippet.
+TEST(TableProgram, ScreenCodeSetsSearchFolders) {
+  TableCode code;
+  code.snippets = {statements("SET PATH TO progs\r\n", 1),
+                   statements("DO x\r\nset path to 'scr;menus'\r\n", 2)};
+  const SourceFacts facts = tableProgramFacts(code);
+  EXPECT_EQ(facts.searchFolders, (std::vector<std::string>{"progs", "scr", "menus"}));
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kCall, "x", 2}}));
+}
+
 // A menu's pads and bars run their code when chosen; its setup and cleanup run in line.
 TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
   TableCode code;

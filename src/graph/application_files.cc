@@ -269,6 +269,12 @@ void ApplicationFiles::keep(const PackedFacts& facts, StringTable::Id diskPath) 
   const auto& references = facts.references();
   files_.push_back(File{static_cast<std::uint32_t>(units_.size()),
                         static_cast<std::uint32_t>(units.size()), diskPath});
+  for (const std::string& folder : facts.searchFolders()) {
+    if (std::none_of(searchFolders_.begin(), searchFolders_.end(),
+                     [&](const std::string& known) { return samePath(known, folder); })) {
+      searchFolders_.push_back(folder);
+    }
+  }
   // The table is asked for every name's slot first: most names are in it already, and the
   // lookups then wait for memory together instead of one after the other.
   nameHashes_.clear();

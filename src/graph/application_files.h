@@ -167,6 +167,11 @@ class ApplicationFiles {
   // (screenSetCode), and its node's path the first of them there.
   void useScreenSets(std::vector<ScreenSetFiles> sets);
 
+  // The folders of every SET PATH TO of the files read, in the order they were read, each
+  // once: where a program name finds no file in the start's folder, it is looked for in each
+  // (ProgramFiles). They only grow.
+  const std::vector<std::string>& searchFolders() const { return searchFolders_; }
+
   // Program files are taken from `ahead` where it has read them (none: all read here).
   void readAheadFrom(ReadAhead* ahead);
 
@@ -307,6 +312,7 @@ class ApplicationFiles {
   std::optional<Failure> failure_;
   std::vector<std::vector<FileIndex>> includes_;  // by file
   std::vector<FileIndex> includedBy_;             // by file
+  std::vector<std::string> searchFolders_;
 };
 
 }  // namespace kaltor

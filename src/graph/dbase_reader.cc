@@ -12,6 +12,7 @@
 #include "dialect/lexical.h"
 #include "dialect/procedure_files.h"
 #include "dialect/runtime_names.h"
+#include "dialect/search_path.h"
 #include "graph/dbase_statement.h"
 #include "graph/macro_targets.h"
 #include "graph/reference_name.h"
@@ -452,6 +453,13 @@ void DbaseReader::readStatementOf(std::string_view text, std::uint32_t line) {
   if (!canBeginCommand(text)) return;
   const Command command = commandOf(text);
   if (command == Command::kNone) return;
+  // Clipper links its programs: its SET PATH is for data files alone.
+  if (command == Command::kSet && dialect_ != Dialect::kClipper) {
+    if (const auto folders = readSearchPath(text)) {
+      for (const std::string_view folder : *folders) facts_.searchFolders.emplace_back(folder);
+      return;
+    }
+  }
   if (const auto kind = structureOf(command)) {
     if (isAssignment(text)) return;
     if (dialect_ == Dialect::kClipper && !blocks_.keeps(*kind)) return;

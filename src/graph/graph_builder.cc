@@ -1005,14 +1005,14 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
   } else {
     const std::uint32_t prefix =
         possibilities_.context(possibilities_.members(frame.current)[0]).prefix;
-    const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
-    for (const std::string_view tried : extensions) {
-      if ((to = files_.leaf(path_, kind, pathOf(prefix, reference.name, tried), &table)) !=
-          kNoNode) {
-        break;
-      }
-    }
-    if (to == kNoNode) {
+    // The path is the lookup's, the spelling pathOf's: two buffers.
+    const bool found = programFiles_[prefix].findForm(
+        reference.name, formKindOf(kind), [&](std::string_view path, std::string_view extension) {
+          to = files_.leaf(path, kind, pathOf(prefix, reference.name, extension), &table);
+          return to != kNoNode;
+        });
+    if (!found) {
+      const auto extensions = formExtensions(options_.dialect, formKindOf(kind));
       to = unresolved(NodeKind::kMissing, kind, pathOf(prefix, reference.name, extensions[0]));
     }
   }
@@ -1456,18 +1456,24 @@ void Builder::noteLookup(const WalkVisit& visit, const WalkStep& step, std::uint
                                                                   : NodeKind::kProgram;
     if (made.kind == EdgeKind::kInclude) {
       lookup.pathsTried = includePaths(files_, visit.file, reference, prefixes_[context.prefix]);
-    } else if (leafKind != NodeKind::kProgram) {
-      for (const std::string_view tried : formExtensions(options_.dialect, formKindOf(leafKind))) {
-        pathOf(context.prefix, reference.name, tried);
-        lookup.pathsTried.push_back(path_);  // the whole path, its prefix included
-      }
     } else {
+      // Each place the name is looked for (the whole path, its prefix included).
+      const ProgramFiles& places = programFiles_[context.prefix];
       const bool in = made.kind == EdgeKind::kCallIn;
-      pathOf(context.prefix, in ? reference.inFile : reference.name, ".PRG");
-      lookup.pathsTried.push_back(path_);
-      // A screen's or menu's program not kept is looked for as its table too.
-      if (auto table = generatingTableOf(lookup.pathsTried.back())) {
-        lookup.pathsTried.push_back(std::move(table->path));
+      const NameId name = in ? reference.inFile : reference.name;
+      for (std::size_t place = 0; place < places.placeCount(name); ++place) {
+        if (leafKind != NodeKind::kProgram) {
+          for (const std::string_view tried :
+               formExtensions(options_.dialect, formKindOf(leafKind))) {
+            places.appendPlace(lookup.pathsTried.emplace_back(), place, name, tried);
+          }
+          continue;
+        }
+        places.appendPlace(lookup.pathsTried.emplace_back(), place, name, ".PRG");
+        // A screen's or menu's program not kept is looked for as its table too.
+        if (auto table = generatingTableOf(lookup.pathsTried.back())) {
+          lookup.pathsTried.push_back(std::move(table->path));
+        }
       }
     }
     made.lookup = static_cast<std::uint32_t>(graph_.lookups.size());

@@ -18,6 +18,7 @@ void PackedFacts::pack(const SourceFacts& facts) {
   text_.clear();
   lines_ = facts.lines;
   bytes_ = facts.bytes;
+  searchFolders_ = facts.searchFolders;
   std::size_t references = 0;
   std::size_t text = 0;
   for (const Unit& unit : facts.units) {

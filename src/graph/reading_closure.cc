@@ -45,7 +45,69 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
     linkOrder.push_back(file);
     reach(file, 0);
   }
-  while (!work.empty()) {
+  // The lookups that found no file, looked for again when a file read adds search folders.
+  struct Missed {
+    FileIndex file;
+    std::uint32_t reference;
+    std::uint32_t prefix;
+  };
+  std::vector<Missed> missed;
+  std::size_t folders = 0;
+  // Looks up what the reference names, if a program file or a form's table; false on a
+  // failed read. `retry`: a lookup that missed before, not noted again.
+  auto lookUp = [&](FileIndex file, std::uint32_t r,
+                    const ApplicationFiles::FileReference& reference, std::size_t prefix,
+                    bool retry, bool* found) {
+    *found = true;
+    if ((reference.kind == ReferenceKind::kReportForm ||
+         reference.kind == ReferenceKind::kLabelForm) &&
+        !reference.dynamic) {
+      const FormKind kind =
+          reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
+      *found = prefixes[prefix].findForm(reference.name, kind,
+                                         [&](std::string_view path, std::string_view) {
+                                           bool named = false;
+                                           const FileIndex table = files.formTable(path, &named);
+                                           if (named) reach(table, prefix);
+                                           return named;
+                                         });
+    } else if (const auto name = programFileName(files, file, reference)) {
+      const FileIndex target = prefixes[prefix].find(*name);
+      if (files.failure()) return false;
+      *found = target != kNoFile;
+      reach(target, prefix);
+      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
+        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
+        setAsProcedureFile[target] = true;
+      }
+    }
+    if (!*found && !retry) missed.push_back(Missed{file, r, static_cast<std::uint32_t>(prefix)});
+    return true;
+  };
+  // Until no file read adds a folder: folders only grow, so this ends.
+  auto lookAgain = [&] {
+    while (folders < files.searchFolders().size()) {
+      folders = files.searchFolders().size();
+      for (std::size_t m = 0; m < missed.size();) {
+        bool found = false;
+        const Missed again = missed[m];
+        if (!lookUp(again.file, again.reference, files.reference(again.reference), again.prefix,
+                    true, &found)) {
+          return false;
+        }
+        if (found) {
+          missed[m] = missed.back();
+          missed.pop_back();
+        } else {
+          ++m;
+        }
+      }
+    }
+    return true;
+  };
+  while (!work.empty() || folders < files.searchFolders().size()) {
+    if (!lookAgain()) return false;
+    if (work.empty()) continue;
     const auto [file, prefix] = work.back();
     work.pop_back();
     if (callPath) {
@@ -64,23 +126,8 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
         reach(target, prefix);
         continue;
       }
-      if ((reference.kind == ReferenceKind::kReportForm ||
-           reference.kind == ReferenceKind::kLabelForm) &&
-          !reference.dynamic) {
-        const FormKind kind =
-            reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
-        reach(prefixes[prefix].formTable(reference.name, kind), prefix);
-        continue;
-      }
-      const auto name = programFileName(files, file, reference);
-      if (!name) continue;
-      const FileIndex target = prefixes[prefix].find(*name);
-      if (files.failure()) return false;
-      reach(target, prefix);
-      if (target != kNoFile && reference.kind == ReferenceKind::kSetProcedure) {
-        if (setAsProcedureFile.size() <= target) setAsProcedureFile.resize(target + 1);
-        setAsProcedureFile[target] = true;
-      }
+      bool found = false;
+      if (!lookUp(file, r, reference, prefix, false, &found)) return false;
     }
   }
   // An included file is linked as part of the file that includes it, not on its own.

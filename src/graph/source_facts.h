@@ -132,6 +132,8 @@ struct SourceFacts {
   std::uint32_t lines = 0;  // lines read, up to the end of the file or a Ctrl-Z
   // The file's bytes up to its end or its Ctrl-Z (the Ctrl-Z not counted), NULs included.
   std::uint64_t bytes = 0;
+  // The folders of its SET PATH TO statements (FoxPro, dBase), as written, in order.
+  std::vector<std::string> searchFolders;
 
   friend bool operator==(const SourceFacts&, const SourceFacts&) = default;
 };

@@ -59,6 +59,7 @@ void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* fa
     for (Reference& reference : unit.references) reference.line += shift;
     facts->units.push_back(std::move(unit));
   }
+  for (std::string& folder : read.searchFolders) facts->searchFolders.push_back(std::move(folder));
 }
 
 void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,

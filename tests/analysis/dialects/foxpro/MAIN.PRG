@@ -1,8 +1,10 @@
 * MAIN.PRG - order entry, FoxPro 2.6
 SET PROCEDURE TO utils, Lib2
+SET PATH TO PROGS;SCREENS
 SET TALK OFF
 IF val_ld()
    DO menu
+   DO clientes
 ENDIF
 =Beep()
 x = LEFT("abc", 1) + UPPER(m.name)

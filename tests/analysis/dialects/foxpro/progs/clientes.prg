@@ -1,0 +1,5 @@
+* clientes.prg - the customer list
+IF Permit()
+   BROWSE
+ENDIF
+RETURN
