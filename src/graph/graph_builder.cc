@@ -211,6 +211,7 @@ class Builder {
                  std::uint32_t visit);
   PathId pathOfCallee(const WalkVisit& caller, FileIndex callee);
   Target programFile(std::uint32_t prefix, NameId name);
+  Target unitTarget(FileIndex file, std::size_t unit);
   std::string_view pathOf(std::uint32_t prefix, NameId name, std::string_view extension);
   std::uint32_t visitFor(const Target& target, SetId entry, std::uint32_t caller, bool* walked);
   void drop(std::uint32_t first, bool calledBack);
@@ -349,6 +350,15 @@ Target Builder::programFile(std::uint32_t prefix, NameId name) {
   return Target{files_.programNode(file, pathOf(prefix, name, ".PRG"), name), file, 0};
 }
 
+// A unit found by its name: its file gets a node first, named as it is on disk.
+Target Builder::unitTarget(FileIndex file, std::size_t unit) {
+  if (!files_.hasNodes(file)) {
+    const std::string_view disk = files_.diskPath(file);
+    files_.programNode(file, disk.substr(folderPart(disk).size()));
+  }
+  return Target{files_.unitNode(file, unit), file, unit};
+}
+
 // DO name runs, first found: a procedure of the file that holds the statement; a procedure of
 // the procedure files in effect, the latest set first; in FoxPro, a procedure of the files of
 // the programs on the call path, nearest caller first; the program file name.PRG. DO name IN
@@ -366,11 +376,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
     return none;
   }
   if (const auto own = ownProcedure(files_, file, reference)) {
-    if (!files_.hasNodes(own->first)) {
-      const std::string_view disk = files_.diskPath(own->first);
-      files_.programNode(own->first, disk.substr(folderPart(disk).size()));
-    }
-    return Target{files_.unitNode(own->first, own->second), own->first, own->second};
+    return unitTarget(own->first, own->second);
   }
   // A report's or label's expressions are evaluated in the program that runs it: that file's
   // procedures come before the procedure files. Its visit's path starts with that file.
@@ -390,9 +396,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
   if (clipper && !reference.namesFileOnly && reference.kind != ReferenceKind::kSetProcedure) {
     // Every global function and procedure of the linked files, the first in link order.
     if (const auto global = closure_.global(files_.folded(reference.name))) {
-      const std::string_view disk = files_.diskPath(global->first);
-      files_.programNode(global->first, disk.substr(folderPart(disk).size()));
-      return Target{files_.unitNode(global->first, global->second), global->first, global->second};
+      return unitTarget(global->first, global->second);
     }
     if (reference.send) {  // a method the class has not: its nearest ancestor's
       const auto unitNamed = [&](NameId name) {
@@ -403,10 +407,7 @@ Target Builder::resolve(FileIndex file, const FileReference& reference, const Co
       };
       if (const auto inherited =
               inheritedMethod(files_, files_.folded(reference.name), unitNamed)) {
-        const std::string_view disk = files_.diskPath(inherited->first);
-        files_.programNode(inherited->first, disk.substr(folderPart(disk).size()));
-        return Target{files_.unitNode(inherited->first, inherited->second), inherited->first,
-                      inherited->second};
+        return unitTarget(inherited->first, inherited->second);
       }
     }
   }
@@ -1356,11 +1357,7 @@ void Builder::addExtras(Frame& frame, FileIndex startFile, bool firstFunction) {
         for (std::size_t u = 1; u < files_.unitCount(f); ++u) {
           const Storage storage = files_.unitStorage(f, u);
           if (storage != Storage::kInit && storage != Storage::kExit) continue;
-          if (!files_.hasNodes(f)) {
-            const std::string_view disk = files_.diskPath(f);
-            files_.programNode(f, disk.substr(folderPart(disk).size()));
-          }
-          const NodeId node = files_.unitNode(f, u);
+          const NodeId node = unitTarget(f, u).node;
           FileReference reference;
           reference.kind = ReferenceKind::kCall;
           reference.line = graph_.nodes[node].firstLine;
