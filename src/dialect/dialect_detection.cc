@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "dialect/class_statement.h"
+#include "dialect/heading.h"
 #include "dialect/lexical.h"
 
 namespace kaltor {
@@ -107,10 +108,15 @@ std::string_view clipperSign(std::string_view line) {
 // What in one line of START is FoxPro's and no dBase's, if anything: an expression run as a
 // statement (`=INKEY(0)`), `WAIT WINDOW`, `SCATTER`/`GATHER`, `PUSH`/`POP` of keys, menus
 // and popups, `SET SYSMENU`, `ON SHUTDOWN`, `ON SELECTION BAR|MENU`, `READ EVENTS`, and
-// `DO name IN file`.
+// `DO name IN file`. Also a FUNCTION heading: dBase III has no user functions, so code that
+// defines one (dBase IV's, which FoxPro was made to run, or FoxPro's) calls it as `Foo()`, which
+// only the FoxPro reading follows.
 std::string_view foxproSign(std::string_view line) {
   line = trimmed(line);
   if (line.empty() || isCommentStatement(line)) return {};
+  if (const auto heading = readHeading(Dialect::kFoxPro, line); heading && heading->function) {
+    return "FUNCTION";
+  }
   if (line.front() == '=' && line.size() > 1 && line[1] != '=') return "= statement";
   std::size_t pos = 0;
   const std::string_view first = nextWord(line, pos);
