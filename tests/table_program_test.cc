@@ -68,6 +68,24 @@ TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
   EXPECT_EQ(facts.units[2].references[0].kind, ReferenceKind::kReturn);
 }
 
+// A screen's code is FoxPro's: the function-style calls of its statement snippets (setup,
+// a VALID procedure, the cleanup's procedures) are references at their lines, as a program
+// file's are; a runtime function, a comment and a string name nothing.
+TEST(TableProgram, StatementSnippetsCallFunctions) {
+  TableCode code;
+  code.snippets = {
+      statements("* Opendb() first\r\n=OpenDb()\r\nWAIT WINDOW \"Fee()\"\r\n", 1),
+      statements("IF !SEEK(m.a)\r\n   RETURN .F.\r\nENDIF\r\nRETURN ChkTape(m.a)  && Note()\r\n",
+                 4),
+      statements("PROCEDURE vld\r\nx = IIF(Late(), 1, ;\r\n   2)\r\n", 8),
+  };
+  const SourceFacts facts = tableProgramFacts(code);
+  ASSERT_EQ(facts.units.size(), 2u);
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kFunction, "OpenDb", 2},
+                                                       {ReferenceKind::kFunction, "ChkTape", 7}}));
+  EXPECT_EQ(named(facts.units[1]), (std::vector<Named>{{ReferenceKind::kFunction, "Late", 9}}));
+}
+
 // A screen's SET PATH TO gives search folders as a program's does, snippet after snippet.
 TEST(TableProgram, ScreenCodeSetsSearchFolders) {
   TableCode code;

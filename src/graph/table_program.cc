@@ -16,6 +16,9 @@ namespace kaltor {
 
 namespace {
 
+// Screens, menus and reports are FoxPro's, whatever the dialect of the programs that run them.
+constexpr Dialect kTableDialect = Dialect::kFoxPro;
+
 // The line ends in text[0, end), as the program reader counts them (CR LF one, LF or CR one).
 std::uint32_t lineEndsBefore(std::string_view text, std::size_t end) {
   std::uint32_t ends = 0;
@@ -37,10 +40,10 @@ bool runOnSelection(const CodeSnippet& snippet) {
 }
 
 void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* facts) {
-  DbaseReader reader;
+  DbaseReader reader(kTableDialect);
   reader.feed(snippet.text);
   SourceFacts read = reader.finish();
-  addMacroNames(snippet.text, Dialect::kDbase, &read);
+  addMacroNames(snippet.text, kTableDialect, &read);
   const std::uint32_t shift = snippet.firstLine - 1;
   Unit& main = facts->units.front();
   for (Reference& reference : read.units.front().references) {
@@ -64,7 +67,7 @@ void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* fa
 
 void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,
                    SourceFacts* facts) {
-  findFunctionCalls(Dialect::kFoxPro, snippet.text, calls);
+  findFunctionCalls(kTableDialect, snippet.text, calls);
   std::string upper;
   for (const FunctionCall& call : calls) {
     if (call.kind != FunctionCall::Kind::kName) continue;
@@ -72,7 +75,7 @@ void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,
     for (char& c : upper) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if (isRuntimeName(Dialect::kFoxPro, upper)) continue;
+    if (runtimeTakesCall(kTableDialect, upper)) continue;
     Reference reference;
     reference.kind = ReferenceKind::kFunction;
     reference.name.assign(call.name);
