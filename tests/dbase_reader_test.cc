@@ -243,6 +243,9 @@ TEST(DbaseReader, StructureAndHandlers) {
        "1 HANDLER bye ON shutdown | 2 HANDLER foot ON page | 3 HANDLER? &p ON selection"},
       {"SET KEY -1 TO help\nset key 28 to\nON KEY\nON ERROR ?? CHR(7)\non = 1",
        "1 HANDLER help ON set key"},
+      // SET KEY TO with no key limits the index's keys: nothing runs.
+      {"SET KEY TO m.custno\nSET KEY TO RANGE \"A\", \"C\"\nset key to\nSET KEY 28 TO m",
+       "4 HANDLER m ON set key"},
       // The command is a DO as any other: DO ... IN names its file; a DO WHILE is no command.
       {"ON SELECTION BAR 2 OF p do informes in reports\nON KEY LABEL F3 DO WHILE .T.",
        "1 DO-IN informes IN reports ON selection"},

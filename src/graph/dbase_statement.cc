@@ -145,9 +145,12 @@ Kind handler(Statement& statement, HandlerEvent event, std::string_view name) {
   return Kind::kReference;
 }
 
-// SET KEY n TO [name] [WITH ...]: the key runs the procedure or program `name`.
+// SET KEY n TO [name] [WITH ...]: the key runs the procedure or program `name`. With no key,
+// SET KEY TO [value | RANGE ...] is FoxPro's (and dBase IV's) range of index keys: no handler.
 Kind readSetKey(Words& words, Statement& statement) {
-  for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+  std::string_view word = words.next();
+  if (isKeyword(word, "TO")) return Kind::kOther;
+  for (; !word.empty(); word = words.next()) {
     if (isKeyword(word, "TO")) return handler(statement, HandlerEvent::kSetKey, words.nextName());
   }
   return Kind::kOther;
