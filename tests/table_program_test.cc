@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kaltor {
@@ -117,6 +118,28 @@ TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
   EXPECT_EQ(facts.units[0].references[1].event, HandlerEvent::kSelection);
   // A screen's clauses are no handlers.
   EXPECT_EQ(tableProgramFacts(code, false).units[0].references[1].kind, ReferenceKind::kCall);
+}
+
+// All that a bar's procedure names runs when the bar is chosen: its DO ... IN and its
+// function calls too. A SKIP FOR is evaluated as the menu shows, and the setup runs in line.
+TEST(TableProgram, MenuProcedureCallsRunOnSelection) {
+  TableCode code;
+  code.snippets = {
+      {"=MnuInit()\r\n", "M.MNX:record 1 (setup code)", 1, false, SnippetPart::kSetup},
+      {"!IsAdmin()", "M.MNX:record 3 (SKIP FOR of bar R)", 2, true},
+      {"IF IsAdmin()\r\n  DO reindex IN utils\r\nENDIF\r\n", "M.MNX:record 3 (procedure of bar R)",
+       3, false},
+  };
+  const SourceFacts facts = tableProgramFacts(code, true);
+  ASSERT_EQ(facts.units.size(), 1u);
+  std::vector<std::pair<std::string, HandlerEvent>> events;
+  for (const Reference& r : facts.units[0].references) events.emplace_back(r.name, r.event);
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, HandlerEvent>>{
+                        {"MnuInit", HandlerEvent::kNone},
+                        {"IsAdmin", HandlerEvent::kNone},
+                        {"IsAdmin", HandlerEvent::kSelection},
+                        {"reindex", HandlerEvent::kSelection}}));
+  EXPECT_EQ(facts.units[0].references[3].kind, ReferenceKind::kCallIn);
 }
 
 TEST(TableProgram, NoCodeIsAnEmptyProgram) {

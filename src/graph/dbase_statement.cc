@@ -177,14 +177,8 @@ Kind readOn(Words& words, Statement& statement) {
     if (!isKeyword(word, "DO")) continue;
     // The command is a DO as any other (`DO name IN file` too), run when the event comes.
     if (readDo(words, statement) != Kind::kReference) return Kind::kOther;
-    Reference& reference = statement.reference;
-    if (reference.kind == ReferenceKind::kCall) {
-      reference.kind = ReferenceKind::kHandler;
-    } else if (reference.kind != ReferenceKind::kCallIn) {
-      return Kind::kOther;  // DO WHILE or DO CASE: no command of a handler
-    }
-    reference.event = event;
-    return Kind::kReference;
+    // DO WHILE or DO CASE: no command of a handler.
+    return runAtEvent(statement.reference, event) ? Kind::kReference : Kind::kOther;
   }
   return Kind::kOther;
 }
@@ -283,6 +277,21 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
       break;
   }
   return Kind::kOther;
+}
+
+bool runAtEvent(Reference& reference, HandlerEvent event) {
+  switch (reference.kind) {
+    case ReferenceKind::kCall:
+      reference.kind = ReferenceKind::kHandler;
+      break;
+    case ReferenceKind::kCallIn:
+    case ReferenceKind::kFunction:
+      break;
+    default:
+      return false;
+  }
+  reference.event = event;
+  return true;
 }
 
 HandlerEvent onEventOf(std::string_view text) {

@@ -9,6 +9,7 @@
 #include "dialect/function_calls.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_reader.h"
+#include "graph/dbase_statement.h"
 #include "graph/macro_targets.h"
 #include "tables/snippet_list.h"
 
@@ -49,10 +50,7 @@ void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* fa
   for (Reference& reference : read.units.front().references) {
     if (!namesSomething(reference.kind)) continue;
     reference.line += shift;
-    if (onSelection && reference.kind == ReferenceKind::kCall) {
-      reference.kind = ReferenceKind::kHandler;
-      reference.event = HandlerEvent::kSelection;
-    }
+    if (onSelection) runAtEvent(reference, HandlerEvent::kSelection);
     main.references.push_back(std::move(reference));
   }
   for (std::size_t u = 1; u < read.units.size(); ++u) {
