@@ -249,6 +249,13 @@ TEST(DbaseReader, StructureAndHandlers) {
       // The command is a DO as any other: DO ... IN names its file; a DO WHILE is no command.
       {"ON SELECTION BAR 2 OF p do informes in reports\nON KEY LABEL F3 DO WHILE .T.",
        "1 DO-IN informes IN reports ON selection"},
+      // The menu generator's pads: the procedure in the file LOCFILE's literal names; any
+      // other function's value names it at run time.
+      {"ON SELECTION PAD q OF _MSYSMENU ;\n\tDO _r1 ;\n\tIN LOCFILE(\"APP\\MAIN\" "
+       ",\"MPX;MPR|FXP;PRG\" ,"
+       "\"WHERE is MAIN?\")\nDO x IN LOCFILE(cFile, \"PRG\")\nDO y IN Lib() WITH 1",
+       "1 DO-IN _r1 IN APP\\MAIN.MPR ON selection | 4 DO-IN? x IN LOCFILE(cFile, \"PRG\") | "
+       "5 DO-IN? y IN Lib()"},
       {"TEXT\nIF x\nENDTEXT\n* IF y\nNOTE ENDIF\nQUIT", "6 QUIT"},
   };
   for (const Case& c : cases) {
