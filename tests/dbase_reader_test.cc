@@ -341,6 +341,10 @@ TEST(DbaseReader, MacroNamesFromTheUnitsLiterals) {
        "3 HANDLER? &prog ON key | 3 HANDLER MENU1 ON key (macro)"},
       {Dialect::kDbase, "prog = 'A'\r\nprog = ''\r\nDO &prog\r\n", "3 DO? &prog | 3 DO A (macro)"},
       {Dialect::kDbase, "prog = 'PROC1'\r\nDO &prog IN LIB\r\n", "2 DO-IN? &prog IN LIB"},
+      // A procedure file is one file: a variable of several values names none of them.
+      {Dialect::kFoxPro, "lib = 'UTILS'\r\nSET PROC TO (lib) ADDITIVE\r\n",
+       "2 SETPROC? (lib) ADDITIVE | 2 SETPROC UTILS ADDITIVE (macro)"},
+      {Dialect::kDbase, "lib = 'A'\r\nlib = 'B'\r\nSET PROCEDURE TO &lib\r\n", "3 SETPROC? &lib"},
       // Function-style calls: a name the runtime takes first makes none.
       {Dialect::kFoxPro, "f = 'Calcula'\r\nx = &f()\r\nf = 'UPPER'\r\n",
        "2 CALL? &f | 2 CALL Calcula (macro)"},
