@@ -243,9 +243,19 @@ TEST(DbaseReader, StructureAndHandlers) {
        "1 HANDLER bye ON shutdown | 2 HANDLER foot ON page | 3 HANDLER? &p ON selection"},
       {"SET KEY -1 TO help\nset key 28 to\nON KEY\nON ERROR ?? CHR(7)\non = 1",
        "1 HANDLER help ON set key"},
+      // SET KEY TO with no key limits the index's keys: nothing runs.
+      {"SET KEY TO m.custno\nSET KEY TO RANGE \"A\", \"C\"\nset key to\nSET KEY 28 TO m",
+       "4 HANDLER m ON set key"},
       // The command is a DO as any other: DO ... IN names its file; a DO WHILE is no command.
       {"ON SELECTION BAR 2 OF p do informes in reports\nON KEY LABEL F3 DO WHILE .T.",
        "1 DO-IN informes IN reports ON selection"},
+      // The menu generator's pads: the procedure in the file LOCFILE's literal names; any
+      // other function's value names it at run time.
+      {"ON SELECTION PAD q OF _MSYSMENU ;\n\tDO _r1 ;\n\tIN LOCFILE(\"APP\\MAIN\" "
+       ",\"MPX;MPR|FXP;PRG\" ,"
+       "\"WHERE is MAIN?\")\nDO x IN LOCFILE(cFile, \"PRG\")\nDO y IN Lib() WITH 1",
+       "1 DO-IN _r1 IN APP\\MAIN.MPR ON selection | 4 DO-IN? x IN LOCFILE(cFile, \"PRG\") | "
+       "5 DO-IN? y IN Lib()"},
       {"TEXT\nIF x\nENDTEXT\n* IF y\nNOTE ENDIF\nQUIT", "6 QUIT"},
   };
   for (const Case& c : cases) {
@@ -331,6 +341,10 @@ TEST(DbaseReader, MacroNamesFromTheUnitsLiterals) {
        "3 HANDLER? &prog ON key | 3 HANDLER MENU1 ON key (macro)"},
       {Dialect::kDbase, "prog = 'A'\r\nprog = ''\r\nDO &prog\r\n", "3 DO? &prog | 3 DO A (macro)"},
       {Dialect::kDbase, "prog = 'PROC1'\r\nDO &prog IN LIB\r\n", "2 DO-IN? &prog IN LIB"},
+      // A procedure file is one file: a variable of several values names none of them.
+      {Dialect::kFoxPro, "lib = 'UTILS'\r\nSET PROC TO (lib) ADDITIVE\r\n",
+       "2 SETPROC? (lib) ADDITIVE | 2 SETPROC UTILS ADDITIVE (macro)"},
+      {Dialect::kDbase, "lib = 'A'\r\nlib = 'B'\r\nSET PROCEDURE TO &lib\r\n", "3 SETPROC? &lib"},
       // Function-style calls: a name the runtime takes first makes none.
       {Dialect::kFoxPro, "f = 'Calcula'\r\nx = &f()\r\nf = 'UPPER'\r\n",
        "2 CALL? &f | 2 CALL Calcula (macro)"},

@@ -212,6 +212,16 @@ TEST(GraphBuilder, ResolutionOrder) {
        "MAIN.PRG\n     DO (dynamic: &prog)\n     REPORT FORM (dynamic: &rep)\n"
        "     SET PROCEDURE TO (dynamic: &lib)\n     DO (dynamic: (cName))\n"
        "     ON (dynamic: &h)\n     SET KEY (dynamic: &h)\n"},
+      {"a procedure file named by a variable of one literal value is that file; of two, unknown",
+       {{"MAIN.PRG",
+         "lib = 'LIB'\nSET PROCEDURE TO (lib)\nDO X\nDO Y\nPROCEDURE Y\n"
+         "lib = 'A'\nIF c\n  lib = 'B'\nENDIF\nSET PROCEDURE TO &lib\nDO X\n"},
+        {"LIB.PRG", "PROCEDURE X\nRETURN\n"},
+        {"A.PRG", "PROCEDURE X\nRETURN\n"},
+        {"B.PRG", "PROCEDURE X\nRETURN\n"}},
+       "MAIN.PRG\n     SET PROCEDURE TO (dynamic: (lib))\n     LIB.PRG (PROC) (from (lib))\n"
+       "     X (PROC)\n     Y (PROC)\n          SET PROCEDURE TO (dynamic: &lib)\n"
+       "          X.PRG (file not found)\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;

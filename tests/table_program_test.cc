@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kaltor {
@@ -68,6 +69,24 @@ TEST(TableProgram, ScreenCodeReadsAsTheGeneratedProgram) {
   EXPECT_EQ(facts.units[2].references[0].kind, ReferenceKind::kReturn);
 }
 
+// A screen's code is FoxPro's: the function-style calls of its statement snippets (setup,
+// a VALID procedure, the cleanup's procedures) are references at their lines, as a program
+// file's are; a runtime function, a comment and a string name nothing.
+TEST(TableProgram, StatementSnippetsCallFunctions) {
+  TableCode code;
+  code.snippets = {
+      statements("* Opendb() first\r\n=OpenDb()\r\nWAIT WINDOW \"Fee()\"\r\n", 1),
+      statements("IF !SEEK(m.a)\r\n   RETURN .F.\r\nENDIF\r\nRETURN ChkTape(m.a)  && Note()\r\n",
+                 4),
+      statements("PROCEDURE vld\r\nx = IIF(Late(), 1, ;\r\n   2)\r\n", 8),
+  };
+  const SourceFacts facts = tableProgramFacts(code);
+  ASSERT_EQ(facts.units.size(), 2u);
+  EXPECT_EQ(named(facts.units[0]), (std::vector<Named>{{ReferenceKind::kFunction, "OpenDb", 2},
+                                                       {ReferenceKind::kFunction, "ChkTape", 7}}));
+  EXPECT_EQ(named(facts.units[1]), (std::vector<Named>{{ReferenceKind::kFunction, "Late", 9}}));
+}
+
 // A screen's SET PATH TO gives search folders as a program's does, snippet after snippet.
 TEST(TableProgram, ScreenCodeSetsSearchFolders) {
   TableCode code;
@@ -99,6 +118,28 @@ TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
   EXPECT_EQ(facts.units[0].references[1].event, HandlerEvent::kSelection);
   // A screen's clauses are no handlers.
   EXPECT_EQ(tableProgramFacts(code, false).units[0].references[1].kind, ReferenceKind::kCall);
+}
+
+// All that a bar's procedure names runs when the bar is chosen: its DO ... IN and its
+// function calls too. A SKIP FOR is evaluated as the menu shows, and the setup runs in line.
+TEST(TableProgram, MenuProcedureCallsRunOnSelection) {
+  TableCode code;
+  code.snippets = {
+      {"=MnuInit()\r\n", "M.MNX:record 1 (setup code)", 1, false, SnippetPart::kSetup},
+      {"!IsAdmin()", "M.MNX:record 3 (SKIP FOR of bar R)", 2, true},
+      {"IF IsAdmin()\r\n  DO reindex IN utils\r\nENDIF\r\n", "M.MNX:record 3 (procedure of bar R)",
+       3, false},
+  };
+  const SourceFacts facts = tableProgramFacts(code, true);
+  ASSERT_EQ(facts.units.size(), 1u);
+  std::vector<std::pair<std::string, HandlerEvent>> events;
+  for (const Reference& r : facts.units[0].references) events.emplace_back(r.name, r.event);
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, HandlerEvent>>{
+                        {"MnuInit", HandlerEvent::kNone},
+                        {"IsAdmin", HandlerEvent::kNone},
+                        {"IsAdmin", HandlerEvent::kSelection},
+                        {"reindex", HandlerEvent::kSelection}}));
+  EXPECT_EQ(facts.units[0].references[3].kind, ReferenceKind::kCallIn);
 }
 
 TEST(TableProgram, NoCodeIsAnEmptyProgram) {

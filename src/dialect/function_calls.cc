@@ -43,6 +43,19 @@ bool isDeclaration(std::string_view word) {
   return false;
 }
 
+// Past the ARRAY of FoxPro's `PUBLIC ARRAY a(5)` (a word ARRAY followed by a name), from
+// `at`, the end of the declaring word; else `at`.
+std::size_t afterArrayWord(std::string_view text, std::size_t at) {
+  std::size_t begin = at;
+  while (begin < text.size() && isBlank(text[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < text.size() && isNameByte(text[end])) ++end;
+  if (begin == at || !isKeyword(text.substr(begin, end - begin), "ARRAY")) return at;
+  std::size_t next = end;
+  while (next < text.size() && isBlank(text[next])) ++next;
+  return next > end && next < text.size() && isNameStart(text[next]) ? end : at;
+}
+
 // Which argument of a Clipper runtime function names the function it calls back, or 0.
 int callbackArgumentOf(std::string_view name) {
   if (equalsFolded(name, "ACHOICE") || equalsFolded(name, "MEMOEDIT")) return 7;
@@ -183,6 +196,7 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
   if (declaring) {
     i = firstEnd;
     expectDeclared = true;
+    i = afterArrayWord(text, i);
   }
 
   while (i < text.size()) {

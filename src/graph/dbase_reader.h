@@ -48,7 +48,9 @@ namespace kaltor {
 //   statement, except inside a string literal ("...", '...' or [...]; a literal left open
 //   runs to the end of the statement).
 // - `word = ...` is an assignment whatever the word (`do = 1`, `text = ""`): no command.
-// - References: `DO name [WITH ...]`; `DO name IN file [WITH ...]` (IN right after the name);
+// - References: `DO name [WITH ...]`; `DO name IN file [WITH ...]` (IN right after the name;
+//   `IN LOCFILE("x", "exts")` names the file x, dialect/located_file.h, and any other
+//   function's value a file made at run time);
 //   `SET PROCEDURE TO [name] [ADDITIVE]` (no name: the list is cleared); `CLOSE PROCEDURE` and
 //   `CLOSE ALL`; `REPORT FORM name ...`, `LABEL FORM name ...` and `SET FORMAT TO name` (the
 //   options after the name are not part of it; `SET FORMAT TO` with no name names nothing). Not
@@ -71,7 +73,8 @@ namespace kaltor {
 //   LOOP, EXIT, RETURN, QUIT and CANCEL are kept as the unit's structure (keywords as above,
 //   IF, ELSEIF, CASE and RETURN also ending where a symbol follows: `IF(x)`), where they can
 //   change what runs after them (graph/kept_structure.h). ON KEY|ERROR|ESCAPE|READERROR|
-//   SHUTDOWN|PAGE|SELECTION ... DO name and SET KEY n TO name install a handler.
+//   SHUTDOWN|PAGE|SELECTION ... DO name and SET KEY n TO name install a handler (`SET KEY TO`
+//   with no key sets an index's range of keys: nothing).
 //
 // In FoxPro and Clipper (the reader's dialect) also
 // - every statement's function-style calls (dialect/function_calls.h) are kFunction

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialect/lexical.h"
+#include "dialect/located_file.h"
 
 namespace kaltor {
 
@@ -47,7 +48,29 @@ class Words {
   std::string_view nextName() {
     skipBlanks();
     if (pos_ >= text_.size() || text_[pos_] != '(') return next();
+    return throughParentheses(pos_);
+  }
+
+  // The name of a file: as nextName, or a function's call taken whole (`LOCFILE("x", "PRG")`).
+  std::string_view nextFile() {
+    skipBlanks();
+    std::size_t end = pos_;
+    while (end < text_.size() && isNameByte(text_[end])) ++end;
+    if (end == pos_ || end >= text_.size() || text_[end] != '(') return nextName();
     const std::size_t begin = pos_;
+    pos_ = end;
+    return throughParentheses(begin);
+  }
+
+  bool atAssignment() {
+    skipBlanks();
+    return pos_ < text_.size() && text_[pos_] == '=';
+  }
+
+ private:
+  // From `begin` on, up to the `)` that closes the `(` at pos_ (blanks and string literals
+  // inside it included; when it is left open, the rest of the statement).
+  std::string_view throughParentheses(std::size_t begin) {
     int depth = 0;
     char closer = 0;
     for (; pos_ < text_.size(); ++pos_) {
@@ -70,12 +93,6 @@ class Words {
     return text_.substr(begin, end - begin);
   }
 
-  bool atAssignment() {
-    skipBlanks();
-    return pos_ < text_.size() && text_[pos_] == '=';
-  }
-
- private:
   void skipBlanks() {
     while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
   }
@@ -127,11 +144,15 @@ Kind readDo(Words& words, Statement& statement) {
     return Kind::kOther;
   }
   if (isKeyword(after, "IN")) {
-    const std::string_view file = words.nextName();
+    const std::string_view file = words.nextFile();
     if (!file.empty()) {
       setReference(statement, ReferenceKind::kCallIn, name);
-      statement.reference.inFile.assign(file);
-      statement.reference.dynamic = statement.reference.dynamic || isDynamic(file);
+      // A function's value names the file at run time, unless it is LOCFILE's literal.
+      const auto located = locatedFile(file);
+      statement.reference.inFile.assign(located ? std::string_view(*located) : file);
+      statement.reference.dynamic =
+          statement.reference.dynamic ||
+          (!located && (isDynamic(file) || file.find('(') != std::string_view::npos));
       return Kind::kReference;
     }
   }
@@ -145,9 +166,12 @@ Kind handler(Statement& statement, HandlerEvent event, std::string_view name) {
   return Kind::kReference;
 }
 
-// SET KEY n TO [name] [WITH ...]: the key runs the procedure or program `name`.
+// SET KEY n TO [name] [WITH ...]: the key runs the procedure or program `name`. With no key,
+// SET KEY TO [value | RANGE ...] is FoxPro's (and dBase IV's) range of index keys: no handler.
 Kind readSetKey(Words& words, Statement& statement) {
-  for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+  std::string_view word = words.next();
+  if (isKeyword(word, "TO")) return Kind::kOther;
+  for (; !word.empty(); word = words.next()) {
     if (isKeyword(word, "TO")) return handler(statement, HandlerEvent::kSetKey, words.nextName());
   }
   return Kind::kOther;
@@ -174,14 +198,8 @@ Kind readOn(Words& words, Statement& statement) {
     if (!isKeyword(word, "DO")) continue;
     // The command is a DO as any other (`DO name IN file` too), run when the event comes.
     if (readDo(words, statement) != Kind::kReference) return Kind::kOther;
-    Reference& reference = statement.reference;
-    if (reference.kind == ReferenceKind::kCall) {
-      reference.kind = ReferenceKind::kHandler;
-    } else if (reference.kind != ReferenceKind::kCallIn) {
-      return Kind::kOther;  // DO WHILE or DO CASE: no command of a handler
-    }
-    reference.event = event;
-    return Kind::kReference;
+    // DO WHILE or DO CASE: no command of a handler.
+    return runAtEvent(statement.reference, event) ? Kind::kReference : Kind::kOther;
   }
   return Kind::kOther;
 }
@@ -280,6 +298,21 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
       break;
   }
   return Kind::kOther;
+}
+
+bool runAtEvent(Reference& reference, HandlerEvent event) {
+  switch (reference.kind) {
+    case ReferenceKind::kCall:
+      reference.kind = ReferenceKind::kHandler;
+      break;
+    case ReferenceKind::kCallIn:
+    case ReferenceKind::kFunction:
+      break;
+    default:
+      return false;
+  }
+  reference.event = event;
+  return true;
 }
 
 HandlerEvent onEventOf(std::string_view text) {

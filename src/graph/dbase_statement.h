@@ -198,6 +198,11 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
 // event of a handler (`ON PAD`, an assignment `on = 1`).
 HandlerEvent onEventOf(std::string_view text);
 
+// Makes what a command names run when `event` comes, as an ON statement installs it: a DO
+// becomes a kHandler; a DO ... IN and a function-style call keep their kind and carry the
+// event. False (and `reference` as it was) for anything else, which no handler runs.
+bool runAtEvent(Reference& reference, HandlerEvent event);
+
 // The structure statement a command is (IF, ENDDO, RETURN ...), if it is one. DO WHILE and
 // DO CASE are DO commands, read by readStatement.
 std::optional<ReferenceKind> structureOf(Command command);

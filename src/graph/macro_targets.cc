@@ -13,10 +13,17 @@ namespace kaltor {
 namespace {
 
 bool mayKnowNames(const Reference& reference) {
-  const bool calls = reference.kind == ReferenceKind::kCall ||
-                     reference.kind == ReferenceKind::kHandler ||
-                     reference.kind == ReferenceKind::kFunction;
+  const bool calls =
+      reference.kind == ReferenceKind::kCall || reference.kind == ReferenceKind::kHandler ||
+      reference.kind == ReferenceKind::kFunction || reference.kind == ReferenceKind::kSetProcedure;
   return calls && reference.dynamic && !macroVariableOf(reference.name).empty();
+}
+
+// A SET PROCEDURE sets one file: of several values the walk can't tell which (set one after
+// the other, the last would replace the rest), so only a variable of one value names it.
+bool valuesName(const Reference& reference, const MacroValues& values) {
+  return values.knowledge == MacroValues::Knowledge::kAllLiteral &&
+         (reference.kind != ReferenceKind::kSetProcedure || values.values.size() == 1);
 }
 
 bool unitMayKnowNames(const Unit& unit) {
@@ -72,7 +79,7 @@ void addMacroNames(std::string_view bytes, Dialect dialect, SourceFacts* facts) 
           known ? literalValuesOf(dialect, unitStatements, variable) : MacroValues{};
       const Reference made = reference;
       references.push_back(std::move(reference));
-      if (values.knowledge != MacroValues::Knowledge::kAllLiteral) continue;
+      if (!valuesName(made, values)) continue;
       for (const std::string& value : values.values) {
         if (!makesName(dialect, made, value)) continue;
         Reference& added = references.emplace_back(made);

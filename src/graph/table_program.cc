@@ -9,12 +9,16 @@
 #include "dialect/function_calls.h"
 #include "dialect/runtime_names.h"
 #include "graph/dbase_reader.h"
+#include "graph/dbase_statement.h"
 #include "graph/macro_targets.h"
 #include "tables/snippet_list.h"
 
 namespace kaltor {
 
 namespace {
+
+// Screens, menus and reports are FoxPro's, whatever the dialect of the programs that run them.
+constexpr Dialect kTableDialect = Dialect::kFoxPro;
 
 // The line ends in text[0, end), as the program reader counts them (CR LF one, LF or CR one).
 std::uint32_t lineEndsBefore(std::string_view text, std::size_t end) {
@@ -37,19 +41,16 @@ bool runOnSelection(const CodeSnippet& snippet) {
 }
 
 void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* facts) {
-  DbaseReader reader;
+  DbaseReader reader(kTableDialect);
   reader.feed(snippet.text);
   SourceFacts read = reader.finish();
-  addMacroNames(snippet.text, Dialect::kDbase, &read);
+  addMacroNames(snippet.text, kTableDialect, &read);
   const std::uint32_t shift = snippet.firstLine - 1;
   Unit& main = facts->units.front();
   for (Reference& reference : read.units.front().references) {
     if (!namesSomething(reference.kind)) continue;
     reference.line += shift;
-    if (onSelection && reference.kind == ReferenceKind::kCall) {
-      reference.kind = ReferenceKind::kHandler;
-      reference.event = HandlerEvent::kSelection;
-    }
+    if (onSelection) runAtEvent(reference, HandlerEvent::kSelection);
     main.references.push_back(std::move(reference));
   }
   for (std::size_t u = 1; u < read.units.size(); ++u) {
@@ -64,7 +65,7 @@ void addStatements(const CodeSnippet& snippet, bool onSelection, SourceFacts* fa
 
 void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,
                    SourceFacts* facts) {
-  findFunctionCalls(Dialect::kFoxPro, snippet.text, calls);
+  findFunctionCalls(kTableDialect, snippet.text, calls);
   std::string upper;
   for (const FunctionCall& call : calls) {
     if (call.kind != FunctionCall::Kind::kName) continue;
@@ -72,7 +73,7 @@ void addExpression(const CodeSnippet& snippet, std::vector<FunctionCall>& calls,
     for (char& c : upper) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if (isRuntimeName(Dialect::kFoxPro, upper)) continue;
+    if (runtimeTakesCall(kTableDialect, upper)) continue;
     Reference reference;
     reference.kind = ReferenceKind::kFunction;
     reference.name.assign(call.name);

@@ -12,7 +12,7 @@ namespace kaltor {
 // What the program generated from a screen's or menu's table says (or what a report's
 // expressions call), made from the table's code: its lines are the snippets' lines read one after
 // the other (CodeSnippet::firstLine).
-// - A snippet of statements is read as the program reader reads a file. Its PROCEDURE and
+// - A snippet of statements is read as the program reader reads a FoxPro file. Its PROCEDURE and
 //   FUNCTION headings (the cleanup code's) begin units of their own. What the rest of it
 //   names joins the main body at its line; its structure statements are let go of, since
 //   each clause is a function of its own in the generated program and its RETURN ends only
@@ -20,10 +20,10 @@ namespace kaltor {
 // - The function-style calls of an expression snippet (a VALID expression, a SKIP FOR) are
 //   kFunction references of the main body at their line; the runtime's functions are none.
 // - In a menu (`menu`), a pad's or bar's command and procedure run when it is chosen: the
-//   generated program installs them with ON SELECTION. Their DOs are handlers of that event
-//   (HandlerEvent::kSelection), so what the program called does (a QUIT) ends no path of the
-//   menu's own code. The setup and cleanup code (SnippetPart::kSetup,
-//   kCleanup) run in line.
+//   generated program installs them with ON SELECTION. What they run (a DO, a DO ... IN, a
+//   function's call) runs at that event (HandlerEvent::kSelection, `runAtEvent`), so what the
+//   program called does (a QUIT) ends no path of the menu's own code. The setup and cleanup code
+//   (SnippetPart::kSetup, kCleanup) run in line.
 // `bytes` counts the snippets' text, each with the line end that follows it.
 SourceFacts tableProgramFacts(const TableCode& code, bool menu = false);
 

@@ -37,7 +37,11 @@ std::optional<NodeKind> kindByExtension(std::string_view name) {
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string_view extension = name.substr(dot + 1);
-  if (equalsIgnoringCase(extension, "PRG")) return NodeKind::kProgram;
+  // FoxPro's generated screen, menu and query programs are run by DO as a .PRG is.
+  if (equalsIgnoringCase(extension, "PRG") || equalsIgnoringCase(extension, "SPR") ||
+      equalsIgnoringCase(extension, "MPR") || equalsIgnoringCase(extension, "QPR")) {
+    return NodeKind::kProgram;
+  }
   // FoxPro's report and label tables are forms and labels as dBase's files are.
   if (equalsIgnoringCase(extension, "FRM") || equalsIgnoringCase(extension, "FRX")) {
     return NodeKind::kForm;

@@ -95,6 +95,8 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       {kClip, "#define MAX(a, b) Foo(a)", ""},
       {kClip, "  #xcommand CLS => Scroll() ; SetPos(0, 0)", ""},
       {kFox, "DIMENSION aList(10), aCod(Tam())", "Tam@26"},
+      {kFox, "PUBLIC ARRAY gaList(10), gaCod(Tam())", "Tam@31"},
+      {kFox, "public arra\tlaDias(7)", ""},
       {kClip, "LOCAL a[5], b := Foo(), c", "Foo@17"},
       {kFox, "local = Foo()", "Foo@8"},
       // Macros are dynamic.

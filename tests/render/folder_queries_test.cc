@@ -78,6 +78,28 @@ TEST(UnusedTest, FoldersReachedAreListedTooAndAFolderThatCantBeReadIsSaid) {
   EXPECT_EQ(out.substr(0, out.find('\n') + 1), "No unused file or procedure.\n");
 }
 
+// FoxPro's generated programs (screens, menus, queries) are program files: one nothing runs is
+// unused, and a table with its program beside it stands for nothing more. The program counts on
+// disk as reached.
+TEST(UnusedTest, GeneratedProgramsAreProgramFiles) {
+  GraphMaker make;
+  const NodeId main = make.program("MAIN.PRG", "main.prg");
+  const VisitId m = make.start(main);
+  make.call(m, make.visit(make.program("CUST.SPR", "cust.spr")), 1);
+  testing::MemoryFileSystem fs;
+  for (const char* name : {"main.prg", "cust.spr", "cust.scx", "old.spr", "menu.mnx", "MENU.MPR",
+                           "orphan.scx", "late.qpr"}) {
+    fs.addFile(name, "");
+  }
+  std::string out;
+  const FolderFiles files = listFolderFiles(make.graph, fs);
+  writeUnused(make.graph, findUnused(make.graph, files), out);
+  EXPECT_EQ(out, "MENU.MPR\nlate.qpr\nold.spr\norphan.scx\n");
+  const SummaryAnswer summary = summarize(make.graph, files);
+  EXPECT_EQ(summary.programFiles.reached, 2u);
+  EXPECT_EQ(summary.programFiles.onDisk, std::optional<std::uint64_t>(6));
+}
+
 TEST(SummaryTest, CountsOfTheInventory) {
   const Inventory app;
   testing::MemoryFileSystem fs = inventoryFolder();
