@@ -550,6 +550,26 @@ TEST(DbaseReader, Continuations) {
   for (const ReadingCase& c : cases) expectReading(c);
 }
 
+// Clipper and Harbour separate statements on one line by `;`: each is read for itself, at
+// the line's number; a `;` in a string or a directive separates nothing.
+TEST(DbaseReader, ClipperStatementsOnOneLine) {
+  const ReadingCase cases[] = {
+      {"IF lX ; DO Foo ; ENDIF\nnX := 1 ; DO Bar", "1 DO Foo | 2 DO Bar"},
+      // The block is closed on its line: what follows is outside it.
+      {"IF lY ; RETURN ; ENDIF\nBaz()", "2 CALL Baz"},
+      {"x := 1 ; FUNCTION F ; DO A", "1 DO A", "main 1-0 | F 1-1"},
+      {"? 'a ; DO X' ; DO Y", "1 DO Y"},
+      {"#command CLS => Scroll() ; DO Foo", ""},
+      {"x := 1 ; TEXT ; DO X\nDO A\nENDTEXT\nDO B", "4 DO B"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
+  // A macro's variable assigned before it on the same line.
+  SourceFacts facts = readBytes("cP := 'ONE' ; &cP()\n", 1 << 16, Dialect::kClipper);
+  EXPECT_EQ(describeReferences(facts), "1 CALL? &cP | 1 CALL ONE (macro)");
+  // dBase III has no such separator.
+  expectReading({"x = 1 ; DO Foo\nDO Bar", "2 DO Bar"});
+}
+
 TEST(DbaseReader, Units) {
   const ReadingCase cases[] = {
       {"DO A\nPROCEDURE A\nDO B\nPROC b\nRETURN", "1 DO A | 3 DO B", "main 1-1 | A 2-3 | b 4-5"},

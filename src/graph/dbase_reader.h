@@ -79,6 +79,9 @@ namespace kaltor {
 //   condition is its branch's); in FoxPro a name its runtime defines is none;
 // - the dialect's headings (dialect/heading.h: STATIC FUNCTION, INIT PROCEDURE in Clipper)
 //   begin units, with their storage class;
+// - in Clipper, a `;` outside a string literal separates statements on one line (not in a
+//   directive: dialect/clipper_statement.h's splitClipperStatements), each read at the line's
+//   number;
 // - in Clipper, EXTERNAL and REQUEST name functions: kFunction references; `#include "x"` and
 //   `#include <x>` are kInclude references;
 // - in Clipper, comments (`//`, `&&`, `*` first, `/* ... */` over any number of lines) are
@@ -123,6 +126,7 @@ class DbaseReader {
   void endPhysicalLine(std::string_view lastSegment);
   void endFile();
   void handleStatement(std::string_view text, std::uint32_t line);
+  void readAndCollect(std::string_view text, std::uint32_t line);
   void readOneStatement(std::string_view text, std::uint32_t line);
   void readStatementOf(std::string_view text, std::uint32_t line);
   void addStructure(ReferenceKind kind, std::uint32_t line);
@@ -134,6 +138,7 @@ class DbaseReader {
   void uncommentKeptLine();
 
   Dialect dialect_;
+  std::vector<std::string_view> parts_;  // Clipper: the statements of the line being read
   std::vector<FunctionCall> calls_;  // of the statement being read, in the dialects that have them
   ClipperStatement clipper_;         // used again for every Clipper statement
   ClipperCommentFilter comments_;    // Clipper: whether a /* */ comment is open
