@@ -388,6 +388,7 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     inText_ = !endsTextBlock(text);
     return;
   }
+  if (dialect_ == Dialect::kClipper && !conditionals_.compiles(text)) return;
   // Clipper and Harbour separate statements on one line by `;` (`IF x ; RETURN ; ENDIF`).
   if (dialect_ == Dialect::kClipper && text.find(';') != std::string_view::npos) {
     splitClipperStatements(text, parts_);
@@ -515,6 +516,7 @@ SourceFacts DbaseReader::finish() {
   classes_.startFile();
   kept_.clear();
   comments_ = ClipperCommentFilter();
+  conditionals_.reset();
   semicolonAt_ = lineStart_ = 0;
   lineCut_ = false;
   lineCount_ = statementLine_ = 0;
