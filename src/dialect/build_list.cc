@@ -1,5 +1,7 @@
 #include "dialect/build_list.h"
 
+#include <algorithm>
+
 #include "dialect/lexical.h"
 
 namespace kaltor {
@@ -109,8 +111,28 @@ std::size_t wordEndAt(std::string_view line, std::size_t begin) {
   return begin;
 }
 
+// The programs of `named` in the order `linked` gives, each spelled as `named` first does;
+// those `linked` does not name after them, in their order.
+std::vector<std::string> inLinkOrder(std::vector<std::string> named,
+                                     const std::vector<std::string>& linked) {
+  std::vector<std::string> ordered;
+  for (const std::string& name : linked) {
+    const auto same = std::find_if(named.begin(), named.end(), [&](const std::string& known) {
+      return equalsFolded(programStem(known), programStem(name));
+    });
+    if (same == named.end()) continue;
+    ordered.push_back(std::move(*same));
+    named.erase(same);
+  }
+  for (std::string& rest : named) ordered.push_back(std::move(rest));
+  return ordered;
+}
+
+// The link command's FILE lists give the link order; the dependencies name the programs
+// first (and those a macro links, `rtlink fi $(OBJS)`), so each keeps their spelling.
 BuildList readRmake(std::string_view text) {
   BuildList list;
+  BuildList linked;  // what the FILE lists name, in their order
   forEachLine(text, false, true, [&](std::string_view line) {
     if (!trimmed(line).empty() && trimmed(line).front() == '#') return;  // a directive
     std::size_t i = 0;
@@ -121,7 +143,10 @@ BuildList readRmake(std::string_view text) {
       i = end;
       if (word.empty()) continue;
       if (isFileCommand(word)) {
-        readNameList(line, end, list);
+        readNameList(line, end, linked);
+        for (const std::string& name : linked.programs) addProgram(list, name);
+        for (std::string& nested : linked.nested) list.nested.push_back(std::move(nested));
+        linked.nested.clear();
         return;
       }
       if (word.front() == '@') {
@@ -134,6 +159,7 @@ BuildList readRmake(std::string_view text) {
       if (hasExtension(word, ".PRG") || hasExtension(word, ".OBJ")) addProgram(list, word);
     }
   });
+  list.programs = inLinkOrder(std::move(list.programs), linked.programs);
   return list;
 }
 

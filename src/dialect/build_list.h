@@ -37,7 +37,8 @@ struct BuildList {
 //   next line. `@name` is a nested script.
 // - .RMK: every word ending in .PRG or .OBJ (`main.obj: main.prg`, `OBJS = a.obj b.obj`), and
 //   a link command's FILE list (`rtlink fi main, sub`); not inference rules (`.prg.obj:`),
-//   macros (`$(OBJS)`, `$<`), `//` comments or `#` lines.
+//   macros (`$(OBJS)`, `$<`), `//` comments or `#` lines. The link command's FILE lists give
+//   the order (what only the dependencies name follows), each spelled as first written.
 // - .LNK: its FILE lists; `#` and `//` start a comment to the end of the line.
 // - .CLP: every word (blanks or commas between them).
 // - .HBP and .HBM: every word that is no option (`-o`, `-l`), taken out of its quotes and

@@ -34,6 +34,13 @@ TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
        {"vendas.obj", "clientes.obj", "Relat.obj", "util"},
        {}},
       {"APP.RMK", "app.exe: app.obj\n  blinker @app.lnk\n", {"app.obj"}, {"app.lnk"}},
+      // The link command's order, whatever the order of the dependencies; what only they
+      // name comes after.
+      {"APP.RMK",
+       "util.obj: util.prg\nx.obj: x.prg\nlib.obj: lib.prg\nmain.obj: main.prg\n"
+       "app.exe: util.obj lib.obj main.obj x.obj\n   rtlink fi main, LIB, util out app\n",
+       {"main.obj", "lib.obj", "util.obj", "x.obj"},
+       {}},
       {"VENDAS.LNK",
        "# Vendas\n"
        "OUTPUT vendas\n"
