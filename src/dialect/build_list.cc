@@ -98,7 +98,7 @@ bool readNameList(std::string_view text, std::size_t pos, BuildList& list) {
     const std::string_view name = text.substr(begin, pos - begin);
     if (name.front() == '@') {
       if (name.size() > 1) list.nested.emplace_back(name.substr(1));
-    } else {
+    } else if (name.find('$') == std::string_view::npos) {  // a make file's macro: `$(OBJS)`
       addProgram(list, name);
     }
     expectName = false;

@@ -34,7 +34,7 @@ struct BuildList {
 // Reads the text of a build file:
 // - A linker's FILE list (FILE, FIL or FI in any case): the name after it and one after each
 //   `,` (`FILE main, sub OUTPUT app` names two); a list whose line ends in `,` goes on on the
-//   next line. `@name` is a nested script.
+//   next line. `@name` is a nested script; a make file's macro (`$(OBJS)`) names no file.
 // - .RMK: every word ending in .PRG or .OBJ (`main.obj: main.prg`, `OBJS = a.obj b.obj`), and
 //   a link command's FILE list (`rtlink fi main, sub`); not inference rules (`.prg.obj:`),
 //   macros (`$(OBJS)`, `$<`), `//` comments or `#` lines. The link command's FILE lists give

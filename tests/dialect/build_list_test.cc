@@ -41,6 +41,11 @@ TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
        "app.exe: util.obj lib.obj main.obj x.obj\n   rtlink fi main, LIB, util out app\n",
        {"main.obj", "lib.obj", "util.obj", "x.obj"},
        {}},
+      // A macro in the link command names the programs its definition names.
+      {"APP.RMK",
+       "OBJS = main.obj lib.obj\napp.exe: $(OBJS)\n  rtlink fi $(OBJS: =,), x out app\n",
+       {"main.obj", "lib.obj"},
+       {}},
       {"VENDAS.LNK",
        "# Vendas\n"
        "OUTPUT vendas\n"
