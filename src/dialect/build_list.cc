@@ -37,8 +37,9 @@ bool hasNoExtension(std::string_view name) {
 void addProgram(BuildList& list, std::string_view name) {
   if (name.empty()) return;
   const std::string_view stem = programStem(name);
+  const bool pattern = isFilePattern(name);  // `src/*.prg` and `lib/*.prg` are two
   for (const std::string& known : list.programs) {
-    if (equalsFolded(programStem(known), stem)) return;
+    if (pattern ? equalsFolded(known, name) : equalsFolded(programStem(known), stem)) return;
   }
   list.programs.emplace_back(name);
 }
@@ -222,6 +223,40 @@ BuildList readHbmk(std::string_view text) {
 }
 
 }  // namespace
+
+bool isFilePattern(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\:");
+  return name.find_first_of("*?", slash == std::string_view::npos ? 0 : slash + 1) !=
+         std::string_view::npos;
+}
+
+bool matchesFilePattern(std::string_view pattern, std::string_view name) {
+  const std::size_t slash = pattern.find_last_of("/\\:");
+  if (slash != std::string_view::npos) pattern.remove_prefix(slash + 1);
+  // The last `*` seen, and where in `name` its run ends so far: a mismatch after it takes
+  // one byte more into the run.
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t runEnd = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      runEnd = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++runEnd;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
 
 std::optional<BuildFileKind> buildFileKindOf(std::string_view fileName) {
   if (hasExtension(fileName, ".RMK")) return BuildFileKind::kRmake;

@@ -42,9 +42,18 @@ struct BuildList {
 // - .LNK: its FILE lists; `#` and `//` start a comment to the end of the line.
 // - .CLP: every word (blanks or commas between them).
 // - .HBP and .HBM: every word that is no option (`-o`, `-l`), taken out of its quotes and
-//   without a `{filter}` prefix, whose extension is .PRG or none; a word ending in .HBP or
+//   without a `{filter}` prefix, whose extension is .PRG or none (a pattern, `src/*.prg`, kept
+//   as written: the caller matches it against the folder's files); a word ending in .HBP or
 //   .HBM, and `@name`, is nested; `#` starts a comment to the end of the line.
 BuildList readBuildList(BuildFileKind kind, std::string_view text);
+
+// Whether a program a build list names is a pattern of file names (hbmk2's `src/*.prg`): a
+// `*` or `?` in its last part.
+bool isFilePattern(std::string_view name);
+
+// Whether the file name `name` (no folder) matches the last part of `pattern`, in any case:
+// `*` stands for any bytes, `?` for any one byte.
+bool matchesFilePattern(std::string_view pattern, std::string_view name);
 
 // Whether the list names START (or its object): `start` is a path or name (`app/MAIN.PRG`,
 // `main`), each side compared by its last part without a .PRG or .OBJ extension, in any case.

@@ -86,6 +86,32 @@ TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
   EXPECT_EQ(buildFileKindOf(".LNK"), std::nullopt);
 }
 
+TEST(BuildList, FilePatternsMatchNamesInAnyCase) {
+  struct Case {
+    std::string_view pattern;
+    std::string_view name;
+    bool matches;
+  };
+  const std::vector<Case> cases = {
+      {"src/*.prg", "Main.PRG", true},
+      {"*.prg", "main.prg.bak", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYcZ", false},
+      {"m?in.prg", "MAIN.prg", true},
+      {"m?in.prg", "min.prg", false},
+      {"*", "", true},
+      {"a\\*.c", "x.c", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesFilePattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+  EXPECT_TRUE(isFilePattern("lib\\?.prg"));
+  EXPECT_FALSE(isFilePattern("l*b/main.prg"));
+  // Two patterns are two programs, though their names have the same stem.
+  EXPECT_EQ(readBuildList(BuildFileKind::kHbmk, "src/*.prg lib/*.prg").programs,
+            (Names{"src/*.prg", "lib/*.prg"}));
+}
+
 TEST(BuildList, NamesStartByItsProgramOrObject) {
   const BuildList list = {{"vendas.obj", "SUB\\clientes.prg", "relat", "util.c"}, {}};
   struct Case {
