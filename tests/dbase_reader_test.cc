@@ -586,6 +586,8 @@ TEST(DbaseReader, ClipperConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
       {"#ifdef Y\n#define Z\n#endif\n#ifndef Z\nDO A\n#endif", "5 DO A"},
       {"#ifdef Y\n#elif 1\n#define Z\n#endif\n#ifndef Z\nDO A\n#endif", "6 DO A"},
       {"#define G 1\n#IFNDEF G\nDO A\n#ENDIF\nDO B", "5 DO B"},
+      // An included file may define or undefine anything.
+      {"#define X\n#include \"a.ch\"\n#ifndef X\nDO A\n#endif", "2 INCLUDE a.ch | 4 DO A"},
   };
   for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
   // A file's names are its own: the next file read knows none of them.

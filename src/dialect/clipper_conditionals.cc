@@ -84,6 +84,8 @@ bool ClipperConditionals::compiles(std::string_view statement) {
     return false;
   }
   if (skipping()) return false;
+  // What an included file defines or undefines is not known here.
+  if (equalsFolded(word, "INCLUDE")) names_.clear();
   const bool define = equalsFolded(word, "DEFINE");
   if (define || equalsFolded(word, "UNDEF")) {
     if (const std::string_view name = firstName(rest); !name.empty()) {

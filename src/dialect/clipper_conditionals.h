@@ -9,7 +9,8 @@ namespace kaltor {
 
 // Clipper's and Harbour's conditional compilation, as far as one file tells it: which
 // statements the compiler leaves out. A name is known defined after a `#define` of it in the
-// file and known undefined after an `#undef`; any other name (an included header's, the
+// file and known undefined after an `#undef`, until an `#include` (which may change either);
+// any other name (an included header's, the
 // compiler's `__HARBOUR__`, a make file's /D) may be either, and so may any `#if` but a whole
 // number (`#if 0`). A branch is left out only when that is certain: `#ifdef` of a name known
 // undefined, `#ifndef` of one known defined, `#if 0`, and an `#else` or `#elif` after a branch
