@@ -10,11 +10,11 @@ namespace kaltor {
 // Clipper's and Harbour's conditional compilation, as far as one file tells it: which
 // statements the compiler leaves out. A name is known defined after a `#define` of it in the
 // file and known undefined after an `#undef`, until an `#include` (which may change either);
-// any other name (an included header's, the
-// compiler's `__HARBOUR__`, a make file's /D) may be either, and so may any `#if` but a whole
-// number (`#if 0`). A branch is left out only when that is certain: `#ifdef` of a name known
-// undefined, `#ifndef` of one known defined, `#if 0`, and an `#else` or `#elif` after a branch
-// certainly taken; a branch that may be compiled is read.
+// any other name (an included header's, the compiler's `__HARBOUR__`, a make file's /D) may be
+// either, and so may any `#if` but a whole number (`#if 0`). A branch is left out only when
+// that is certain: `#ifdef` of a name known undefined, `#ifndef` of one known defined, `#if 0`,
+// and an `#else` or `#elif` after a branch certainly taken; a branch that may be compiled is
+// read.
 class ClipperConditionals {
  public:
   // The file's next statement (comments blanked): whether it is compiled. The directives of
