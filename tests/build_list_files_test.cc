@@ -50,11 +50,23 @@ TEST(BuildListFiles, ClipperMakeOrLinkFileThatNamesStart) {
        {{"app/demo.hbp", "-oDEMO main.prg inc.hbm"}, {"app/inc.hbm", "sub.prg"}},
        "app/demo.hbp",
        {"main.prg=app/MAIN.PRG", "sub.prg=app/SUB.PRG"}},
+      {"a pattern stands for the files it matches in its folder, in any case, by name",
+       {{"app/demo.hbp", "main.prg lib/*.PRG"},
+        {"app/lib/b.prg", ""},
+        {"app/lib/A.prg", ""},
+        {"app/lib/c.ch", ""}},
+       "app/demo.hbp",
+       {"main.prg=app/MAIN.PRG", "lib/A.prg=app/lib/A.prg", "lib/b.prg=app/lib/b.prg"}},
+      {"a pattern may name START",
+       {{"app/demo.hbp", "*.prg"}},
+       "app/demo.hbp",
+       {"MAIN.PRG=app/MAIN.PRG", "SUB.PRG=app/SUB.PRG"}},
       {"none names START", {{"app/OTHER.RMK", "other.obj: other.prg"}}, "", {}},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
     files.addDirectory("app");
+    files.addDirectory("app/lib");
     files.addFile("app/MAIN.PRG", "? 1\r\n");
     files.addFile("app/SUB.PRG", "? 2\r\n");
     for (const auto& [path, text] : c.files) files.addFile(path, text);

@@ -564,6 +564,56 @@ TEST(DbaseReader, Continuations) {
   for (const ReadingCase& c : cases) expectReading(c);
 }
 
+// Clipper and Harbour separate statements on one line by `;`: each is read for itself, at
+// the line's number; a `;` in a string or a directive separates nothing.
+TEST(DbaseReader, ClipperStatementsOnOneLine) {
+  const ReadingCase cases[] = {
+      {"IF lX ; DO Foo ; ENDIF\nnX := 1 ; DO Bar", "1 DO Foo | 2 DO Bar"},
+      // The block is closed on its line: what follows is outside it.
+      {"IF lY ; RETURN ; ENDIF\nBaz()", "2 CALL Baz"},
+      {"x := 1 ; FUNCTION F ; DO A", "1 DO A", "main 1-0 | F 1-1"},
+      {"? 'a ; DO X' ; DO Y", "1 DO Y"},
+      {"#command CLS => Scroll() ; DO Foo", ""},
+      {"x := 1 ; TEXT ; DO X\nDO A\nENDTEXT\nDO B", "4 DO B"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
+  // A macro's variable assigned before it on the same line.
+  SourceFacts facts = readBytes("cP := 'ONE' ; &cP()\n", 1 << 16, Dialect::kClipper);
+  EXPECT_EQ(describeReferences(facts), "1 CALL? &cP | 1 CALL ONE (macro)");
+  // dBase III has no such separator.
+  expectReading({"x = 1 ; DO Foo\nDO Bar", "2 DO Bar"});
+}
+
+// Clipper's conditional compilation: a branch is left out where the file itself makes it
+// certain (a name it #defines or #undefs, `#if 0`, an #else after a branch taken); one that
+// may be compiled (a name from elsewhere) is read. Lines keep their numbers.
+TEST(DbaseReader, ClipperConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
+  const ReadingCase cases[] = {
+      {"#define LIVE\n#ifdef LIVE\nDO A\n#else\nDO B\n#endif", "3 DO A"},
+      {"#ifdef X\nDO A\n#else\nDO B\n#endif", "2 DO A | 4 DO B"},
+      {"#if 0\nDO A\nFUNCTION F\n#endif\nDO B", "5 DO B"},
+      {"#define X\n#undef X\n#ifdef X\nDO A\n#elif 1\nDO B\n#else\nDO C\n#endif", "6 DO B"},
+      {"#ifdef Y\nDO A\n#elif 0\nDO B\n#else\nDO C\n#endif", "2 DO A | 6 DO C"},
+      // Nested in a branch left out, a block is left out whole.
+      {"#if 0\n#ifdef Y\nDO A\n#else\nDO B\n#endif\n#endif\nDO C", "8 DO C"},
+      // A name defined in a branch that may not be compiled is not known.
+      {"#ifdef Y\n#define Z\n#endif\n#ifndef Z\nDO A\n#endif", "5 DO A"},
+      {"#ifdef Y\n#elif 1\n#define Z\n#endif\n#ifndef Z\nDO A\n#endif", "6 DO A"},
+      {"#define G 1\n#IFNDEF G\nDO A\n#ENDIF\nDO B", "5 DO B"},
+      // An included file may define or undefine anything.
+      {"#define X\n#include \"a.ch\"\n#ifndef X\nDO A\n#endif", "2 INCLUDE a.ch | 4 DO A"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kClipper);
+  // A file's names are its own: the next file read knows none of them.
+  DbaseReader reader(Dialect::kClipper);
+  reader.feed("#define LIVE\n");
+  reader.finish();
+  reader.feed("#ifndef LIVE\nDO A\n#endif\n");
+  EXPECT_EQ(describeReferences(reader.finish()), "2 DO A");
+  // dBase III has no preprocessor.
+  expectReading({"#if 0\nDO A\n#endif", "2 DO A"});
+}
+
 TEST(DbaseReader, Units) {
   const ReadingCase cases[] = {
       {"DO A\nPROCEDURE A\nDO B\nPROC b\nRETURN", "1 DO A | 3 DO B", "main 1-1 | A 2-3 | b 4-5"},

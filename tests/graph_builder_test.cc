@@ -825,6 +825,26 @@ TEST(GraphBuilder, AClipperStartOfFunctionsAloneRunsTheFirst) {
   }
 }
 
+// Clipper compiles SET FORMAT TO name as a call of the function `name`: the application's
+// (its file's own, or a global) where it has one, else the file name.FMT. Other dialects read
+// a format file only.
+TEST(GraphBuilder, AClipperFormatIsTheProcedureOfItsName) {
+  MemoryFileSystem files;
+  files.addFile("MAIN.PRG",
+                "FUNCTION Main\nSET FORMAT TO Scr\nSET FORMAT TO Other\nSET FORMAT TO Plain\n"
+                "RETURN NIL\nSTATIC PROCEDURE Scr\nDO FROMSCR\nRETURN\n");
+  files.addFile("LIB.PRG", "PROCEDURE Other\nRETURN\n");
+  files.addFile("FROMSCR.PRG", "");
+  const Built clipper = buildIn(Dialect::kClipper, files);
+  ASSERT_FALSE(clipper.build.failure);
+  EXPECT_EQ(clipper.tree,
+            "MAIN.PRG\n     Scr (PROC)\n          FROMSCR.PRG\n     Other (PROC)\n"
+            "     Plain.FMT (file not found)\n");
+  MemoryFileSystem fox;
+  fox.addFile("MAIN.PRG", "SET FORMAT TO Scr\nPROCEDURE Scr\nRETURN\n");
+  EXPECT_EQ(buildIn(Dialect::kFoxPro, fox).tree, "MAIN.PRG\n     Scr.FMT (file not found)\n");
+}
+
 // Clipper's and Harbour's own blocks end paths where they do: an EXIT of a SWITCH leaves the
 // SWITCH, not the loop around it; a bare END closes the innermost block, a WITH OBJECT's too;
 // a BREAK may reach RECOVER from anywhere in the sequence. Every unit below is reached.

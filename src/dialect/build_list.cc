@@ -1,5 +1,7 @@
 #include "dialect/build_list.h"
 
+#include <algorithm>
+
 #include "dialect/lexical.h"
 
 namespace kaltor {
@@ -35,8 +37,9 @@ bool hasNoExtension(std::string_view name) {
 void addProgram(BuildList& list, std::string_view name) {
   if (name.empty()) return;
   const std::string_view stem = programStem(name);
+  const bool pattern = isFilePattern(name);  // `src/*.prg` and `lib/*.prg` are two
   for (const std::string& known : list.programs) {
-    if (equalsFolded(programStem(known), stem)) return;
+    if (pattern ? equalsFolded(known, name) : equalsFolded(programStem(known), stem)) return;
   }
   list.programs.emplace_back(name);
 }
@@ -96,7 +99,7 @@ bool readNameList(std::string_view text, std::size_t pos, BuildList& list) {
     const std::string_view name = text.substr(begin, pos - begin);
     if (name.front() == '@') {
       if (name.size() > 1) list.nested.emplace_back(name.substr(1));
-    } else {
+    } else if (name.find('$') == std::string_view::npos) {  // a make file's macro: `$(OBJS)`
       addProgram(list, name);
     }
     expectName = false;
@@ -109,8 +112,28 @@ std::size_t wordEndAt(std::string_view line, std::size_t begin) {
   return begin;
 }
 
+// The programs of `named` in the order `linked` gives, each spelled as `named` first does;
+// those `linked` does not name after them, in their order.
+std::vector<std::string> inLinkOrder(std::vector<std::string> named,
+                                     const std::vector<std::string>& linked) {
+  std::vector<std::string> ordered;
+  for (const std::string& name : linked) {
+    const auto same = std::find_if(named.begin(), named.end(), [&](const std::string& known) {
+      return equalsFolded(programStem(known), programStem(name));
+    });
+    if (same == named.end()) continue;
+    ordered.push_back(std::move(*same));
+    named.erase(same);
+  }
+  for (std::string& rest : named) ordered.push_back(std::move(rest));
+  return ordered;
+}
+
+// The link command's FILE lists give the link order; the dependencies name the programs
+// first (and those a macro links, `rtlink fi $(OBJS)`), so each keeps their spelling.
 BuildList readRmake(std::string_view text) {
   BuildList list;
+  BuildList linked;  // what the FILE lists name, in their order
   forEachLine(text, false, true, [&](std::string_view line) {
     if (!trimmed(line).empty() && trimmed(line).front() == '#') return;  // a directive
     std::size_t i = 0;
@@ -121,7 +144,10 @@ BuildList readRmake(std::string_view text) {
       i = end;
       if (word.empty()) continue;
       if (isFileCommand(word)) {
-        readNameList(line, end, list);
+        readNameList(line, end, linked);
+        for (const std::string& name : linked.programs) addProgram(list, name);
+        for (std::string& nested : linked.nested) list.nested.push_back(std::move(nested));
+        linked.nested.clear();
         return;
       }
       if (word.front() == '@') {
@@ -134,6 +160,7 @@ BuildList readRmake(std::string_view text) {
       if (hasExtension(word, ".PRG") || hasExtension(word, ".OBJ")) addProgram(list, word);
     }
   });
+  list.programs = inLinkOrder(std::move(list.programs), linked.programs);
   return list;
 }
 
@@ -196,6 +223,40 @@ BuildList readHbmk(std::string_view text) {
 }
 
 }  // namespace
+
+bool isFilePattern(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\:");
+  return name.find_first_of("*?", slash == std::string_view::npos ? 0 : slash + 1) !=
+         std::string_view::npos;
+}
+
+bool matchesFilePattern(std::string_view pattern, std::string_view name) {
+  const std::size_t slash = pattern.find_last_of("/\\:");
+  if (slash != std::string_view::npos) pattern.remove_prefix(slash + 1);
+  // The last `*` seen, and where in `name` its run ends so far: a mismatch after it takes
+  // one byte more into the run.
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t runEnd = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      runEnd = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++runEnd;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
 
 std::optional<BuildFileKind> buildFileKindOf(std::string_view fileName) {
   if (hasExtension(fileName, ".RMK")) return BuildFileKind::kRmake;

@@ -128,6 +128,11 @@ ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperS
 
 void splitClipperStatements(std::string_view line, std::vector<std::string_view>& statements) {
   statements.clear();
+  // A directive's `;`s are its own (`#command X => A() ; B()`).
+  if (const std::string_view code = trimmed(line); !code.empty() && code.front() == '#') {
+    statements.push_back(code);
+    return;
+  }
   std::size_t begin = 0;
   const auto add = [&](std::size_t end) {
     const std::string_view part = trimmed(line.substr(begin, end - begin));

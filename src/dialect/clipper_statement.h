@@ -59,7 +59,8 @@ ClipperStatement::Kind readClipperStatement(std::string_view statement, ClipperS
 // The statements of one logical Clipper line (comments blanked, a `;` that ends a line
 // already joined to the next): Clipper 5 and Harbour also separate statements on one line by
 // `;` (`IF x ; RETURN 0 ; ENDIF`). The parts between the `;`s outside string literals, each
-// trimmed, empty ones left out, into `statements` (cleared first).
+// trimmed, empty ones left out, into `statements` (cleared first). A preprocessor line
+// (`#` first) is one statement whatever it holds.
 void splitClipperStatements(std::string_view line, std::vector<std::string_view>& statements);
 
 }  // namespace kaltor

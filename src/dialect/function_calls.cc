@@ -15,6 +15,7 @@ struct Frame {
   int callbackArgument = 0;  // 0: none
   int handlerArgument = 0;   // the argument a code block is installed from as a handler; 0: none
   int argument = 1;          // the argument being read, from 1
+  int runArgument = 0;       // the argument that is a code block the function runs; 0: none
 };
 
 // How deep the brackets are tracked for callbacks; deeper ones are only counted.
@@ -61,6 +62,31 @@ int callbackArgumentOf(std::string_view name) {
   if (equalsFolded(name, "ACHOICE") || equalsFolded(name, "MEMOEDIT")) return 7;
   if (equalsFolded(name, "DBEDIT")) return 6;
   return 0;
+}
+
+// Which argument of a Clipper runtime function is a code block the function runs (Eval's
+// block, AEval's and dbEval's block for each element or record), or 0.
+int runArgumentOf(std::string_view name) {
+  if (equalsFolded(name, "EVAL") || equalsFolded(name, "DBEVAL")) return 1;
+  if (equalsFolded(name, "AEVAL")) return 2;
+  return 0;
+}
+
+// Where the `(` at `text[open]` is closed: the index of its closer, or npos when it is left
+// open. Brackets and string literals inside it are passed over.
+std::size_t closingParen(std::string_view text, std::size_t open) {
+  std::size_t depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'' || (c == '[' && bracketOpensString(Dialect::kClipper, text, i))) {
+      i = endOfString(text, i) - 1;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (--depth == 0) return i;
+    }
+  }
+  return std::string_view::npos;
 }
 
 // What a Clipper SetKey call sets: the key's handler, the code block given as its 2nd argument
@@ -174,8 +200,10 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
 
   Frame frames[kTrackedDepth];
   std::size_t depth = 0;
-  const auto open = [&](int callbackArgument, int handlerArgument) {
-    if (depth < kTrackedDepth) frames[depth] = Frame{callbackArgument, handlerArgument, 1};
+  const auto open = [&](int callbackArgument, int handlerArgument, int runArgument = 0) {
+    if (depth < kTrackedDepth) {
+      frames[depth] = Frame{callbackArgument, handlerArgument, 1, runArgument};
+    }
     ++depth;
   };
   const auto top = [&]() -> Frame* {
@@ -225,6 +253,20 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
       i = end;
       continue;
     }
+    if (dialect == Dialect::kClipper && c == '&') {
+      // `&( ... )` compiles code at run time: a call of what it makes where that code is run,
+      // as the whole statement or as the block Eval runs.
+      const std::size_t close = i + 1 < text.size() && text[i + 1] == '('
+                                    ? closingParen(text, i + 1)
+                                    : std::string_view::npos;
+      if (close != std::string_view::npos) {
+        const Frame* frame = top();
+        const bool whole =
+            trimmed(text.substr(0, i)).empty() && trimmed(text.substr(close + 1)).empty();
+        const bool ran = frame != nullptr && frame->runArgument == frame->argument;
+        if (whole || ran) add(FunctionCall::Kind::kDynamic, text.substr(i, close + 1 - i), i);
+      }
+    }
     if (isNameByte(c) || (c == '&' && i + 1 < text.size() && isNameStart(text[i + 1]))) {
       bool dynamic = false;
       const std::size_t begin = i;
@@ -236,6 +278,7 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
       const std::string_view name = text.substr(begin, end - begin);
       int callbackArgument = 0;
       int handlerArgument = 0;
+      int runArgument = 0;
       const bool send = begin > 0 && text[begin - 1] == ':';
       if (send && dialect == Dialect::kClipper && !dynamic) {
         if (const auto kind = sendToSelf(text, begin - 1)) add(*kind, name, begin);
@@ -246,9 +289,10 @@ void findFunctionCalls(Dialect dialect, std::string_view text, std::vector<Funct
         if (dialect == Dialect::kClipper && !dynamic) {
           callbackArgument = callbackArgumentOf(name);
           handlerArgument = handlerArgumentOf(name);
+          runArgument = runArgumentOf(name);
         }
       }
-      open(callbackArgument, handlerArgument);
+      open(callbackArgument, handlerArgument, runArgument);
       ++i;
       continue;
     }

@@ -50,7 +50,10 @@ struct FunctionCall {
 //   heading's name and parameters; a directive (`#define MAX(a, b) ...`); the arrays a DIMENSION,
 //   DECLARE, PUBLIC, PRIVATE, LOCAL, STATIC or MEMVAR statement declares (`DIMENSION aList(10)`,
 //   `LOCAL a[5], b := Foo()` declares `a` and calls `Foo`).
-// - A name holding `&` (`&v(`, `&v.(`, `MENU&n(`) is kDynamic.
+// - A name holding `&` (`&v(`, `&v.(`, `MENU&n(`) is kDynamic. In Clipper so is `&( ... )`
+//   (named as written, up to its `)`) where the code it compiles runs there: as the whole
+//   statement, or as the block Eval, AEval or dbEval runs (`Eval(&("{||" + cF + "()}"))`); one
+//   whose value is kept or read (`x := &(cField)`) calls nothing where it stands.
 // - In Clipper, a string literal standing whole as ACHOICE's 7th, DBEDIT's 6th or
 //   MEMOEDIT's 7th argument names a function the runtime calls back: kCallback, when the
 //   string holds a name (blanks around it ignored).

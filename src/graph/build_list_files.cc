@@ -76,6 +76,21 @@ std::string_view nestedExtension(BuildFileKind kind) {
   return {};
 }
 
+// The files of the folder a pattern names (`src/*.prg`: under `folder`) that it matches, as
+// the folder part and the name, in byte order.
+std::vector<std::string> patternMatches(FileSystem& fileSystem, std::string_view folder,
+                                        std::string_view pattern) {
+  const std::size_t slash = pattern.find_last_of("/\\");
+  const std::string_view part = slash == std::string_view::npos ? "" : pattern.substr(0, slash + 1);
+  std::string listed;
+  appendUnderPrefix(listed, folder, part, "");
+  std::vector<std::string> matches;
+  for (const std::string& name : filesOf(fileSystem, listed)) {
+    if (matchesFilePattern(pattern, name)) matches.push_back(std::string(part) + name);
+  }
+  return matches;
+}
+
 // Adds the programs of the build file at `path` and of those it reads in turn to `into`.
 void gatherPrograms(FileSystem& fileSystem, std::string_view folder, const std::string& path,
                     BuildFileKind kind, int depth, std::set<std::string>& read, BuildList& into) {
@@ -84,8 +99,15 @@ void gatherPrograms(FileSystem& fileSystem, std::string_view folder, const std::
   const std::optional<std::string> text = readText(fileSystem, *diskPath);
   if (!text) return;
   const BuildList list = readBuildList(kind, *text);
-  for (const std::string& program : list.programs) {
+  const auto add = [&](const std::string& program) {
     if (!buildListNames(into, program)) into.programs.push_back(program);
+  };
+  for (const std::string& program : list.programs) {
+    if (!isFilePattern(program)) {
+      add(program);
+      continue;
+    }
+    for (const std::string& match : patternMatches(fileSystem, folder, program)) add(match);
   }
   if (depth == kDeepestNesting) return;
   for (const std::string& nested : list.nested) {

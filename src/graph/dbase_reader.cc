@@ -388,13 +388,25 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     inText_ = !endsTextBlock(text);
     return;
   }
-  if (statements_ != nullptr) {
-    // After it is read: a heading's statement goes with the unit it begins.
-    readOneStatement(text, line);
-    statements_->push_back(UnitStatement{facts_.units.size() - 1, std::string(text)});
+  if (dialect_ == Dialect::kClipper && !conditionals_.compiles(text)) return;
+  // Clipper and Harbour separate statements on one line by `;` (`IF x ; RETURN ; ENDIF`).
+  if (dialect_ == Dialect::kClipper && text.find(';') != std::string_view::npos) {
+    splitClipperStatements(text, parts_);
+    for (const std::string_view part : parts_) {
+      if (inText_) break;  // TEXT takes the lines after it, not the rest of its own
+      readAndCollect(part, line);
+    }
     return;
   }
+  readAndCollect(text, line);
+}
+
+void DbaseReader::readAndCollect(std::string_view text, std::uint32_t line) {
   readOneStatement(text, line);
+  // After it is read: a heading's statement goes with the unit it begins.
+  if (statements_ != nullptr) {
+    statements_->push_back(UnitStatement{facts_.units.size() - 1, std::string(text)});
+  }
 }
 
 void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
@@ -504,6 +516,7 @@ SourceFacts DbaseReader::finish() {
   classes_.startFile();
   kept_.clear();
   comments_ = ClipperCommentFilter();
+  conditionals_.reset();
   semicolonAt_ = lineStart_ = 0;
   lineCut_ = false;
   lineCount_ = statementLine_ = 0;

@@ -201,6 +201,7 @@ class Builder {
   void addExtras(Frame& frame, FileIndex startFile, bool firstFunction);
   void setProcedure(Frame& frame, const FileReference& reference);
   void leaf(Frame& frame, const FileReference& reference, NodeKind kind);
+  std::optional<FileReference> formatProcedure(FileIndex file, const FileReference& reference);
   void runOnly(std::size_t callerAt, const WalkStep& step, const Target& target, bool handler);
   bool finishCall(Frame& frame);
   void endFrame();
@@ -1204,11 +1205,29 @@ void Builder::step(Frame& frame, const FileReference& reference) {
       leaf(frame, reference, NodeKind::kLabel);
       return;
     case ReferenceKind::kFormat:
+      if (const auto procedure = formatProcedure(frame.file, reference)) {
+        call(frame, *procedure);
+        return;
+      }
       leaf(frame, reference, NodeKind::kFormat);
       return;
     default:
       return;
   }
+}
+
+// Clipper compiles SET FORMAT TO name as a call of the function `name` at each READ: where the
+// application has one (its file's own, or a global of the linked files) that runs, and only
+// otherwise the file name.FMT. The call is looked up as the function-style call it is.
+std::optional<FileReference> Builder::formatProcedure(FileIndex file,
+                                                      const FileReference& reference) {
+  if (options_.dialect != Dialect::kClipper || reference.dynamic) return std::nullopt;
+  FileReference asCall = reference;
+  asCall.kind = ReferenceKind::kFunction;
+  if (!ownProcedure(files_, file, asCall) && !closure_.global(files_.folded(asCall.name))) {
+    return std::nullopt;
+  }
+  return asCall;
 }
 
 // The top frame's unit is run to its end: its exit is what its RETURNs and its last statement

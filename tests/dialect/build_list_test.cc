@@ -34,6 +34,18 @@ TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
        {"vendas.obj", "clientes.obj", "Relat.obj", "util"},
        {}},
       {"APP.RMK", "app.exe: app.obj\n  blinker @app.lnk\n", {"app.obj"}, {"app.lnk"}},
+      // The link command's order, whatever the order of the dependencies; what only they
+      // name comes after.
+      {"APP.RMK",
+       "util.obj: util.prg\nx.obj: x.prg\nlib.obj: lib.prg\nmain.obj: main.prg\n"
+       "app.exe: util.obj lib.obj main.obj x.obj\n   rtlink fi main, LIB, util out app\n",
+       {"main.obj", "lib.obj", "util.obj", "x.obj"},
+       {}},
+      // A macro in the link command names the programs its definition names.
+      {"APP.RMK",
+       "OBJS = main.obj lib.obj\napp.exe: $(OBJS)\n  rtlink fi $(OBJS: =,), x out app\n",
+       {"main.obj", "lib.obj"},
+       {}},
       {"VENDAS.LNK",
        "# Vendas\n"
        "OUTPUT vendas\n"
@@ -72,6 +84,32 @@ TEST(BuildList, EachFormatGivesItsFilesInLinkOrder) {
   }
   EXPECT_EQ(buildFileKindOf("main.prg"), std::nullopt);
   EXPECT_EQ(buildFileKindOf(".LNK"), std::nullopt);
+}
+
+TEST(BuildList, FilePatternsMatchNamesInAnyCase) {
+  struct Case {
+    std::string_view pattern;
+    std::string_view name;
+    bool matches;
+  };
+  const std::vector<Case> cases = {
+      {"src/*.prg", "Main.PRG", true},
+      {"*.prg", "main.prg.bak", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYcZ", false},
+      {"m?in.prg", "MAIN.prg", true},
+      {"m?in.prg", "min.prg", false},
+      {"*", "", true},
+      {"a\\*.c", "x.c", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesFilePattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+  EXPECT_TRUE(isFilePattern("lib\\?.prg"));
+  EXPECT_FALSE(isFilePattern("l*b/main.prg"));
+  // Two patterns are two programs, though their names have the same stem.
+  EXPECT_EQ(readBuildList(BuildFileKind::kHbmk, "src/*.prg lib/*.prg").programs,
+            (Names{"src/*.prg", "lib/*.prg"}));
 }
 
 TEST(BuildList, NamesStartByItsProgramOrObject) {

@@ -216,6 +216,7 @@ TEST(ClipperStatement, SemicolonsSeparateStatementsOutsideStrings) {
       {" ; ;x; ", {"x"}},
       {"", {}},
       {"? \"open;", {"? \"open;"}},
+      {" #command CLS => Scroll() ; SetPos(0, 0)", {"#command CLS => Scroll() ; SetPos(0, 0)"}},
   };
   std::vector<std::string_view> statements = {"left over"};
   for (const Case& c : cases) {

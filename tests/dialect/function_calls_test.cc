@@ -104,6 +104,17 @@ TEST(FunctionCalls, WhereAnExpressionCallsAFunction) {
       {kFox, "=&v.()", "dyn:&v.@1"},
       {kFox, "=MENU&n()", "dyn:MENU&n@1"},
       {kFox, "x = 1 && &v()", ""},
+      // Clipper's `&( ... )` where the code it compiles is run: alone, or as Eval's block.
+      {kClip, "&( cMacro )", "dyn:&( cMacro )@0"},
+      {kClip, "Eval( &( \"{||\" + cF + \"()}\" ) )", "Eval@0 dyn:&( \"{||\" + cF + \"()}\" )@6"},
+      {kClip, "AEval( a, &(cB) )", "AEval@0 dyn:&(cB)@10"},
+      {kClip, "Eval( &(cB), &(cArg) )", "Eval@0 dyn:&(cB)@6"},
+      {kClip, "Eval( Foo( &(cB) ) )", "Eval@0 Foo@6"},
+      // Its value kept or read, or left unclosed, runs nothing where it stands.
+      {kClip, "x := &(cField) + Len(&(\"Foo()\"))", "Len@17"},
+      {kClip, "? &(cAlias)->Name", ""},
+      {kClip, "&( cMacro", ""},
+      {kFox, "=Eval(&(x))", "Eval@1"},
       // Callbacks named in strings (Clipper's runtime).
       {kClip, "n := ACHOICE(5, 10, 20, 40, aOpc, .T., \"MenuFunc\")", "ACHOICE@5 cb:MenuFunc@40"},
       {kClip, "DBEDIT(1, 0, 23, 79, aCampos, 'DbFunc', aPict)", "DBEDIT@0 cb:DbFunc@31"},
