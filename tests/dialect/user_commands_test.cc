@@ -30,6 +30,9 @@ TEST(UserCommands, DirectivesThatCallFunctionsMakeRules) {
        UserCommand{{"SHOW"}, false, false, false, {"Show", "Beep"}}},
       {"#tran OPEN <f> => Opener( <(f)>, #<f> )",
        UserCommand{{"OPEN"}, false, true, false, {"Opener"}}},
+      // A stringify first is no directive: the calls after it are found.
+      {"#xcommand ASSERT <x> => #<x> ; Check( <x> )",
+       UserCommand{{"ASSERT"}, true, false, false, {"Check"}}},
       // A marker's name in the result is no call, nor is a method or a string.
       {"#command GO <Foo> => <Foo>( ) ; o:Bar() ; ? \"Baz()\"", std::nullopt},
       {"#command CLEAR STATUS => @ 24, 0 CLEAR", std::nullopt},
