@@ -797,6 +797,9 @@ TEST(GraphBuilder, UserCommandsCallWhatTheirResultCalls) {
        "? 1\n#include \"stock.ch\"\nclea stat\n",
        {call("ClearLine", 3)}},
       {"a .CH's .CH", "#include \"outer.ch\"\nCLEAR STATUS\n", {call("ClearLine", 2)}},
+      {"a .CH that includes itself",
+       "#include \"loop.ch\"\nCLEAR STATUS\n",
+       {call("ClearLine", 2)}},
       {"the words do not match", "#include \"stock.ch\"\nCLEAR SCREEN\nCLEAR\nSTATUS\n", {}},
       {"before the #include", "CLEAR STATUS\n#include \"stock.ch\"\n", {}},
       {"a command of the file itself",
@@ -813,6 +816,7 @@ TEST(GraphBuilder, UserCommandsCallWhatTheirResultCalls) {
                   "#command CLEAR STATUS => ClearLine( 24 )\n"
                   "#translate ISEMPTY( <x> ) => ( Empty( <x> ) .OR. Lookup( <x> ) )\n");
     files.addFile("outer.ch", "#include \"stock.ch\"\n");
+    files.addFile("loop.ch", "#include \"loop.ch\"\n#command CLEAR STATUS => ClearLine( 24 )\n");
     files.addFile("LIB.PRG", lib);
     const Built built = buildIn(Dialect::kClipper, files);
     ASSERT_FALSE(built.build.failure) << c.what;
