@@ -93,6 +93,8 @@ bool startsWithUserCommand(const UserCommand& rule, std::string_view statement) 
   for (const std::string& word : rule.words) {
     if (!wordMatches(rule, word, nextToken(statement, pos))) return false;
   }
+  // `log := 1` assigns a variable: no marker matches an assignment's operator.
+  if (rule.words.size() == 1 && startsAssignment(statement.substr(pos))) return false;
   return !rule.endsAtWords || nextToken(statement, pos).empty();
 }
 

@@ -29,7 +29,8 @@ struct UserCommand {
 std::optional<UserCommand> readUserCommand(std::string_view directive);
 
 // Whether `statement` (comments blanked, continuations joined) starts with the rule's words:
-// letters of any case, a word of a #command or #translate cut to four letters or more.
+// letters of any case, a word of a #command or #translate cut to four letters or more. A
+// statement that assigns a variable named as a one-word rule's word (`log := 1`) is none.
 bool startsWithUserCommand(const UserCommand& rule, std::string_view statement);
 
 // A #translate whose words are a name and `(` (`ISEMPTY( <x> ) => ...`) applies wherever

@@ -65,6 +65,9 @@ TEST(UserCommands, StatementsStartWithTheRulesWords) {
       {"#xcommand LOG <x> => WriteLog( <x> )", "LOG \"bye\"", true},
       {"#xcommand LOG <x> => WriteLog( <x> )", "LOGIN \"bye\"", false},
       {"#xcommand LOG <x> => WriteLog( <x> )", "CATALOG x", false},
+      // An assignment to a variable named as the command's word is no command.
+      {"#xcommand LOG <x> => WriteLog( <x> )", "log := 1", false},
+      {"#xcommand LOG <x> => WriteLog( <x> )", "Log = .T.", false},
   };
   for (const Case& c : cases) {
     const std::optional<UserCommand> rule = readUserCommand(c.directive);
