@@ -777,6 +777,59 @@ TEST(GraphBuilder, IncludesAreFoundFromTheIncludingFile) {
                                                 "app/t.ch", "no.ch missing", "app/COMMON.CH"}));
 }
 
+// A Clipper user command that calls functions is a call where a statement is written with
+// it: one a .CH defines (directly or through a .CH it includes), from the #include on, or one
+// the file defines before the statement; a #translate of a name and `(` in any expression.
+TEST(GraphBuilder, UserCommandsCallWhatTheirResultCalls) {
+  struct Case {
+    const char* what;
+    const char* main;
+    std::vector<std::string> calls;  // the edges to LIB.PRG's functions, as edgesOf writes them
+  };
+  const std::string lib = "FUNCTION ClearLine\nRETURN 1\nFUNCTION Lookup\nRETURN 2\n";
+  const int function = static_cast<int>(EdgeKind::kCall);
+  const auto call = [&](const char* name, int line) {
+    return std::string("MAIN.PRG > ") + name + " " + std::to_string(function) + " " +
+           std::to_string(line);
+  };
+  const Case cases[] = {
+      {"a command of an included .CH",
+       "? 1\n#include \"stock.ch\"\nclea stat\n",
+       {call("ClearLine", 3)}},
+      {"a .CH's .CH", "#include \"outer.ch\"\nCLEAR STATUS\n", {call("ClearLine", 2)}},
+      {"a .CH that includes itself",
+       "#include \"loop.ch\"\nCLEAR STATUS\n",
+       {call("ClearLine", 2)}},
+      {"the words do not match", "#include \"stock.ch\"\nCLEAR SCREEN\nCLEAR\nSTATUS\n", {}},
+      {"before the #include", "CLEAR STATUS\n#include \"stock.ch\"\n", {}},
+      {"a command of the file itself",
+       "CLEAR STATUS\n#xcommand CLEAR STATUS => ClearLine( 24 )\n? 1\nCLEAR STATUS\n",
+       {call("ClearLine", 4)}},
+      {"a translate in an expression",
+       "#include \"stock.ch\"\nIF x .AND. !IsEmpty( y )\nENDIF\n",
+       {call("Lookup", 2)}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG", c.main);
+    files.addFile("stock.ch",
+                  "#command CLEAR STATUS => ClearLine( 24 )\n"
+                  "#translate ISEMPTY( <x> ) => ( Empty( <x> ) .OR. Lookup( <x> ) )\n");
+    files.addFile("outer.ch", "#include \"stock.ch\"\n");
+    files.addFile("loop.ch", "#include \"loop.ch\"\n#command CLEAR STATUS => ClearLine( 24 )\n");
+    files.addFile("LIB.PRG", lib);
+    const Built built = buildIn(Dialect::kClipper, files);
+    ASSERT_FALSE(built.build.failure) << c.what;
+    std::vector<std::string> calls;
+    for (const std::string& edge : edgesOf(built.build.graph)) {
+      if (edge.find("ClearLine") != std::string::npos || edge.find("Lookup") != std::string::npos) {
+        calls.push_back(edge);
+      }
+    }
+    EXPECT_EQ(calls, c.calls) << c.what << "\n" << built.tree;
+  }
+}
+
 // An included .PRG is compiled as part of the file that includes it: its calls find that
 // file's functions, its statics too, before any other file's.
 TEST(GraphBuilder, AnIncludedFileCallsTheStaticsOfTheFileThatIncludesIt) {

@@ -51,8 +51,10 @@ TEST(PackedFacts, GivesBackEveryUnitAndReference) {
   facts.units.push_back(procedure);
 
   PackedFacts packed;
-  packed.pack(SourceFacts{{Unit{}}, 1, 1, {"OLD"}});  // what it held before goes
+  packed.pack(SourceFacts{{Unit{}}, 1, 1, {"OLD"}, {}});  // what it held before goes
+  facts.userCommands.push_back(UserCommand{{"LOG"}, true, false, false, {"WriteLog"}});
   packed.pack(facts);
+  EXPECT_EQ(packed.userCommands(), facts.userCommands);
   EXPECT_EQ(packed.lines(), 40u);
   EXPECT_EQ(packed.searchFolders(), facts.searchFolders);
   EXPECT_EQ(packed.bytes(), 1234u);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "graph/dbase_reader.h"
+#include "graph/included_file.h"
 #include "graph/reference_name.h"
 #include "graph/table_program.h"
 #include "tables/read_table_code.h"
@@ -235,17 +236,70 @@ ApplicationFiles::FileIndex ApplicationFiles::read(std::string_view path,
     failure_ = Failure{std::string(path), error};
     return kNoFile;
   }
+  // Clipper: a file read with the user commands of what it includes. Those are read first,
+  // which reads into the members again: the facts are kept aside meanwhile.
+  PackedFacts aside;
+  if (dialect_ == Dialect::kClipper &&
+      std::any_of(facts->references().begin(), facts->references().end(),
+                  [](const PackedFacts::PackedReference& reference) {
+                    return reference.kind == ReferenceKind::kInclude;
+                  })) {
+    aside = *facts;
+    facts = &aside;
+    dropAheadRead();
+    const std::string looked(path);
+    reading_.push_back(diskPath);
+    const std::vector<DbaseReader::IncludedCommands> included = includedCommands(aside, diskPath);
+    reading_.pop_back();
+    if (failure_) return kNoFile;
+    if (!included.empty()) {
+      if (const FsError error = readHere(diskPath, &included); error != FsError::kNone) {
+        failure_ = Failure{looked, error};
+        return kNoFile;
+      }
+      facts = &packed_;
+    }
+  }
   graph_.linesRead += facts->lines();
   graph_.bytesRead += facts->bytes();
   noteFolder(paths_.text(diskPath));
   const auto index = static_cast<FileIndex>(files_.size());
   keep(*facts, diskPath);
+  if (!facts->userCommands().empty()) {
+    if (userCommands_.size() <= index) userCommands_.resize(index + 1);
+    userCommands_[index] = facts->userCommands();
+  }
   dropAheadRead();
   state(diskPath).file = index;
   return index;
 }
 
-FsError ApplicationFiles::readHere(StringTable::Id diskPath) {
+std::vector<DbaseReader::IncludedCommands> ApplicationFiles::includedCommands(
+    const PackedFacts& facts, StringTable::Id diskPath) {
+  std::vector<DbaseReader::IncludedCommands> included;
+  const std::string folder(folderPart(paths_.text(diskPath)));
+  for (const PackedFacts::PackedReference& reference : facts.references()) {
+    if (reference.kind != ReferenceKind::kInclude) continue;
+    const std::string name(facts.name(reference));
+    for (const std::string& path :
+         includePaths(folder, name, reference.systemInclude, includePrefix_)) {
+      const StringTable::Id disk = onDisk(path);
+      if (disk == StringTable::kNone) continue;
+      if (std::find(reading_.begin(), reading_.end(), disk) != reading_.end()) break;
+      const FileIndex file = program(path);
+      if (failure_) return {};
+      const std::span<const UserCommand> commands = userCommands(file);
+      if (!commands.empty()) {
+        included.push_back({name, std::vector<UserCommand>(commands.begin(), commands.end())});
+      }
+      break;
+    }
+  }
+  return included;
+}
+
+FsError ApplicationFiles::readHere(StringTable::Id diskPath,
+                                   const std::vector<DbaseReader::IncludedCommands>* included) {
   FsError error = FsError::kNone;
   lookFor_.assign(paths_.text(diskPath));
   auto source = fileSystem_.openResolved(lookFor_, &error);
@@ -256,7 +310,7 @@ FsError ApplicationFiles::readHere(StringTable::Id diskPath) {
     source = fileSystem_.openForReading(lookFor_, &error);
   }
   if (!source) return error;
-  error = readDbaseSource(*source, buffer_, &facts_, dialect_);
+  error = readDbaseSource(*source, buffer_, &facts_, dialect_, included);
   const FsError closed = source->close();
   if (error == FsError::kNone && closed == FsError::kNone) packed_.pack(facts_);
   return error != FsError::kNone ? error : closed;

@@ -10,6 +10,7 @@
 
 #include "graph/build_list_files.h"
 #include "graph/call_graph.h"
+#include "graph/dbase_reader.h"
 #include "graph/flat_index.h"
 #include "graph/growing_array.h"
 #include "graph/packed_facts.h"
@@ -184,6 +185,15 @@ class ApplicationFiles {
   bool reportTable(FileIndex file) const;
 
   const std::optional<Failure>& failure() const { return failure_; }
+
+  // Clipper: where an #include is looked for after the including file's folder (the start's
+  // folder, includePaths).
+  void useIncludePrefix(std::string prefix) { includePrefix_ = std::move(prefix); }
+  // Clipper: the user commands in effect at the end of the file (SourceFacts::userCommands).
+  std::span<const UserCommand> userCommands(FileIndex file) const {
+    return file < userCommands_.size() ? std::span<const UserCommand>(userCommands_[file])
+                                       : std::span<const UserCommand>();
+  }
   // Lets go of what finding files and procedures needs, once the walk is done: what is left is
   // what writing the graph reads (the names, the references that name something or have a
   // flag, by namedIndex, the files' paths and nodes). The statements of every kind go, and
@@ -272,7 +282,12 @@ class ApplicationFiles {
   void noteTableProgram(FileIndex file);
   void dropAheadRead();
   // Opens and reads the file into packed_.
-  FsError readHere(StringTable::Id diskPath);
+  FsError readHere(StringTable::Id diskPath,
+                   const std::vector<DbaseReader::IncludedCommands>* included = nullptr);
+  // Clipper: the user commands the files `facts` #includes bring, each file read first (one
+  // being read is not read again); empty when none brings any.
+  std::vector<DbaseReader::IncludedCommands> includedCommands(const PackedFacts& facts,
+                                                              StringTable::Id diskPath);
   void keep(const PackedFacts& facts, StringTable::Id diskPath);
   void noteFolder(std::string_view diskPath);
   PathState& state(StringTable::Id path);
@@ -307,6 +322,9 @@ class ApplicationFiles {
   PackedFacts packed_;    // the same, packed as the read-ahead hands files over
   std::vector<std::uint64_t> nameHashes_;  // of the names of the file being kept
   std::vector<char> buffer_;
+  std::string includePrefix_;                           // see useIncludePrefix
+  std::vector<std::vector<UserCommand>> userCommands_;  // by file: see userCommands
+  std::vector<StringTable::Id> reading_;  // Clipper: the files being read for their includes
   ReadAhead* ahead_ = nullptr;
   std::optional<ReadAhead::Read> aheadRead_;  // what ahead_ read for the path being looked for
   std::optional<Failure> failure_;

@@ -428,6 +428,7 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
     return;
   }
   findFunctionCalls(dialect_, text, calls_);
+  if (dialect_ == Dialect::kClipper) addUserCommandCalls(text);
   if (clipper == ClipperStatement::Kind::kRequest) {
     for (const std::string_view name : clipper_.names) addFunction(name, line).requested = true;
   } else if (clipper == ClipperStatement::Kind::kInclude) {
@@ -437,6 +438,7 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
     added.name.assign(clipper_.includeName);
     added.systemInclude = clipper_.systemInclude;
     added.line = line;
+    addUserCommands(clipper_.includeName);
     return;
   } else if (clipper == ClipperStatement::Kind::kBlock) {
     addFunctionCalls(line);  // SWITCH Foo(): its calls come before the block
@@ -458,6 +460,43 @@ void DbaseReader::readOneStatement(std::string_view text, std::uint32_t line) {
   }
   readStatementOf(text, line);
   if (inBranch) addFunctionCalls(line);
+}
+
+// A #command or #translate directive makes a user command from here on; an #include brings
+// those of the file it names.
+void DbaseReader::addUserCommands(std::string_view include) {
+  if (included_ == nullptr) return;
+  for (const IncludedCommands& file : *included_) {
+    if (!equalsFolded(file.name, include)) continue;
+    commands_.insert(commands_.end(), file.commands.begin(), file.commands.end());
+    return;
+  }
+}
+
+// The calls of the user commands `text` is written with, behind the calls it makes itself.
+void DbaseReader::addUserCommandCalls(std::string_view text) {
+  if (!text.empty() && text.front() == '#') {
+    if (auto command = readUserCommand(text)) commands_.push_back(std::move(*command));
+    return;
+  }
+  const std::size_t written = calls_.size();
+  for (const UserCommand& command : commands_) {
+    const auto addCalls = [&](std::size_t offset) {
+      for (const std::string& name : command.calls) {
+        calls_.push_back(FunctionCall{FunctionCall::Kind::kName, name, offset, false});
+      }
+    };
+    if (!translatedCall(command).empty()) {
+      for (std::size_t c = 0; c < written; ++c) {
+        if (calls_[c].kind == FunctionCall::Kind::kName &&
+            callsTranslated(command, calls_[c].name)) {
+          addCalls(calls_[c].offset);
+        }
+      }
+    } else if (startsWithUserCommand(command, text)) {
+      addCalls(0);
+    }
+  }
 }
 
 // The dBase reading of one statement.
@@ -511,6 +550,8 @@ SourceFacts DbaseReader::finish() {
   }
   endFile();
   SourceFacts facts = std::exchange(facts_, freshFacts());
+  facts.userCommands = std::move(commands_);
+  commands_.clear();
   structure_.startUnit();
   blocks_.startUnit();
   classes_.startFile();
@@ -527,9 +568,11 @@ SourceFacts DbaseReader::finish() {
 }
 
 FsError readDbaseSource(SourceFile& file, std::vector<char>& buffer, SourceFacts* facts,
-                        Dialect dialect) {
+                        Dialect dialect,
+                        const std::vector<DbaseReader::IncludedCommands>* included) {
   if (buffer.empty()) buffer.resize(kReadBufferSize);
   DbaseReader reader(dialect);
+  reader.useIncludedCommands(included);
   FsError error = FsError::kNone;
   // The bytes stay in the buffer for addMacroNames: it grows to hold a longer file, up to
   // kMacroBytesKept, beyond which it is read through again and again.

@@ -12,6 +12,7 @@
 #include "dialect/dialect.h"
 #include "dialect/function_calls.h"
 #include "dialect/heading.h"
+#include "dialect/user_commands.h"
 #include "graph/clipper_blocks.h"
 #include "graph/clipper_classes.h"
 #include "graph/dbase_statement.h"
@@ -100,7 +101,11 @@ namespace kaltor {
 //   BLOCK code, nothing else of it; a METHOD heading outside a declaration begins the unit
 //   `Class:method`, and in a class's units `::x()`, `Self:x()` and `Super:x()` are kFunction
 //   references to `Class:x` (`Parent:x`). A heading, a CLASS or a METHOD ... CLASS ends a
-//   declaration left open.
+//   declaration left open;
+// - in Clipper, a user command that calls functions (dialect/user_commands.h), defined by a
+//   directive before or by a file included before (useIncludedCommands): a statement that
+//   starts with its words, and for a #translate of `NAME(` every call of NAME, adds the calls
+//   of its result as kFunction references, as if written there.
 inline constexpr std::size_t kStatementKeep = 512;
 // What a source file is read by at a time.
 inline constexpr std::size_t kReadBufferSize = 64 * 1024;
@@ -124,6 +129,14 @@ class DbaseReader {
   };
   void collectStatements(std::vector<UnitStatement>* into) { statements_ = into; }
 
+  // Clipper: the user commands an included file brings, by the name its #include gives
+  // (`stock.ch`, any letter case): in effect from that #include on.
+  struct IncludedCommands {
+    std::string name;
+    std::vector<UserCommand> commands;
+  };
+  void useIncludedCommands(const std::vector<IncludedCommands>* included) { included_ = included; }
+
  private:
   bool feedText(std::string_view bytes);
   void appendSegment(std::string_view segment);
@@ -142,6 +155,8 @@ class DbaseReader {
   bool readClassStatement(ClipperStatement::Kind kind, std::uint32_t line);
   Reference& addFunction(std::string_view name, std::uint32_t line);
   void uncommentKeptLine();
+  void addUserCommands(std::string_view include);
+  void addUserCommandCalls(std::string_view text);
 
   Dialect dialect_;
   std::vector<std::string_view> parts_;  // Clipper: the statements of the line being read
@@ -153,12 +168,14 @@ class DbaseReader {
   const char* maskBase_ = nullptr;    // in the chunk being fed: the block of mask_
   std::uint64_t mask_ = 0;            // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
-  std::vector<UnitStatement>* statements_ = nullptr;  // see collectStatements
-  Statement statement_;                               // used again for every statement
-  KeptStructure structure_;                           // of the unit being read
-  ClipperBlocks blocks_;                              // Clipper: of the unit being read
-  ClipperClasses classes_;                            // Clipper: of the file being read
-  std::string sent_;                                  // the unit a message names
+  std::vector<UnitStatement>* statements_ = nullptr;         // see collectStatements
+  Statement statement_;                                      // used again for every statement
+  KeptStructure structure_;                                  // of the unit being read
+  ClipperBlocks blocks_;                                     // Clipper: of the unit being read
+  ClipperClasses classes_;                                   // Clipper: of the file being read
+  std::string sent_;                                         // the unit a message names
+  std::vector<UserCommand> commands_;                        // Clipper: the user commands in effect
+  const std::vector<IncludedCommands>* included_ = nullptr;  // see useIncludedCommands
   std::string kept_;             // the start of the statement being read, when it can't be a view
   std::size_t semicolonAt_ = 0;  // where in kept_ the line's final `;` is, or npos
   std::size_t lineStart_ = 0;    // where in kept_ the line being read begins
@@ -183,7 +200,8 @@ class DbaseReader {
 // no larger than kBufferKept. On a read failure returns the failure; `facts` then holds what
 // the bytes before it said. The file is not closed.
 FsError readDbaseSource(SourceFile& file, std::vector<char>& buffer, SourceFacts* facts,
-                        Dialect dialect = Dialect::kDbase);
+                        Dialect dialect = Dialect::kDbase,
+                        const std::vector<DbaseReader::IncludedCommands>* included = nullptr);
 inline constexpr std::size_t kMacroBytesKept = 16 * 1024 * 1024;
 inline constexpr std::size_t kBufferKept = 1024 * 1024;
 // The same with a buffer of its own.

@@ -6,21 +6,24 @@
 
 namespace kaltor {
 
-std::vector<std::string> includePaths(const ApplicationFiles& files,
-                                      ApplicationFiles::FileIndex file,
-                                      const ApplicationFiles::FileReference& reference,
-                                      std::string_view prefix) {
+std::vector<std::string> includePaths(std::string_view folder, std::string_view name,
+                                      bool systemInclude, std::string_view prefix) {
   std::vector<std::string> paths;
-  const std::string_view name = files.name(reference.name);
-  if (!reference.systemInclude) {
-    appendUnderPrefix(paths.emplace_back(), folderPart(files.diskPath(file)), name, ".CH");
-  }
+  if (!systemInclude) appendUnderPrefix(paths.emplace_back(), folder, name, ".CH");
   std::string underPrefix;
   appendUnderPrefix(underPrefix, prefix, name, ".CH");
   if (std::find(paths.begin(), paths.end(), underPrefix) == paths.end()) {
     paths.push_back(std::move(underPrefix));
   }
   return paths;
+}
+
+std::vector<std::string> includePaths(const ApplicationFiles& files,
+                                      ApplicationFiles::FileIndex file,
+                                      const ApplicationFiles::FileReference& reference,
+                                      std::string_view prefix) {
+  return includePaths(folderPart(files.diskPath(file)), files.name(reference.name),
+                      reference.systemInclude, prefix);
 }
 
 ApplicationFiles::FileIndex includedFile(ApplicationFiles& files, ApplicationFiles::FileIndex file,

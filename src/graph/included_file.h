@@ -16,6 +16,10 @@ std::vector<std::string> includePaths(const ApplicationFiles& files,
                                       const ApplicationFiles::FileReference& reference,
                                       std::string_view prefix);
 
+// The same for an #include of `name` in a file of `folder`.
+std::vector<std::string> includePaths(std::string_view folder, std::string_view name,
+                                      bool systemInclude, std::string_view prefix);
+
 // The file at the first of those paths, read; kNoFile when none names one or a read failed
 // (the files tell).
 ApplicationFiles::FileIndex includedFile(ApplicationFiles& files, ApplicationFiles::FileIndex file,

@@ -19,6 +19,7 @@ void PackedFacts::pack(const SourceFacts& facts) {
   lines_ = facts.lines;
   bytes_ = facts.bytes;
   searchFolders_ = facts.searchFolders;
+  userCommands_ = facts.userCommands;
   std::size_t references = 0;
   std::size_t text = 0;
   for (const Unit& unit : facts.units) {

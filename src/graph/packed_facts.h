@@ -60,6 +60,7 @@ class PackedFacts {
   std::uint32_t lines() const { return lines_; }
   std::uint64_t bytes() const { return bytes_; }
   const std::vector<std::string>& searchFolders() const { return searchFolders_; }
+  const std::vector<UserCommand>& userCommands() const { return userCommands_; }
 
  private:
   std::string_view text(std::uint32_t at, std::uint32_t size) const {
@@ -73,6 +74,7 @@ class PackedFacts {
   std::uint32_t lines_ = 0;
   std::uint64_t bytes_ = 0;
   std::vector<std::string> searchFolders_;  // see SourceFacts::searchFolders
+  std::vector<UserCommand> userCommands_;   // see SourceFacts::userCommands
 };
 
 }  // namespace kaltor

@@ -28,6 +28,7 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
   auto reach = [&](FileIndex file, std::size_t prefix) {
     if (file != kNoFile && prefixes[prefix].reach(file)) work.emplace_back(file, prefix);
   };
+  if (!starts.empty()) files.useIncludePrefix(starts.front().prefix);
   for (const StartProgram& start : starts) {
     const FileIndex file = files.program(start.path);
     if (file == kNoFile) return false;

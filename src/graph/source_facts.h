@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialect/heading.h"
+#include "dialect/user_commands.h"
 
 namespace kaltor {
 
@@ -134,6 +135,10 @@ struct SourceFacts {
   std::uint64_t bytes = 0;
   // The folders of its SET PATH TO statements (FoxPro, dBase), as written, in order.
   std::vector<std::string> searchFolders;
+  // Clipper: the user commands in effect at its end, that call functions (its own directives
+  // and those of the files it includes, in order): an including file reads its statements
+  // with them.
+  std::vector<UserCommand> userCommands;
 
   friend bool operator==(const SourceFacts&, const SourceFacts&) = default;
 };
