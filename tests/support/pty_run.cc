@@ -141,11 +141,14 @@ bool PtyRun::waitFor(std::string_view text, std::chrono::milliseconds limit) {
 }
 
 bool PtyRun::waitForRawMode(bool raw) {
-  for (int i = 0; i < 500; ++i) {
+  // As long as waitFor waits for text: a loaded machine running the program under valgrind
+  // took more than 500 rounds of pump(10).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
     if (((settings().c_lflag & ICANON) == 0) == raw) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
     pump(10);
   }
-  return false;
 }
 
 void PtyRun::type(std::string_view keys) {
