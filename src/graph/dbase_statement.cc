@@ -307,6 +307,8 @@ bool runAtEvent(Reference& reference, HandlerEvent event) {
       break;
     case ReferenceKind::kCallIn:
     case ReferenceKind::kFunction:
+    case ReferenceKind::kReportForm:  // a menu bar's REPORT FORM prints when the bar is chosen
+    case ReferenceKind::kLabelForm:
       break;
     default:
       return false;
