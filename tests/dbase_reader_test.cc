@@ -614,6 +614,19 @@ TEST(DbaseReader, ClipperConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
   expectReading({"#if 0\nDO A\n#endif", "2 DO A"});
 }
 
+// FoxPro's #IF takes a number or a logical: a literal one is certain, and its names are in any
+// case; an expression it evaluates when compiling may be either.
+TEST(DbaseReader, FoxProConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
+  const ReadingCase cases[] = {
+      {"#IF .F.\nDO A\n#ELSE\nDO B\n#ENDIF", "4 DO B"},
+      {"#if .t.\nDO A\n#elif 1\nDO B\n#endif", "2 DO A"},
+      {"#IF 0\nDO A\n#ENDIF\nDO C", "4 DO C"},
+      {"#IF \"2.6\" $ VERSION()\nDO A\n#ELSE\nDO B\n#ENDIF", "2 DO A | 4 DO B"},
+      {"#DEFINE live .T.\n#IFNDEF LIVE\nDO A\n#ENDIF\nDO B", "5 DO B"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kFoxPro);
+}
+
 TEST(DbaseReader, Units) {
   const ReadingCase cases[] = {
       {"DO A\nPROCEDURE A\nDO B\nPROC b\nRETURN", "1 DO A | 3 DO B", "main 1-1 | A 2-3 | b 4-5"},
