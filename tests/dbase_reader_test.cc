@@ -249,6 +249,10 @@ TEST(DbaseReader, StructureAndHandlers) {
       // The command is a DO as any other: DO ... IN names its file; a DO WHILE is no command.
       {"ON SELECTION BAR 2 OF p do informes in reports\nON KEY LABEL F3 DO WHILE .T.",
        "1 DO-IN informes IN reports ON selection"},
+      // So is a report or a label printed: the key's LABEL is no form.
+      {"ON KEY LABEL F5 REPORT FORM stock PREVIEW\non key label f6 labe form vend\n"
+       "ON KEY LABEL F7 REPORT\nON KEY LABEL F8 WAIT",
+       "1 REPORT stock ON key | 2 LABEL vend ON key"},
       // The menu generator's pads: the procedure in the file LOCFILE's literal names; any
       // other function's value names it at run time.
       {"ON SELECTION PAD q OF _MSYSMENU ;\n\tDO _r1 ;\n\tIN LOCFILE(\"APP\\MAIN\" "
