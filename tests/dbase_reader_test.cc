@@ -624,7 +624,7 @@ TEST(DbaseReader, FoxProConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
   const ReadingCase cases[] = {
       {"#IF .F.\nDO A\n#ELSE\nDO B\n#ENDIF", "4 DO B"},
       {"#if .t.\nDO A\n#elif 1\nDO B\n#endif", "2 DO A"},
-      {"#IF 0\nDO A\n#ENDIF\nDO C", "4 DO C"},
+      {"#IF 0 && \"off\"\nDO A\n#ENDIF\nDO C", "4 DO C"},
       {"#IF \"2.6\" $ VERSION()\nDO A\n#ELSE\nDO B\n#ENDIF", "2 DO A | 4 DO B"},
       {"#DEFINE live .T.\n#IFNDEF LIVE\nDO A\n#ENDIF\nDO B", "5 DO B"},
   };

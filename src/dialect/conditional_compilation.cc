@@ -21,6 +21,12 @@ std::string_view firstName(std::string_view rest) {
   return rest.substr(0, end);
 }
 
+// A FoxPro directive's text up to its `&&` comment (`#IF .F. && off`): what a literal in the
+// comment would cut leaves no literal condition, so strings need no care.
+std::string_view beforeComment(std::string_view text) {
+  return text.substr(0, text.find("&&"));
+}
+
 }  // namespace
 
 ConditionalCompilation::Truth ConditionalCompilation::condition(std::string_view word,
@@ -56,7 +62,9 @@ bool ConditionalCompilation::compiles(std::string_view statement) {
   if (code.empty() || code.front() != '#') return !skipping();
   std::size_t pos = 1;
   const std::string_view word = nextWord(code, pos);
-  const std::string_view rest = trimmed(code.substr(pos));
+  std::string_view rest = code.substr(pos);
+  if (dialect_ == Dialect::kFoxPro) rest = beforeComment(rest);  // Clipper's are blanked
+  rest = trimmed(rest);
   if (equalsFolded(word, "IFDEF") || equalsFolded(word, "IFNDEF") || equalsFolded(word, "IF")) {
     Block block;
     block.outsideSkipped = skipping();
