@@ -249,6 +249,10 @@ TEST(DbaseReader, StructureAndHandlers) {
       // The command is a DO as any other: DO ... IN names its file; a DO WHILE is no command.
       {"ON SELECTION BAR 2 OF p do informes in reports\nON KEY LABEL F3 DO WHILE .T.",
        "1 DO-IN informes IN reports ON selection"},
+      // So is a report or a label printed: the key's LABEL is no form.
+      {"ON KEY LABEL F5 REPORT FORM stock PREVIEW\non key label f6 labe form vend\n"
+       "ON KEY LABEL F7 REPORT\nON KEY LABEL F8 WAIT",
+       "1 REPORT stock ON key | 2 LABEL vend ON key"},
       // The menu generator's pads: the procedure in the file LOCFILE's literal names; any
       // other function's value names it at run time.
       {"ON SELECTION PAD q OF _MSYSMENU ;\n\tDO _r1 ;\n\tIN LOCFILE(\"APP\\MAIN\" "
@@ -612,6 +616,19 @@ TEST(DbaseReader, ClipperConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
   EXPECT_EQ(describeReferences(reader.finish()), "2 DO A");
   // dBase III has no preprocessor.
   expectReading({"#if 0\nDO A\n#endif", "2 DO A"});
+}
+
+// FoxPro's #IF takes a number or a logical: a literal one is certain, and its names are in any
+// case; an expression it evaluates when compiling may be either.
+TEST(DbaseReader, FoxProConditionalsLeaveOutWhatIsCertainlyNotCompiled) {
+  const ReadingCase cases[] = {
+      {"#IF .F.\nDO A\n#ELSE\nDO B\n#ENDIF", "4 DO B"},
+      {"#if .t.\nDO A\n#elif 1\nDO B\n#endif", "2 DO A"},
+      {"#IF 0 && \"off\"\nDO A\n#ENDIF\nDO C", "4 DO C"},
+      {"#IF \"2.6\" $ VERSION()\nDO A\n#ELSE\nDO B\n#ENDIF", "2 DO A | 4 DO B"},
+      {"#DEFINE live .T.\n#IFNDEF LIVE\nDO A\n#ENDIF\nDO B", "5 DO B"},
+  };
+  for (const ReadingCase& c : cases) expectReading(c, Dialect::kFoxPro);
 }
 
 TEST(DbaseReader, Units) {

@@ -1131,6 +1131,40 @@ TEST(GraphBuilder, AReportTableRunsTheFunctionsItsExpressionsCall) {
   }
 }
 
+// In FoxPro a format file is code: the functions its GET clauses call are run under the
+// procedure files in effect, and what they set holds after it (the second time, LIB2 has
+// replaced LIB, which defined ChkName). dBase III only names it.
+TEST(GraphBuilder, AFoxProFormatFileRunsTheFunctionsItsClausesCall) {
+  const struct {
+    Dialect dialect;
+    const char* tree;
+  } cases[] = {
+      // HELPER.PRG is reached only through the format: read before the walk, its procedure
+      // file's names are known.
+      {Dialect::kFoxPro,
+       "MAIN.PRG\n     LIB.PRG (PROC)\n     custform.FMT\n          ChkName (PROC)\n"
+       "               check.PRG\n          Helper.PRG\n               LIB2.PRG (PROC)\n"
+       "               deep (PROC)\n     custform.FMT\n          Helper.PRG [see 6]\n"},
+      {Dialect::kDbase, "MAIN.PRG\n     LIB.PRG (PROC)\n     custform.FMT\n     custform.FMT\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(dialectName(c.dialect));
+    MemoryFileSystem files;
+    files.addFile("MAIN.PRG",
+                  "SET PROCEDURE TO LIB\nSET FORMAT TO custform\nREAD\nSET FORMAT TO custform\n");
+    files.addFile("CUSTFORM.FMT",
+                  "@ 2,5 GET name PICTURE \"@!\" VALID ChkName() ERROR \"Need a name\"\n"
+                  "@ 3,5 GET city VALID !EMPTY(city) .AND. Helper()\n");
+    files.addFile("LIB.PRG", "FUNCTION ChkName\nDO check\nRETURN .T.\n");
+    files.addFile("CHECK.PRG", "RETURN\n");
+    files.addFile("HELPER.PRG", "SET PROCEDURE TO LIB2\nDO deep\n");
+    files.addFile("LIB2.PRG", "PROCEDURE deep\nRETURN\n");
+    const Built built = buildIn(c.dialect, files);
+    ASSERT_FALSE(built.build.failure);
+    EXPECT_EQ(built.tree, c.tree);
+  }
+}
+
 // A handler's target runs when its event comes, not where it is installed: what it sets is
 // not in effect after the ON statement, whether the command is a DO, a DO ... IN or a call.
 TEST(GraphBuilder, WhatAHandlerSetsDoesNotFollowItsStatement) {

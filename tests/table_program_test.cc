@@ -120,15 +120,17 @@ TEST(TableProgram, MenuCommandsAreSelectionHandlers) {
   EXPECT_EQ(tableProgramFacts(code, false).units[0].references[1].kind, ReferenceKind::kCall);
 }
 
-// All that a bar's procedure names runs when the bar is chosen: its DO ... IN and its
-// function calls too. A SKIP FOR is evaluated as the menu shows, and the setup runs in line.
+// All that a bar's procedure names runs when the bar is chosen: its DO ... IN, its function
+// calls and the reports and labels it prints too. A SKIP FOR is evaluated as the menu shows, and
+// the setup runs in line.
 TEST(TableProgram, MenuProcedureCallsRunOnSelection) {
   TableCode code;
   code.snippets = {
       {"=MnuInit()\r\n", "M.MNX:record 1 (setup code)", 1, false, SnippetPart::kSetup},
       {"!IsAdmin()", "M.MNX:record 3 (SKIP FOR of bar R)", 2, true},
-      {"IF IsAdmin()\r\n  DO reindex IN utils\r\nENDIF\r\n", "M.MNX:record 3 (procedure of bar R)",
-       3, false},
+      {"IF IsAdmin()\r\n  DO reindex IN utils\r\n  REPORT FORM stock PREVIEW\r\n"
+       "  LABEL FORM vend TO PRINTER\r\nENDIF\r\n",
+       "M.MNX:record 3 (procedure of bar R)", 3, false},
   };
   const SourceFacts facts = tableProgramFacts(code, true);
   ASSERT_EQ(facts.units.size(), 1u);
@@ -138,7 +140,9 @@ TEST(TableProgram, MenuProcedureCallsRunOnSelection) {
                         {"MnuInit", HandlerEvent::kNone},
                         {"IsAdmin", HandlerEvent::kNone},
                         {"IsAdmin", HandlerEvent::kSelection},
-                        {"reindex", HandlerEvent::kSelection}}));
+                        {"reindex", HandlerEvent::kSelection},
+                        {"stock", HandlerEvent::kSelection},
+                        {"vend", HandlerEvent::kSelection}}));
   EXPECT_EQ(facts.units[0].references[3].kind, ReferenceKind::kCallIn);
 }
 

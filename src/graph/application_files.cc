@@ -159,9 +159,13 @@ ApplicationFiles::FileIndex ApplicationFiles::readScreenSet(std::size_t set) {
 ApplicationFiles::FileIndex ApplicationFiles::formTable(std::string_view path, bool* found) {
   const StringTable::Id disk = onDisk(path);
   *found = disk != StringTable::kNone;
-  if (!*found || dialect_ != Dialect::kFoxPro || !isReportTable(paths_.text(disk))) {
-    return kNoFile;
+  if (!*found || dialect_ != Dialect::kFoxPro) return kNoFile;
+  if (isFormatFile(paths_.text(disk))) {
+    // A format file is code: its @ ... GET clauses call the application's functions.
+    if (const FileIndex known = state(disk).file; known != kNoFile) return known;
+    return read(path, disk);
   }
+  if (!isReportTable(paths_.text(disk))) return kNoFile;
   return readTable(disk, TableKind::kReport);
 }
 

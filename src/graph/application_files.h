@@ -124,14 +124,14 @@ class ApplicationFiles {
   bool emptyName(NameId id) const { return id == emptyName_; }
 
   // The node of the form, label or format file `path` names (never read as a program);
-  // kNoNode when there is none. A FoxPro report's or label's table is the main body of the
-  // file formTable reads from it: `*table` is that file (kNoFile for any other form).
+  // kNoNode when there is none. A FoxPro report's, label's or format's file is the main body of
+  // the file formTable reads from it: `*table` is that file (kNoFile for any other form).
   NodeId leaf(std::string_view path, NodeKind kind, std::string_view spelling,
               FileIndex* table = nullptr);
   // The report's or label's table `path` names (FoxPro's .FRX, .LBX), read once: the
   // function-style calls of its expressions are kFunction references of its main body, and a
-  // bad table is read as one with no code. kNoFile for any other form, or no file; `*found`
-  // says whether `path` names a file.
+  // bad table is read as one with no code; in FoxPro a format file (.FMT) too, read as a
+  // program. kNoFile for any other form, or no file; `*found` says whether `path` names a file.
   FileIndex formTable(std::string_view path, bool* found);
   Dialect dialect() const { return dialect_; }
 

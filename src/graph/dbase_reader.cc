@@ -51,7 +51,8 @@ SourceFacts freshFacts() {
 
 }  // namespace
 
-DbaseReader::DbaseReader(Dialect dialect) : dialect_(dialect), facts_(freshFacts()) {
+DbaseReader::DbaseReader(Dialect dialect)
+    : dialect_(dialect), conditionals_(dialect), facts_(freshFacts()) {
   kept_.reserve(kStatementKeep);
 }
 
@@ -388,7 +389,7 @@ void DbaseReader::handleStatement(std::string_view text, std::uint32_t line) {
     inText_ = !endsTextBlock(text);
     return;
   }
-  if (dialect_ == Dialect::kClipper && !conditionals_.compiles(text)) return;
+  if (dialect_ != Dialect::kDbase && !conditionals_.compiles(text)) return;
   // Clipper and Harbour separate statements on one line by `;` (`IF x ; RETURN ; ENDIF`).
   if (dialect_ == Dialect::kClipper && text.find(';') != std::string_view::npos) {
     splitClipperStatements(text, parts_);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "dialect/clipper_comments.h"
-#include "dialect/clipper_conditionals.h"
 #include "dialect/clipper_statement.h"
+#include "dialect/conditional_compilation.h"
 #include "dialect/dialect.h"
 #include "dialect/function_calls.h"
 #include "dialect/heading.h"
@@ -84,8 +84,8 @@ namespace kaltor {
 //   condition is its branch's); in FoxPro a name its runtime defines is none;
 // - the dialect's headings (dialect/heading.h: STATIC FUNCTION, INIT PROCEDURE in Clipper)
 //   begin units, with their storage class;
-// - in Clipper, a statement the file's own #defines, #undefs and `#if 0` certainly leave out
-//   of the compilation (dialect/clipper_conditionals.h) is not read;
+// - a statement the file's own #defines, #undefs, `#if 0` and (FoxPro) `#IF .F.` certainly
+//   leave out of the compilation (dialect/conditional_compilation.h) is not read;
 // - in Clipper, a `;` outside a string literal separates statements on one line (not in a
 //   directive: dialect/clipper_statement.h's splitClipperStatements), each read at the line's
 //   number;
@@ -160,13 +160,13 @@ class DbaseReader {
 
   Dialect dialect_;
   std::vector<std::string_view> parts_;  // Clipper: the statements of the line being read
-  std::vector<FunctionCall> calls_;   // of the statement being read, in the dialects that have them
-  ClipperStatement clipper_;          // used again for every Clipper statement
-  ClipperCommentFilter comments_;     // Clipper: whether a /* */ comment is open
-  ClipperConditionals conditionals_;  // Clipper: the #ifdef blocks open, the names #defined
-  std::string uncommented_;           // Clipper: a line with its comments blanked
-  const char* maskBase_ = nullptr;    // in the chunk being fed: the block of mask_
-  std::uint64_t mask_ = 0;            // its stop bytes, as readWholeLines last saw them
+  std::vector<FunctionCall> calls_;  // of the statement being read, in the dialects that have them
+  ClipperStatement clipper_;         // used again for every Clipper statement
+  ClipperCommentFilter comments_;    // Clipper: whether a /* */ comment is open
+  ConditionalCompilation conditionals_;  // the #if blocks open, the names #defined
+  std::string uncommented_;              // Clipper: a line with its comments blanked
+  const char* maskBase_ = nullptr;       // in the chunk being fed: the block of mask_
+  std::uint64_t mask_ = 0;               // its stop bytes, as readWholeLines last saw them
   SourceFacts facts_;
   std::vector<UnitStatement>* statements_ = nullptr;         // see collectStatements
   Statement statement_;                                      // used again for every statement

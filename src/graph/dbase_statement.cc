@@ -177,6 +177,12 @@ Kind readSetKey(Words& words, Statement& statement) {
   return Kind::kOther;
 }
 
+Kind readForm(Words& words, Statement& statement, ReferenceKind kind) {
+  if (!isKeyword(words.next(), "FORM")) return Kind::kOther;
+  const std::string_view name = words.nextName();
+  return name.empty() ? Kind::kOther : setReference(statement, kind, name);
+}
+
 // The event ON's second word names.
 HandlerEvent eventOfOn(std::string_view what) {
   if (isKeyword(what, "KEY")) return HandlerEvent::kKey;
@@ -189,12 +195,23 @@ HandlerEvent eventOfOn(std::string_view what) {
   return HandlerEvent::kNone;
 }
 
-// ON event ... DO name [WITH ...]: the event's handler. ON KEY alone, or an ON with another
-// command, names nothing.
+// ON event ... DO name [WITH ...], or ... REPORT FORM / LABEL FORM name: the event's handler.
+// ON KEY alone, or an ON with another command, names nothing.
 Kind readOn(Words& words, Statement& statement) {
   const HandlerEvent event = eventOfOn(words.next());
   if (event == HandlerEvent::kNone) return Kind::kOther;
   for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+    const bool report = isKeyword(word, "REPORT");
+    if (report || isKeyword(word, "LABEL")) {
+      // `ON KEY LABEL F5 ...` names a key, not a label form: read on from the word after it.
+      Words form = words;
+      if (readForm(form, statement,
+                   report ? ReferenceKind::kReportForm : ReferenceKind::kLabelForm) ==
+          Kind::kReference) {
+        return runAtEvent(statement.reference, event) ? Kind::kReference : Kind::kOther;
+      }
+      continue;
+    }
     if (!isKeyword(word, "DO")) continue;
     // The command is a DO as any other (`DO name IN file` too), run when the event comes.
     if (readDo(words, statement) != Kind::kReference) return Kind::kOther;
@@ -218,12 +235,6 @@ Kind readSet(Words& words, Statement& statement) {
   setReference(statement, ReferenceKind::kSetProcedure, name);
   statement.reference.additive = !name.empty() && isKeyword(words.next(), "ADDITIVE");
   return Kind::kReference;
-}
-
-Kind readForm(Words& words, Statement& statement, ReferenceKind kind) {
-  if (!isKeyword(words.next(), "FORM")) return Kind::kOther;
-  const std::string_view name = words.nextName();
-  return name.empty() ? Kind::kOther : setReference(statement, kind, name);
 }
 
 Kind readHeading(Words& words, Statement& statement) {
@@ -307,6 +318,8 @@ bool runAtEvent(Reference& reference, HandlerEvent event) {
       break;
     case ReferenceKind::kCallIn:
     case ReferenceKind::kFunction:
+    case ReferenceKind::kReportForm:  // a menu bar's REPORT FORM prints when the bar is chosen
+    case ReferenceKind::kLabelForm:
       break;
     default:
       return false;

@@ -199,8 +199,9 @@ Statement::Kind readStatement(std::string_view text, Command command, Statement&
 HandlerEvent onEventOf(std::string_view text);
 
 // Makes what a command names run when `event` comes, as an ON statement installs it: a DO
-// becomes a kHandler; a DO ... IN and a function-style call keep their kind and carry the
-// event. False (and `reference` as it was) for anything else, which no handler runs.
+// becomes a kHandler; a DO ... IN, a function-style call, REPORT FORM and LABEL FORM keep their
+// kind and carry the event. False (and `reference` as it was) for anything else, which no handler
+// runs.
 bool runAtEvent(Reference& reference, HandlerEvent event);
 
 // The structure statement a command is (IF, ENDDO, RETURN ...), if it is one. DO WHILE and

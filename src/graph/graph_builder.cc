@@ -1023,7 +1023,7 @@ void Builder::leaf(Frame& frame, const FileReference& reference, NodeKind kind) 
   step.to = to;
   step.possibilities = frame.current;
   if (table != kNoFile) {
-    runOnly(stack_.size() - 1, step, Target{to, table, 0}, false);
+    runOnly(stack_.size() - 1, step, Target{to, table, 0}, reference.event != HandlerEvent::kNone);
     return;
   }
   visits_[frame.visit].steps.push_back(step);

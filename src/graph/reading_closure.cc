@@ -61,10 +61,12 @@ bool ReadingClosure::read(ApplicationFiles& files, std::span<const StartProgram>
                     bool retry, bool* found) {
     *found = true;
     if ((reference.kind == ReferenceKind::kReportForm ||
-         reference.kind == ReferenceKind::kLabelForm) &&
+         reference.kind == ReferenceKind::kLabelForm ||
+         (reference.kind == ReferenceKind::kFormat && files.dialect() == Dialect::kFoxPro)) &&
         !reference.dynamic) {
-      const FormKind kind =
-          reference.kind == ReferenceKind::kReportForm ? FormKind::kReport : FormKind::kLabel;
+      const FormKind kind = reference.kind == ReferenceKind::kReportForm  ? FormKind::kReport
+                            : reference.kind == ReferenceKind::kLabelForm ? FormKind::kLabel
+                                                                          : FormKind::kFormat;
       *found = prefixes[prefix].findForm(reference.name, kind,
                                          [&](std::string_view path, std::string_view) {
                                            bool named = false;

@@ -138,6 +138,10 @@ std::optional<GeneratingTable> generatingTableOf(std::string_view programPath) {
   return table;
 }
 
+bool isFormatFile(std::string_view path) {
+  return sameLetters(extensionOf(path), "FMT");
+}
+
 bool isReportTable(std::string_view path) {
   const std::string_view extension = extensionOf(path);
   return sameLetters(extension, "FRX") || sameLetters(extension, "LBX");

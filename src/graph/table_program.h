@@ -44,4 +44,7 @@ std::optional<GeneratingTable> generatingTableOf(std::string_view programPath);
 // expressions are read for the functions they call, rather than a form that is only named.
 bool isReportTable(std::string_view path);
 
+// Whether `path` is a format file (.FMT, in any case), which FoxPro reads as code.
+bool isFormatFile(std::string_view path);
+
 }  // namespace kaltor

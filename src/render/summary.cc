@@ -109,6 +109,13 @@ SummaryAnswer summarize(const CallGraph& graph, const FolderFiles& folders) {
       ++row->reached;
     }
   }
+  // A screen set's node stands for its first screen; the others are read for it too.
+  for (const TableProgram& table : graph.tablePrograms) {
+    if (table.program < graph.nodes.size() &&
+        graph.nodes[table.program].path != StringTable::kNone) {
+      answer.programFiles.reached += table.otherScreens.size();
+    }
+  }
   answer.procedures.onDisk = defined;
   countProcedureFiles(graph, answer);
   for (const Edge& edge : graph.edges) {

@@ -58,7 +58,7 @@ MAIN.PRG
           quitapp.PRG [on selection]
           filesdefault.PRG (file not found) [on selection]
           custedit.spr (from CUSTEDIT.SCX) [on selection] [see 2]
-          custlist.FRX
+          custlist.FRX [on selection]
                fullname.PRG
                startbal (PROC) in utils.PRG
           logprint.PRG (file not found) [on selection]

@@ -143,7 +143,8 @@ def check_see_link(driver, tree):
 
 def with_fields_to_come(page):
     """The page with its document as later versions may make it: a node kind and an edge kind
-    it does not know, and members it does not know on the document, a node and an edge."""
+    it does not know, and members it does not know on the document, a node and an edge; and
+    the dialect and build list a FoxPro project's run adds."""
     with open(page, encoding="utf-8") as f:
         html = f.read()
     start = html.index('id="kaltor-graph">') + len('id="kaltor-graph">')
@@ -152,6 +153,9 @@ def with_fields_to_come(page):
     document["format"] = "kaltor-graph"
     document["version"] = 2
     document["summary"]["dialect"] = "FoxPro 2.6"
+    document["dialect"] = {"name": "foxpro", "evidence": "APP.PJX, 2 .SCX"}
+    document["summary"]["buildList"] = {"file": "APP.PJX", "programs": 8, "reached": 7,
+                                        "notOnDisk": ["old.prg"]}
     document["nodes"][1]["kind"] = "screen"
     document["nodes"][1]["tables"] = ["CUSTOMER"]
     document["edges"][0]["kind"] = "handler"
@@ -232,8 +236,14 @@ def main():
         detail = driver.find_element(By.ID, "detail").text
         check("handler" in detail and "event: key" in detail and "unresolved_on_some_paths: true" in detail,
               "an unknown edge kind and members are shown " + detail[:300])
-        check("format: kaltor-graph" in driver.find_element(By.ID, "made").text, "document members shown")
-        check("FoxPro 2.6" in driver.find_element(By.ID, "counts").text, "summary members shown")
+        made = driver.find_element(By.ID, "made").text
+        check("format: kaltor-graph" in made, "document members shown")
+        check("dialect: foxpro (APP.PJX, 2 .SCX)" in made, "the dialect and what chose it " + made)
+        counts = driver.find_element(By.ID, "counts").text
+        check("FoxPro 2.6" in counts, "summary members shown")
+        check("build list APP.PJX 7 of 8 programs reached; not on disk: old.prg" in counts,
+              "the build list as --summary says it " + counts)
+        check("buildList" not in counts, "no raw build list row " + counts)
         quiet_and_offline(driver, "fields to come")
 
         check_counted(driver, os.path.join(work, "counted"))

@@ -80,15 +80,22 @@ TEST(UnusedTest, FoldersReachedAreListedTooAndAFolderThatCantBeReadIsSaid) {
 
 // FoxPro's generated programs (screens, menus, queries) are program files: one nothing runs is
 // unused, and a table with its program beside it stands for nothing more. The program counts on
-// disk as reached.
+// disk as reached, and a screen set read from its tables counts each of its screens.
 TEST(UnusedTest, GeneratedProgramsAreProgramFiles) {
   GraphMaker make;
   const NodeId main = make.program("MAIN.PRG", "main.prg");
   const VisitId m = make.start(main);
   make.call(m, make.visit(make.program("CUST.SPR", "cust.spr")), 1);
+  const NodeId set = make.program("ord.spr", "ord.scx");
+  make.call(m, make.visit(set), 2);
+  TableProgram table;
+  table.program = set;
+  table.table = "ord.scx, items.scx";
+  table.otherScreens = {"items.scx"};
+  make.graph.tablePrograms.push_back(table);
   testing::MemoryFileSystem fs;
   for (const char* name : {"main.prg", "cust.spr", "cust.scx", "old.spr", "menu.mnx", "MENU.MPR",
-                           "orphan.scx", "late.qpr"}) {
+                           "orphan.scx", "late.qpr", "ord.scx", "items.scx"}) {
     fs.addFile(name, "");
   }
   std::string out;
@@ -96,8 +103,8 @@ TEST(UnusedTest, GeneratedProgramsAreProgramFiles) {
   writeUnused(make.graph, findUnused(make.graph, files), out);
   EXPECT_EQ(out, "MENU.MPR\nlate.qpr\nold.spr\norphan.scx\n");
   const SummaryAnswer summary = summarize(make.graph, files);
-  EXPECT_EQ(summary.programFiles.reached, 2u);
-  EXPECT_EQ(summary.programFiles.onDisk, std::optional<std::uint64_t>(6));
+  EXPECT_EQ(summary.programFiles.reached, 4u);
+  EXPECT_EQ(summary.programFiles.onDisk, std::optional<std::uint64_t>(8));
 }
 
 TEST(SummaryTest, CountsOfTheInventory) {

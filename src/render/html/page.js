@@ -374,6 +374,11 @@ Object.keys(graph).forEach((key) => {
   const value = graph[key];
   if (value === null || typeof value !== 'object') made.push(key + ': ' + shown(value));
 });
+// The dialect and what chose it, as --summary says them.
+if (graph.dialect && typeof graph.dialect === 'object') {
+  const evidence = graph.dialect.evidence ? ' (' + shown(graph.dialect.evidence) + ')' : '';
+  made.push('dialect: ' + shown(graph.dialect.name) + evidence);
+}
 document.getElementById('made').textContent = made.join(' \u00b7 ');
 (function counts() {
   const summary = graph.summary;
@@ -388,7 +393,7 @@ document.getElementById('made').textContent = made.join(' \u00b7 ');
   ];
   Object.keys(summary).forEach((key) => {
     const value = summary[key];
-    if (value && typeof value === 'object' && !Array.isArray(value) &&
+    if (value && typeof value === 'object' && !Array.isArray(value) && key !== 'buildList' &&
         !rows.some((r) => r[1] === key)) {
       rows.push([key, key]);
     }
@@ -412,6 +417,16 @@ document.getElementById('made').textContent = made.join(' \u00b7 ');
       'deepest call chain',
       summary.deepestChain.length + ' (' +
           summary.deepestChain.map((id) => shown((nodeOf(id) || {}).name)).join(' > ') + ')'
+    ]);
+  }
+  const list = summary.buildList;
+  if (list && typeof list === 'object') {
+    const gone = Array.isArray(list.notOnDisk) && list.notOnDisk.length ?
+        '; not on disk: ' + list.notOnDisk.map(shown).join(', ') :
+        '';
+    plain.push([
+      'build list ' + shown(list.file),
+      shown(list.reached) + ' of ' + shown(list.programs) + ' programs reached' + gone
     ]);
   }
   // Members to come (the dialect and reading, say) are shown as they stand.

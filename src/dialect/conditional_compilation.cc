@@ -1,4 +1,4 @@
-#include "dialect/clipper_conditionals.h"
+#include "dialect/conditional_compilation.h"
 
 #include "dialect/lexical.h"
 
@@ -21,39 +21,50 @@ std::string_view firstName(std::string_view rest) {
   return rest.substr(0, end);
 }
 
+// A FoxPro directive's text up to its `&&` comment (`#IF .F. && off`): what a literal in the
+// comment would cut leaves no literal condition, so strings need no care.
+std::string_view beforeComment(std::string_view text) {
+  return text.substr(0, text.find("&&"));
+}
+
 }  // namespace
 
-ClipperConditionals::Truth ClipperConditionals::condition(std::string_view word,
-                                                          std::string_view rest) const {
+ConditionalCompilation::Truth ConditionalCompilation::condition(std::string_view word,
+                                                                std::string_view rest) const {
   if (equalsFolded(word, "IF") || equalsFolded(word, "ELIF")) {
+    if (dialect_ == Dialect::kFoxPro && (equalsFolded(rest, ".T.") || equalsFolded(rest, ".F."))) {
+      return equalsFolded(rest, ".T.") ? Truth::kTrue : Truth::kFalse;
+    }
     if (!isWholeNumber(rest)) return Truth::kUnknown;
     return rest.find_first_not_of('0') == std::string_view::npos ? Truth::kFalse : Truth::kTrue;
   }
   const std::string_view name = firstName(rest);
-  const auto known = names_.find(std::string(name));
+  const auto known = names_.find(nameKey(name));
   if (name.empty() || known == names_.end()) return Truth::kUnknown;
   const bool defined = equalsFolded(word, "IFDEF") ? known->second : !known->second;
   return defined ? Truth::kTrue : Truth::kFalse;
 }
 
-bool ClipperConditionals::skipping() const {
+bool ConditionalCompilation::skipping() const {
   return !blocks_.empty() &&
          (blocks_.back().outsideSkipped || blocks_.back().branch == Truth::kFalse);
 }
 
-bool ClipperConditionals::certain() const {
+bool ConditionalCompilation::certain() const {
   for (const Block& block : blocks_) {
     if (block.branch != Truth::kTrue) return false;
   }
   return true;
 }
 
-bool ClipperConditionals::compiles(std::string_view statement) {
+bool ConditionalCompilation::compiles(std::string_view statement) {
   const std::string_view code = trimmed(statement);
   if (code.empty() || code.front() != '#') return !skipping();
   std::size_t pos = 1;
   const std::string_view word = nextWord(code, pos);
-  const std::string_view rest = trimmed(code.substr(pos));
+  std::string_view rest = code.substr(pos);
+  if (dialect_ == Dialect::kFoxPro) rest = beforeComment(rest);  // Clipper's are blanked
+  rest = trimmed(rest);
   if (equalsFolded(word, "IFDEF") || equalsFolded(word, "IFNDEF") || equalsFolded(word, "IF")) {
     Block block;
     block.outsideSkipped = skipping();
@@ -90,16 +101,26 @@ bool ClipperConditionals::compiles(std::string_view statement) {
   if (define || equalsFolded(word, "UNDEF")) {
     if (const std::string_view name = firstName(rest); !name.empty()) {
       if (certain()) {
-        names_[std::string(name)] = define;
+        names_[nameKey(name)] = define;
       } else {
-        names_.erase(std::string(name));  // defined on some paths, not on others
+        names_.erase(nameKey(name));  // defined on some paths, not on others
       }
     }
   }
   return true;
 }
 
-void ClipperConditionals::reset() {
+std::string ConditionalCompilation::nameKey(std::string_view name) const {
+  std::string key(name);
+  if (dialect_ == Dialect::kFoxPro) {
+    for (char& c : key) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return key;
+}
+
+void ConditionalCompilation::reset() {
   blocks_.clear();
   names_.clear();
 }

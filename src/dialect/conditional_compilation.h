@@ -5,18 +5,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dialect/dialect.h"
+
 namespace kaltor {
 
-// Clipper's and Harbour's conditional compilation, as far as one file tells it: which
+// Conditional compilation in Clipper, Harbour and FoxPro, as far as one file tells it: which
 // statements the compiler leaves out. A name is known defined after a `#define` of it in the
 // file and known undefined after an `#undef`, until an `#include` (which may change either);
 // any other name (an included header's, the compiler's `__HARBOUR__`, a make file's /D) may be
-// either, and so may any `#if` but a whole number (`#if 0`). A branch is left out only when
-// that is certain: `#ifdef` of a name known undefined, `#ifndef` of one known defined, `#if 0`,
-// and an `#else` or `#elif` after a branch certainly taken; a branch that may be compiled is
-// read.
-class ClipperConditionals {
+// either, and so may any `#if` but a whole number (`#if 0`) or, in FoxPro, a logical literal
+// (`#IF .F.`). A branch is left out only when that is certain: `#ifdef` of a name known
+// undefined, `#ifndef` of one known defined, `#if 0`, and an `#else` or `#elif` after a branch
+// certainly taken; a branch that may be compiled is read. FoxPro's names are in any case.
+class ConditionalCompilation {
  public:
+  explicit ConditionalCompilation(Dialect dialect = Dialect::kClipper) : dialect_(dialect) {}
+
   // The file's next statement (comments blanked): whether it is compiled. The directives of
   // conditional compilation themselves (`#ifdef`, `#ifndef`, `#if`, `#elif`, `#else`,
   // `#endif`) are not; a compiled `#define` or `#undef` is, and is noted.
@@ -37,6 +41,9 @@ class ClipperConditionals {
   bool skipping() const;
   bool certain() const;  // every branch around the statement is certainly compiled
 
+  std::string nameKey(std::string_view name) const;
+
+  Dialect dialect_;
   std::vector<Block> blocks_;
   std::unordered_map<std::string, bool> names_;  // known defined (true) or undefined (false)
 };
