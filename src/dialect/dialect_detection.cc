@@ -105,12 +105,13 @@ std::string_view clipperSign(std::string_view line) {
   return {};
 }
 
-// What in one line of START is FoxPro's and no dBase's, if anything: an expression run as a
-// statement (`=INKEY(0)`), `WAIT WINDOW`, `SCATTER`/`GATHER`, `PUSH`/`POP` of keys, menus
-// and popups, `SET SYSMENU`, `ON SHUTDOWN`, `ON SELECTION BAR|MENU`, `READ EVENTS`, and
-// `DO name IN file`. Also a FUNCTION heading: dBase III has no user functions, so code that
-// defines one (dBase IV's, which FoxPro was made to run, or FoxPro's) calls it as `Foo()`, which
-// only the FoxPro reading follows.
+// What in one line of START no dBase III has, if anything: FoxPro's statements (an expression
+// run as a statement, `=INKEY(0)`, `WAIT WINDOW`, `SCATTER`/`GATHER`, `PUSH`/`POP` of keys,
+// menus and popups, `SET SYSMENU`, `ON SHUTDOWN`, `READ EVENTS`, `DO name IN file`), and
+// those FoxPro shares with dBase IV, which it was made to run as they are (a FUNCTION
+// heading, `DEFINE MENU|PAD|POPUP|BAR|WINDOW`, `ON SELECTION`, `ON PAD`, `ON KEY LABEL`,
+// `ON READERROR`, `SCAN`, `PRINTJOB`). Such code has user functions, called as `Foo()`, which
+// only the FoxPro reading follows; the dBase reading is dBase III's, which has none.
 std::string_view foxproSign(std::string_view line) {
   line = trimmed(line);
   if (line.empty() || isCommentStatement(line)) return {};
@@ -136,12 +137,20 @@ std::string_view foxproSign(std::string_view line) {
     return isKeyword(first, "PUSH") ? "PUSH" : "POP";
   }
   if (equalsFolded(first, "SET") && isKeyword(second, "SYSMENU")) return "SET SYSMENU";
+  if (isKeyword(first, "SCAN")) return "SCAN";
+  if (isKeyword(first, "PRINTJOB")) return "PRINTJOB";
+  if (isKeyword(first, "DEFINE")) {
+    for (const std::string_view what : {"MENU", "PAD", "POPUP", "BAR", "WINDOW"}) {
+      if (isKeyword(second, what) || equalsFolded(second, what)) return "DEFINE";
+    }
+  }
   if (equalsFolded(first, "ON")) {
     if (isKeyword(second, "SHUTDOWN")) return "ON SHUTDOWN";
-    const std::string_view third = nextWord(line, pos);
-    if (isKeyword(second, "SELECTION") &&
-        (equalsFolded(third, "BAR") || isKeyword(third, "MENU"))) {
-      return "ON SELECTION";
+    if (isKeyword(second, "SELECTION")) return "ON SELECTION";
+    if (equalsFolded(second, "PAD")) return "ON PAD";
+    if (isKeyword(second, "READERROR")) return "ON READERROR";
+    if (equalsFolded(second, "KEY") && isKeyword(nextWord(line, pos), "LABEL")) {
+      return "ON KEY LABEL";
     }
   }
   if (equalsFolded(first, "READ") && isKeyword(second, "EVENTS")) return "READ EVENTS";

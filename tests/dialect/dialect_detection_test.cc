@@ -47,8 +47,14 @@ TEST(DialectDetection, FilesFirstThenStartText) {
        "dbase (no FoxPro or Clipper file or statement)"},
       {plain, "FUNCTION Calc\nLOCAL x\n", "clipper (LOCAL on line 2 of MAIN.PRG)"},
       {plain, "ON SHUTDOWN DO salir\nLOCAL x\n", "clipper (LOCAL on line 2 of MAIN.PRG)"},
-      {plain, "wait = 1\nscatter := 2\nON SELECTION PAD p OF m DO x\nDO WHILE a IN b\n",
+      {plain, "wait = 1\nscatter := 2\nscan = 3\nDO WHILE a IN b\nON KEY\nON ERROR DO e\n",
        "dbase (no FoxPro or Clipper file or statement)"},
+      // dBase IV's statements, which FoxPro runs as they are.
+      {plain, "SET TALK OFF\nDEFINE MENU mMain\n", "foxpro (DEFINE on line 2 of MAIN.PRG)"},
+      {plain, "ON SELECTION PAD p OF m DO x\n", "foxpro (ON SELECTION on line 1 of MAIN.PRG)"},
+      {plain, "on key label F1 do help\n", "foxpro (ON KEY LABEL on line 1 of MAIN.PRG)"},
+      {plain, "SCAN FOR Overdue()\n", "foxpro (SCAN on line 1 of MAIN.PRG)"},
+      {plain, "define wind w from 1,1 to 5,5\n", "foxpro (DEFINE on line 1 of MAIN.PRG)"},
       // What looks like them and is not.
       {plain, "local = 1\r\nlocal := 2\r\n* // old\r\nNOTE #include\r\n",
        "dbase (no FoxPro or Clipper file or statement)"},
