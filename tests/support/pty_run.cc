@@ -80,6 +80,17 @@ PtyRun::PtyRun(const std::map<std::string, std::string>& files, Options options)
       ::close(screen[1]);
     }
     if (::chdir(folder_.c_str()) != 0) ::_exit(126);
+    // The program starts as from a terminal whatever this process inherited (run under nohup,
+    // it ignores SIGHUP, and the program would keep that): the signals the tests send have
+    // their default actions, and none is blocked.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+      ::sigaction(number, &byDefault, nullptr);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setenv("LC_ALL", options.locale, 1);
     ::setenv("TERM", "xterm", 1);
     ::execv(KALTOR_BINARY, argv.data());
